@@ -1,0 +1,118 @@
+// Tilestack's entry point. `tilestack --headless` runs the game with no window.
+//
+//   --headless          no window, no GL (the only front end until the window exists)
+//   --frames N          stop after N frames (0: until the game quits)
+//   --dt SECONDS        frame delta of the headless loop (default 1/60)
+//   --prefs PATH        preference file (default: $TILESTACK_PREFS or the user's data folder)
+//   --seed N            seed the random generator (tests and bots)
+//   --lang NAME         system language name to report, e.g. ChineseSimplified
+//   --scene NAME        start in this scene instead of the start scene
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "content/content.h"
+#include "engine/core/runtime.h"
+#include "engine/platform/headless.h"
+#include "engine/prefs/prefs.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr, "usage: tilestack [--headless] [--frames N] [--dt S] [--prefs PATH] "
+                         "[--seed N] [--lang NAME] [--scene NAME]\n");
+}
+
+bool parseNumber(const char* s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s, &end);
+    return end != s && *end == '\0';
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::HeadlessOptions opts;
+    std::string prefsPath, lang, scene = content::kStartScene;
+    bool seeded = false;
+    unsigned seed = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&](double& v) {
+            if (i + 1 >= argc || !parseNumber(argv[i + 1], v)) {
+                std::fprintf(stderr, "tilestack: %s needs a number\n", a.c_str());
+                std::exit(2);
+            }
+            ++i;
+        };
+        auto nextText = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tilestack: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            v = argv[++i];
+        };
+        double v = 0;
+        if (a == "--headless") {
+        } else if (a == "--frames") {
+            next(v);
+            opts.frames = static_cast<long long>(v);
+        } else if (a == "--dt") {
+            next(v);
+            if (v <= 0 || v > 1) {
+                std::fprintf(stderr, "tilestack: --dt must be in (0, 1]\n");
+                return 2;
+            }
+            opts.dt = static_cast<float>(v);
+        } else if (a == "--prefs") {
+            nextText(prefsPath);
+        } else if (a == "--seed") {
+            next(v);
+            seeded = true;
+            seed = static_cast<unsigned>(v);
+        } else if (a == "--lang") {
+            nextText(lang);
+        } else if (a == "--scene") {
+            nextText(scene);
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "tilestack: unknown option %s\n", a.c_str());
+            usage();
+            return 2;
+        }
+    }
+
+    engine::Runtime* running = nullptr;
+    engine::FilePrefs prefs(prefsPath.empty() ? engine::FilePrefs::defaultPath() : prefsPath,
+                            [&running](const std::string& line) {
+                                if (running)
+                                    running->log().write(line);
+                                else
+                                    std::printf("%s\n", line.c_str());
+                            });
+    engine::Runtime rt(prefs);
+    running = &rt;
+    if (seeded) rt.random().seed(seed);
+    if (lang.empty()) {
+        std::setlocale(LC_ALL, "");
+        const char* env = std::getenv("LC_ALL");
+        if (!env || !*env) env = std::getenv("LC_MESSAGES");
+        if (!env || !*env) env = std::getenv("LANG");
+        lang = engine::languageFromLocale(env ? env : "");
+    }
+    rt.system().language = lang;
+
+    content::registerAll(rt);
+    if (!rt.hasScene(scene)) {
+        std::fprintf(stderr, "tilestack: no scene %s\n", scene.c_str());
+        return 2;
+    }
+    rt.loadScene(scene);
+    const long long frames = engine::runHeadless(rt, opts);
+    std::printf("tilestack: %lld frames, scene %s\n", frames, rt.sceneName().c_str());
+    return 0;
+}

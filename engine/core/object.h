@@ -1,0 +1,130 @@
+// Scene objects: a name, an active flag, a render layer, a transform in a hierarchy and a list
+// of components. Objects are owned by the Runtime; hold them across frames only through
+// ObjectRef, which reads as gone once the object has been destroyed.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace engine {
+
+class Object;
+class Runtime;
+
+// Weak handle to a scene object.
+class ObjectRef {
+  public:
+    ObjectRef() = default;
+    ObjectRef(Object* obj);
+    Object* get() const { return ptr_.lock().get(); }
+    Object* operator->() const { return get(); }
+    explicit operator bool() const { return !ptr_.expired(); }
+    bool operator==(const ObjectRef& o) const { return get() == o.get(); }
+    void reset() { ptr_.reset(); }
+
+  private:
+    std::weak_ptr<Object> ptr_;
+};
+
+enum class Space { Self, World };
+
+class Object : public std::enable_shared_from_this<Object> {
+  public:
+    Object(Runtime& rt, std::string name, unsigned long long id);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::string name;
+    int layer = 0; // render layer (0..31), matched against camera layer masks
+
+    unsigned long long id() const { return id_; }
+    Runtime& runtime() const { return rt_; }
+    ObjectRef ref() { return ObjectRef(this); }
+
+    // Active flag: an inactive object (or one under an inactive parent) is not updated, drawn,
+    // hit by rays or found by name.
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active) { active_ = active; }
+
+    // Marked objects survive scene loads (only root objects can be marked).
+    void keepOnLoad() { keepOnLoad_ = true; }
+    bool keptOnLoad() const { return keepOnLoad_; }
+    bool destroyPending() const { return destroyPending_; }
+
+    // --- transform ---
+    Vec3 localPosition{0.0f};
+    Quat localRotation = kIdentity;
+    Vec3 localScale{1.0f};
+
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    Vec3 eulerAngles() const { return toEuler(rotation()); }
+    void setEulerAngles(Vec3 degrees) { setRotation(fromEuler(degrees)); }
+    Vec3 localEulerAngles() const { return toEuler(localRotation); }
+    void setLocalEulerAngles(Vec3 degrees) { localRotation = fromEuler(degrees); }
+    Vec3 lossyScale() const;
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const;
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+    // Moves by `d`, in the object's own axes (Space::Self) or the world's.
+    void translate(Vec3 d, Space space = Space::Self);
+    // Turns position and orientation about `axis` through `point`.
+    void rotateAround(Vec3 point, Vec3 axis, float degrees);
+    void lookAt(Vec3 target, Vec3 worldUp = Vec3(0, 1, 0));
+
+    Object* parent() const { return parent_; }
+    const std::vector<Object*>& children() const { return children_; }
+    // Re-parents; by default keeps the world position, rotation and (approximately) scale.
+    void setParent(Object* newParent, bool keepWorld = true);
+    // Child lookup by relative path ("Canvas/ControlPanel/Text"); finds inactive objects too.
+    Object* findChild(std::string_view path) const;
+    // "Root/Child/Leaf"
+    std::string path() const;
+
+    // --- components ---
+    template <class T, class... Args> T& add(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    template <class T> T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> T* getInChildren() const {
+        if (auto* t = get<T>()) return t;
+        for (auto* ch : children_)
+            if (auto* t = ch->getInChildren<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  private:
+    friend class Runtime;
+    void attach(std::unique_ptr<Component> c);
+
+    Runtime& rt_;
+    unsigned long long id_;
+    bool active_ = true;
+    bool keepOnLoad_ = false;
+    bool destroyPending_ = false;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/core/resources.h"
+
+namespace engine {
+
+void Resources::addTemplate(std::string path, std::function<Object&(Runtime&)> build) {
+    Template t{path, std::move(build)};
+    templates_[std::move(path)] = std::move(t);
+}
+
+void Resources::addMaterial(Material m) {
+    std::string key = m.path;
+    materials_[std::move(key)] = std::make_shared<const Material>(std::move(m));
+}
+
+void Resources::addPicture(Picture p) {
+    std::string key = p.path;
+    pictures_[std::move(key)] = std::make_shared<const Picture>(std::move(p));
+}
+
+const Template* Resources::loadTemplate(std::string_view path) const {
+    auto it = templates_.find(path);
+    return it == templates_.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<const Material> Resources::loadMaterial(std::string_view path) const {
+    auto it = materials_.find(path);
+    return it == materials_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const Picture> Resources::loadPicture(std::string_view path) const {
+    auto it = pictures_.find(path);
+    return it == pictures_.end() ? nullptr : it->second;
+}
+
+} // namespace engine

@@ -1,0 +1,67 @@
+// Resources looked up by path and cached: templates (builders of object trees), materials,
+// pictures. Content registers them; the game loads them by the paths it knows.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/math/math.h"
+
+namespace engine {
+
+class Object;
+class Runtime;
+
+// A picture: a texture file of the baked art, or a cell of an atlas.
+struct Picture {
+    std::string path;          // resource path, e.g. "PlayMenu/A/play_back"
+    std::string file;          // file under the asset folder, e.g. "PlayMenu/A/play_back.png"
+    int width = 0, height = 0; // size in pixels of the picture (the cell, for an atlas cell)
+    Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f}; // region of the texture: u0, v0, u1, v1
+};
+
+// A material: a shader, a picture (optional), a colour and a tint.
+struct Material {
+    std::string path;
+    std::string shader = "lit";
+    std::shared_ptr<const Picture> picture;
+    Vec4 color{1.0f}; // base colour
+    Vec4 tint{1.0f};  // multiplied in (a dark look shares the normal look's texture)
+};
+
+// A template: builds an object tree and returns its root (placed at the origin, unrotated).
+struct Template {
+    std::string path;
+    std::function<Object&(Runtime&)> build;
+};
+
+class Resources {
+  public:
+    void addTemplate(std::string path, std::function<Object&(Runtime&)> build);
+    void addMaterial(Material m);
+    void addPicture(Picture p);
+
+    // nullptr when the path is unknown.
+    const Template* loadTemplate(std::string_view path) const;
+    std::shared_ptr<const Material> loadMaterial(std::string_view path) const;
+    std::shared_ptr<const Picture> loadPicture(std::string_view path) const;
+
+    bool hasTemplate(std::string_view path) const { return loadTemplate(path) != nullptr; }
+    size_t templateCount() const { return templates_.size(); }
+    size_t materialCount() const { return materials_.size(); }
+    size_t pictureCount() const { return pictures_.size(); }
+
+    template <class F> void forEachPicture(F&& f) const {
+        for (auto& [k, v] : pictures_) f(*v);
+    }
+
+  private:
+    std::map<std::string, Template, std::less<>> templates_;
+    std::map<std::string, std::shared_ptr<const Material>, std::less<>> materials_;
+    std::map<std::string, std::shared_ptr<const Picture>, std::less<>> pictures_;
+};
+
+} // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+namespace {
+
+// Slab test in the box's local space; t is measured along the world ray.
+bool hitBox(const Ray& ray, const BoxCollider& box, float& tHit) {
+    const Mat4 inv = box.object().worldToLocal();
+    const Vec3 o = Vec3(inv * Vec4(ray.origin, 1.0f)) - box.center;
+    const Vec3 d = Vec3(inv * Vec4(ray.direction, 0.0f));
+    const Vec3 half = box.size * 0.5f;
+    float tmin = -std::numeric_limits<float>::infinity();
+    float tmax = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        float t1 = (-half[i] - o[i]) / d[i];
+        float t2 = (half[i] - o[i]) / d[i];
+        if (t1 > t2) std::swap(t1, t2);
+        tmin = std::max(tmin, t1);
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
+    }
+    if (tmax < 0.0f) return false;
+    tHit = std::max(tmin, 0.0f);
+    return true;
+}
+
+} // namespace
+
+bool raycast(Runtime& rt, const Ray& ray, float maxDistance, RaycastHit& hit,
+             std::uint32_t layerMask) {
+    bool found = false;
+    float best = maxDistance;
+    for (Object* o : rt.objects()) {
+        if (o->destroyPending() || !(layerMask & (1u << (o->layer & 31)))) continue;
+        for (auto& c : o->components()) {
+            auto* box = dynamic_cast<BoxCollider*>(c.get());
+            if (!box || !box->enabled || box->isTrigger) continue;
+            if (!o->activeInHierarchy()) break;
+            float t;
+            if (hitBox(ray, *box, t) && t <= maxDistance && (!found || t < best)) {
+                best = t;
+                found = true;
+                hit.object = o;
+                hit.collider = box;
+                hit.distance = t;
+                hit.point = ray.point(t);
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#include "engine/render/camera.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+Camera::PixelRect Camera::pixelRect() const {
+    const Screen& s = runtime().screen();
+    return PixelRect{rect.x * s.width, rect.y * s.height, rect.z * s.width, rect.w * s.height};
+}
+
+float Camera::aspect() const {
+    const PixelRect r = pixelRect();
+    return r.h > 0.0f ? r.w / r.h : 1.0f;
+}
+
+Mat4 Camera::view() const {
+    return glm::inverse(trs(object().position(), object().rotation(), Vec3(1.0f)));
+}
+
+Mat4 Camera::projection() const {
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClip, farClip);
+}
+
+Ray Camera::screenPointToRay(Vec2 p) const {
+    const PixelRect r = pixelRect();
+    const float nx = r.w > 0.0f ? (p.x - r.x) / r.w * 2.0f - 1.0f : 0.0f;
+    const float ny = r.h > 0.0f ? (p.y - r.y) / r.h * 2.0f - 1.0f : 0.0f;
+    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const Vec3 local(nx * t * aspect(), ny * t, 1.0f);
+    const Quat rot = object().rotation();
+    Ray ray;
+    ray.origin = object().position() + rot * (local * nearClip);
+    ray.direction = glm::normalize(rot * local);
+    return ray;
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+    const Vec4 v = view() * Vec4(world, 1.0f);
+    const Vec4 c = projection() * v;
+    const PixelRect r = pixelRect();
+    if (std::abs(c.w) < 1e-9f) return Vec3(r.x, r.y, v.z);
+    const float nx = c.x / c.w, ny = c.y / c.w;
+    return Vec3(r.x + (nx + 1.0f) * 0.5f * r.w, r.y + (ny + 1.0f) * 0.5f * r.h, v.z);
+}
+
+} // namespace engine
