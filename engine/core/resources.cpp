@@ -17,6 +17,16 @@ void Resources::addPicture(Picture p) {
     pictures_[std::move(key)] = std::make_shared<const Picture>(std::move(p));
 }
 
+void Resources::addMesh(Mesh m) {
+    std::string key = m.path;
+    meshes_[std::move(key)] = std::make_shared<const Mesh>(std::move(m));
+}
+
+std::shared_ptr<const Mesh> Resources::loadMesh(std::string_view path) const {
+    auto it = meshes_.find(path);
+    return it == meshes_.end() ? nullptr : it->second;
+}
+
 const Template* Resources::loadTemplate(std::string_view path) const {
     auto it = templates_.find(path);
     return it == templates_.end() ? nullptr : &it->second;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/math.h"
 
@@ -32,6 +33,25 @@ struct Material {
     Vec4 tint{1.0f};  // multiplied in (a dark look shares the normal look's texture)
 };
 
+// A mesh: triangles in sub-meshes; a renderer gives each sub-mesh the material of the same index.
+struct Vertex {
+    Vec3 position{0.0f};
+    Vec3 normal{0.0f, 0.0f, -1.0f};
+    Vec2 uv{0.0f};
+    Vec4 color{1.0f};
+};
+struct SubMesh {
+    unsigned firstIndex = 0;
+    unsigned indexCount = 0;
+};
+struct Mesh {
+    std::string path;
+    std::vector<Vertex> vertices;
+    std::vector<unsigned> indices;
+    std::vector<SubMesh> subMeshes;
+    Vec3 boundsMin{0.0f}, boundsMax{0.0f};
+};
+
 // A template: builds an object tree and returns its root (placed at the origin, unrotated).
 struct Template {
     std::string path;
@@ -43,11 +63,13 @@ class Resources {
     void addTemplate(std::string path, std::function<Object&(Runtime&)> build);
     void addMaterial(Material m);
     void addPicture(Picture p);
+    void addMesh(Mesh m);
 
     // nullptr when the path is unknown.
     const Template* loadTemplate(std::string_view path) const;
     std::shared_ptr<const Material> loadMaterial(std::string_view path) const;
     std::shared_ptr<const Picture> loadPicture(std::string_view path) const;
+    std::shared_ptr<const Mesh> loadMesh(std::string_view path) const;
 
     bool hasTemplate(std::string_view path) const { return loadTemplate(path) != nullptr; }
     size_t templateCount() const { return templates_.size(); }
@@ -62,6 +84,7 @@ class Resources {
     std::map<std::string, Template, std::less<>> templates_;
     std::map<std::string, std::shared_ptr<const Material>, std::less<>> materials_;
     std::map<std::string, std::shared_ptr<const Picture>, std::less<>> pictures_;
+    std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes_;
 };
 
 } // namespace engine
