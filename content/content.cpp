@@ -5,7 +5,11 @@
 namespace content {
 
 void registerAll(engine::Runtime& rt) {
+    registerPictures(rt);
+    registerMeshes(rt);
+    registerBoardContent(rt);
     registerStartScene(rt);
+    registerMainGameScene(rt);
     registerPlaceholderScenes(rt);
 }
 

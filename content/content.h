@@ -12,8 +12,12 @@ inline constexpr const char* kStartScene = "Start";
 // Registers all scenes and resources.
 void registerAll(engine::Runtime& rt);
 
-// Parts, called by registerAll.
+// Parts, called by registerAll in this order.
+void registerPictures(engine::Runtime& rt);     // pictures of the baked art (art.cpp)
+void registerMeshes(engine::Runtime& rt);       // generated meshes (meshes.cpp)
+void registerBoardContent(engine::Runtime& rt); // board templates and materials
 void registerStartScene(engine::Runtime& rt);
-void registerPlaceholderScenes(engine::Runtime& rt);
+void registerMainGameScene(engine::Runtime& rt);
+void registerPlaceholderScenes(engine::Runtime& rt); // empty scenes for screens not built yet
 
 } // namespace content
