@@ -1,0 +1,45 @@
+// The renderer: builds a draw list from the scene every frame (cameras in depth order, their
+// layer masks and viewport rectangles, mesh and sprite renderers batched by mesh, sub-mesh and
+// texture, particles, then the on-screen controls) and submits it with OpenGL ES 3.0 / WebGL2.
+// The headless build only builds the list, so draw calls can be counted without a GPU.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Runtime;
+
+struct FrameStats {
+    int drawCalls = 0;      // draw calls of the whole frame
+    int sceneDrawCalls = 0; // of the 3D views only
+    int instances = 0;
+    int triangles = 0;
+};
+
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Builds the frame's draw list (no GL) and returns its statistics.
+    FrameStats build(Runtime& rt);
+
+    // GL side. initGl needs a current GLES 3.0 / WebGL2 context; pictures are read from files
+    // under `assetRoot`. Returns false (and logs) when the context cannot be used.
+    bool initGl(Runtime& rt, const std::string& assetRoot);
+    // The context was lost: forget every GPU object without deleting it. initGl again when it
+    // is restored.
+    void loseGl();
+    // Builds and submits the frame to the current framebuffer.
+    FrameStats renderGl(Runtime& rt, int framebufferWidth, int framebufferHeight);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine
