@@ -5,9 +5,8 @@
 namespace content {
 
 void registerStartScene(engine::Runtime& rt) {
-    rt.registerScene(kStartScene, [](engine::Runtime& r) {
-        r.create("StartScript").add<game::StartScript>();
-    });
+    rt.registerScene(kStartScene,
+                     [](engine::Runtime& r) { r.create("StartScript").add<game::StartScript>(); });
 }
 
 // Screens still being built get an empty scene, so that the hand-over between screens runs.

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Runtime& Component::runtime() const { return object_->runtime(); }
+Runtime& Component::runtime() const {
+    return object_->runtime();
+}
 
 bool Component::hasReceiver(std::string_view name) const {
     return receivers_.find(std::string(name)) != receivers_.end();
@@ -15,7 +17,8 @@ bool Component::receive(std::string_view name, const Value& arg) {
     if (it == receivers_.end()) return false;
     const Receiver& r = it->second;
     switch (r.kind) {
-    case ArgKind::None: break; // the argument is not wanted
+    case ArgKind::None:
+        break; // the argument is not wanted
     case ArgKind::Int:
         if (!arg.isInt()) return false;
         break;
@@ -42,8 +45,7 @@ void Component::onFloat(std::string name, std::function<void(float)> fn) {
     receivers_[std::move(name)] = {ArgKind::Float, [fn](const Value& v) { fn(v.asFloat()); }};
 }
 void Component::onString(std::string name, std::function<void(const std::string&)> fn) {
-    receivers_[std::move(name)] = {ArgKind::String,
-                                   [fn](const Value& v) { fn(v.asString()); }};
+    receivers_[std::move(name)] = {ArgKind::String, [fn](const Value& v) { fn(v.asString()); }};
 }
 
 } // namespace engine

@@ -26,7 +26,9 @@ Mat4 Object::localToWorld() const {
     return parent_ ? parent_->localToWorld() * m : m;
 }
 
-Mat4 Object::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Object::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
 Vec3 Object::position() const {
     if (!parent_) return localPosition;

@@ -18,6 +18,8 @@ float Random::value() {
     return static_cast<float>(static_cast<double>(gen_()) / 4294967295.0);
 }
 
-float Random::range(float a, float b) { return a + (b - a) * value(); }
+float Random::range(float a, float b) {
+    return a + (b - a) * value();
+}
 
 } // namespace engine

@@ -18,9 +18,9 @@ class Runtime;
 
 // A picture: a texture file of the baked art, or a cell of an atlas.
 struct Picture {
-    std::string path;          // resource path, e.g. "PlayMenu/A/play_back"
-    std::string file;          // file under the asset folder, e.g. "PlayMenu/A/play_back.png"
-    int width = 0, height = 0; // size in pixels of the picture (the cell, for an atlas cell)
+    std::string path;                // resource path, e.g. "PlayMenu/A/play_back"
+    std::string file;                // file under the asset folder, e.g. "PlayMenu/A/play_back.png"
+    int width = 0, height = 0;       // size in pixels of the picture (the cell, for an atlas cell)
     Vec4 uv{0.0f, 0.0f, 1.0f, 1.0f}; // region of the texture: u0, v0, u1, v1
 };
 

@@ -20,7 +20,9 @@ std::vector<std::string_view> splitPath(std::string_view path) {
 }
 } // namespace
 
-Runtime::Runtime(Prefs& prefs) : prefs_(prefs) { g_current = this; }
+Runtime::Runtime(Prefs& prefs) : prefs_(prefs) {
+    g_current = this;
+}
 
 Runtime::~Runtime() {
     // Components may look at other objects while they go; drop them before the objects.
@@ -29,7 +31,9 @@ Runtime::~Runtime() {
     if (g_current == this) g_current = nullptr;
 }
 
-Runtime& Runtime::current() { return *g_current; }
+Runtime& Runtime::current() {
+    return *g_current;
+}
 
 Object& Runtime::create(std::string name, Object* parent) {
     auto obj = std::make_shared<Object>(*this, std::move(name), nextId_++);
@@ -68,11 +72,10 @@ void Runtime::flushDestroyed() {
                                        [](Component* c) { return c->object_->destroyPending_; }),
                         deferred_.end());
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::shared_ptr<Object>& o) {
-                                      return o->destroyPending_;
-                                  }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(),
+                       [](const std::shared_ptr<Object>& o) { return o->destroyPending_; }),
+        objects_.end());
 }
 
 Object* Runtime::find(std::string_view nameOrPath) const {
@@ -144,8 +147,7 @@ int Runtime::send(Object* obj, std::string_view name, const Value& arg) {
         if (c->receive(name, arg))
             ++called;
         else
-            log_.error("message " + std::string(name) + ": receiver cannot take " +
-                       arg.describe());
+            log_.error("message " + std::string(name) + ": receiver cannot take " + arg.describe());
     }
     return called;
 }
@@ -154,9 +156,13 @@ void Runtime::registerScene(std::string name, std::function<void(Runtime&)> buil
     scenes_[std::move(name)] = std::move(builder);
 }
 
-bool Runtime::hasScene(std::string_view name) const { return scenes_.count(name) != 0; }
+bool Runtime::hasScene(std::string_view name) const {
+    return scenes_.count(name) != 0;
+}
 
-void Runtime::loadScene(std::string name) { pendingScene_ = std::move(name); }
+void Runtime::loadScene(std::string name) {
+    pendingScene_ = std::move(name);
+}
 
 void Runtime::applySceneLoad() {
     std::string name = std::move(pendingScene_);

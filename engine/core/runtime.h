@@ -129,6 +129,8 @@ class Runtime {
 };
 
 // Shorthands for the running runtime.
-inline Runtime& rt() { return Runtime::current(); }
+inline Runtime& rt() {
+    return Runtime::current();
+}
 
 } // namespace engine

@@ -23,23 +23,21 @@ std::string languageFromLocale(const std::string& locale) {
     const size_t end = s.find_first_of("_-.@");
     const std::string lang = s.substr(0, end);
     if (lang == "zh") {
-        const bool traditional = s.find("hant") != std::string::npos ||
-                                 s.find("_tw") != std::string::npos ||
-                                 s.find("-tw") != std::string::npos ||
-                                 s.find("_hk") != std::string::npos ||
-                                 s.find("-hk") != std::string::npos ||
-                                 s.find("_mo") != std::string::npos ||
-                                 s.find("-mo") != std::string::npos;
+        const bool traditional =
+            s.find("hant") != std::string::npos || s.find("_tw") != std::string::npos ||
+            s.find("-tw") != std::string::npos || s.find("_hk") != std::string::npos ||
+            s.find("-hk") != std::string::npos || s.find("_mo") != std::string::npos ||
+            s.find("-mo") != std::string::npos;
         return traditional ? "ChineseTraditional" : "ChineseSimplified";
     }
     static const std::pair<const char*, const char*> names[] = {
-        {"en", "English"},    {"ja", "Japanese"},   {"ko", "Korean"},  {"fr", "French"},
-        {"de", "German"},     {"es", "Spanish"},    {"it", "Italian"}, {"pt", "Portuguese"},
-        {"ru", "Russian"},    {"nl", "Dutch"},      {"sv", "Swedish"}, {"pl", "Polish"},
-        {"tr", "Turkish"},    {"ar", "Arabic"},     {"th", "Thai"},    {"vi", "Vietnamese"},
-        {"id", "Indonesian"}, {"uk", "Ukrainian"},  {"cs", "Czech"},   {"el", "Greek"},
-        {"he", "Hebrew"},     {"hu", "Hungarian"},  {"fi", "Finnish"}, {"da", "Danish"},
-        {"no", "Norwegian"},  {"nb", "Norwegian"},  {"ro", "Romanian"}};
+        {"en", "English"},    {"ja", "Japanese"},  {"ko", "Korean"},  {"fr", "French"},
+        {"de", "German"},     {"es", "Spanish"},   {"it", "Italian"}, {"pt", "Portuguese"},
+        {"ru", "Russian"},    {"nl", "Dutch"},     {"sv", "Swedish"}, {"pl", "Polish"},
+        {"tr", "Turkish"},    {"ar", "Arabic"},    {"th", "Thai"},    {"vi", "Vietnamese"},
+        {"id", "Indonesian"}, {"uk", "Ukrainian"}, {"cs", "Czech"},   {"el", "Greek"},
+        {"he", "Hebrew"},     {"hu", "Hungarian"}, {"fi", "Finnish"}, {"da", "Danish"},
+        {"no", "Norwegian"},  {"nb", "Norwegian"}, {"ro", "Romanian"}};
     for (auto& [code, name] : names)
         if (lang == code) return name;
     return "Unknown";

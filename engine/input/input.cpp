@@ -64,7 +64,9 @@ void Input::pointerDown(Vec2 pos) {
     pointerPos_ = pos;
 }
 
-void Input::pointerMove(Vec2 pos) { pointerPos_ = pos; }
+void Input::pointerMove(Vec2 pos) {
+    pointerPos_ = pos;
+}
 
 void Input::pointerUp(Vec2 pos) {
     if (!pointerHeld_ && !pointerDown_) return;

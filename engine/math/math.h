@@ -30,7 +30,9 @@ float wrap360(float degrees);
 
 // Rotation from Euler angles in degrees (z, then x, then y).
 Quat fromEuler(Vec3 degrees);
-inline Quat fromEuler(float x, float y, float z) { return fromEuler(Vec3(x, y, z)); }
+inline Quat fromEuler(float x, float y, float z) {
+    return fromEuler(Vec3(x, y, z));
+}
 // Euler angles in degrees of a rotation, each in [0, 360).
 Vec3 toEuler(const Quat& q);
 

@@ -37,6 +37,8 @@ void StartScript::onUpdate() {
     }
 }
 
-void StartScript::Start1() { runtime().loadScene("Menu"); }
+void StartScript::Start1() {
+    runtime().loadScene("Menu");
+}
 
 } // namespace game

@@ -20,7 +20,9 @@ void GameHarness::boot(const std::string& scene) {
     rt.loadScene(scene);
 }
 
-void GameHarness::load(const std::string& scene) { rt.loadScene(scene); }
+void GameHarness::load(const std::string& scene) {
+    rt.loadScene(scene);
+}
 
 void GameHarness::step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) rt.frame(dt);

@@ -52,10 +52,14 @@ TEST(StartScene, LocaleNamesMapToLanguageNames) {
     struct Case {
         const char* locale;
         const char* name;
-    } cases[] = {{"zh_CN.UTF-8", "ChineseSimplified"}, {"zh-Hant-TW", "ChineseTraditional"},
-                 {"zh-TW", "ChineseTraditional"},      {"zh", "ChineseSimplified"},
-                 {"en_US.UTF-8", "English"},           {"ja-JP", "Japanese"},
-                 {"C", "English"},                     {"", "Unknown"},
+    } cases[] = {{"zh_CN.UTF-8", "ChineseSimplified"},
+                 {"zh-Hant-TW", "ChineseTraditional"},
+                 {"zh-TW", "ChineseTraditional"},
+                 {"zh", "ChineseSimplified"},
+                 {"en_US.UTF-8", "English"},
+                 {"ja-JP", "Japanese"},
+                 {"C", "English"},
+                 {"", "Unknown"},
                  {"xx_YY", "Unknown"}};
     for (const Case& c : cases) EXPECT_EQ(engine::languageFromLocale(c.locale), c.name) << c.locale;
 }

@@ -65,9 +65,8 @@ TEST_F(RuntimeTest, FourCallsInOrderAndObjectsCreatedMidFrameStartNextFrame) {
                                                  "spawned", "a.gui"}));
     g_calls.clear();
     rt.frame(0.016f);
-    EXPECT_EQ(g_calls,
-              (std::vector<std::string>{"late.start", "a.update", "late.update", "a.gui",
-                                        "late.gui"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"late.start", "a.update", "late.update", "a.gui",
+                                                 "late.gui"}));
 }
 
 TEST_F(RuntimeTest, InactiveObjectsAndDisabledComponentsDoNotRun) {
