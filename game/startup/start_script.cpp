@@ -15,9 +15,20 @@ bool StartScript::BannerViewCloseFlag = false;
 bool StartScript::InterstitialLoadedFlag = false;
 bool StartScript::ReqInterstitialFlag = false;
 
+std::string StartScript::AD_BANNER_ID = ads::settings().bannerUnitId;
+std::string StartScript::AD_INTER_ID = ads::settings().interstitialUnitId;
+std::string StartScript::AD_REWARD_ID = "";
+std::string StartScript::APP_ID = ads::settings().appId;
+std::string StartScript::TEST_ID = "";
+
 std::string StartScript::FoldLanguage(const std::string& name) {
     if (name == "ChineseTraditional" || name == "ChineseSimplified") return "Chinese";
     return name;
+}
+
+void StartScript::ResetFlags() {
+    InterstitialShowFlag = InterstitialReloadFlag = InterstitialCloseFlag = false;
+    BannerViewReloadFlag = BannerViewCloseFlag = false;
 }
 
 void StartScript::onCreate() {
@@ -28,6 +39,7 @@ void StartScript::onCreate() {
 void StartScript::onStart() {
     SystemNowYear = runtime().system().localDate().year;
     runtime().log().write("Start  " + std::to_string(SystemNowYear));
+    InitAds();
 }
 
 void StartScript::onUpdate() {
@@ -35,10 +47,157 @@ void StartScript::onUpdate() {
         StartTime -= runtime().time().deltaTime;
         if (StartTime <= 0.0f) Start1();
     }
+    StepMachine(runtime().time().deltaTime);
 }
 
 void StartScript::Start1() {
     runtime().loadScene("Menu");
+}
+
+// --- advertising ---------------------------------------------------------------------------
+
+void StartScript::InitAds() {
+    ads::sdk::setIosAppPauseOnBackground(true);
+    ads::RequestConfiguration config;
+    config.childDirected = ads::ChildDirected::Unspecified;
+    config.testDeviceIds = {"SIMULATOR", "TEST_ID"};
+    ads::sdk::setRequestConfiguration(config);
+    ads::sdk::initialize(
+        [this](const ads::InitializationStatus& s) { HandleInitCompleteAction(s); });
+}
+
+void StartScript::HandleInitCompleteAction(const ads::InitializationStatus&) {
+    // The SDK may call back from elsewhere: the banner is requested on the game thread.
+    engine::ObjectRef self = object().ref();
+    ads::main_thread::post([self] {
+        if (engine::Object* o = self.get())
+            if (auto* s = o->get<StartScript>()) s->RequestBannerAd();
+    });
+}
+
+ads::AdRequest StartScript::CreateAdRequest() const {
+    return ads::AdRequest::Builder()
+        .addTestDevice("SIMULATOR")
+        .addTestDevice(TEST_ID)
+        .addKeyword("")
+        .tagForChildDirectedTreatment(true)
+        .addExtra("max_ad_content_rating", "PG")
+        .addExtra("color_bg", "9B30FF")
+        .build();
+}
+
+void StartScript::RequestBannerAd() {
+    DestroyBannerAd();
+    const ads::AdSize size =
+        ads::AdSize::anchoredAdaptive(ads::Orientation::Current, ads::AdSize::kFullWidth);
+    bannerView = std::make_unique<ads::BannerView>(AD_BANNER_ID, size, ads::AdPosition::Bottom);
+    bannerView->onAdLoaded += [this] { OnAdLoadedEvent(); };
+    bannerView->onAdFailedToLoad += [this](ads::AdError) { OnAdFailedToLoadEvent(); };
+    bannerView->onAdOpening += [this] { OnAdOpeningEvent(); };
+    bannerView->onAdClosed += [this] { OnAdClosedEvent(); };
+    bannerView->onAdLeavingApplication += [this] { OnAdLeavingApplicationEvent(); };
+    bannerView->load(CreateAdRequest());
+}
+
+void StartScript::RequestAndLoadInterstitialAd() {
+    DestroyInterstitialAd();
+    interstitialAd = std::make_unique<ads::InterstitialAd>(AD_INTER_ID);
+    interstitialAd->onAdLoaded += [this] { OnAdLoadedEvent(); };
+    interstitialAd->onAdFailedToLoad += [this](ads::AdError) { OnAdFailedToLoadEvent(); };
+    interstitialAd->onAdOpening += [this] { OnAdOpeningEvent(); };
+    interstitialAd->onAdClosed += [this] { OnAdClosedEvent(); };
+    interstitialAd->onAdLeavingApplication += [this] { OnAdLeavingApplicationEvent(); };
+    interstitialAd->load(CreateAdRequest());
+}
+
+void StartScript::ShowInterstitialAd() {
+    if (interstitialAd && interstitialAd->isLoaded()) interstitialAd->show();
+}
+
+void StartScript::DestroyBannerAd() {
+    if (!bannerView) return;
+    bannerView->destroy();
+    bannerView.reset();
+}
+
+void StartScript::DestroyInterstitialAd() {
+    if (!interstitialAd) return;
+    interstitialAd->destroy();
+    interstitialAd.reset();
+}
+
+void StartScript::RequestAndLoadRewardedAd() {
+    // The one held before is not destroyed first; it is let go.
+    rewardedAd = std::make_unique<ads::RewardedAd>(AD_REWARD_ID);
+    rewardedAd->onAdLoaded += [this] { OnAdLoadedEvent(); };
+    rewardedAd->onAdFailedToLoad += [this](ads::AdError) { OnAdFailedToLoadEvent(); };
+    rewardedAd->onAdOpening += [this] { OnAdOpeningEvent(); };
+    rewardedAd->onAdFailedToShow += [this](ads::AdError) { OnAdFailedToShowEvent(); };
+    rewardedAd->onUserEarnedReward += [this](ads::Reward) { OnUserEarnedRewardEvent(); };
+    rewardedAd->onAdClosed += [this] { OnAdClosedEvent(); };
+    rewardedAd->load(CreateAdRequest());
+}
+
+void StartScript::ShowRewardedAd() {
+    if (rewardedAd) rewardedAd->show();
+}
+
+void StartScript::StepMachine(float dt) {
+    if (StepCount == 0) {
+        struct Take {
+            bool* flag;
+            int state;
+        } const order[] = {{&InterstitialShowFlag, 2000},
+                           {&InterstitialReloadFlag, 2100},
+                           {&InterstitialCloseFlag, 2200},
+                           {&BannerViewReloadFlag, 3100},
+                           {&BannerViewCloseFlag, 3200}};
+        for (const Take& t : order) {
+            if (*t.flag) {
+                *t.flag = false;
+                StepCount = t.state;
+                break;
+            }
+        }
+    }
+    if (StepTime >= 0.0f) StepTime -= dt;
+    switch (StepCount) {
+    case 2000:
+        ShowInterstitialAd();
+        StepCount = 0;
+        break;
+    case 2100:
+        StepTime = 0.1f;
+        DestroyInterstitialAd();
+        runtime().log().write("Reload  Interstitial ");
+        StepCount = 2101;
+        break;
+    case 2101:
+        if (StepTime > 0.0f) break;
+        RequestAndLoadInterstitialAd();
+        StepCount = 0;
+        break;
+    case 2200:
+        DestroyInterstitialAd();
+        runtime().log().write("Reload  Interstitial ");
+        StepCount = 0;
+        break;
+    case 3100:
+        StepTime = 0.1f;
+        StepCount = 3101;
+        break;
+    case 3101:
+        if (StepTime > 0.0f) break;
+        StepCount = 0;
+        RequestBannerAd();
+        break;
+    case 3200:
+        DestroyBannerAd();
+        StepCount = 0;
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace game

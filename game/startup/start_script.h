@@ -1,10 +1,12 @@
-// The start-up object: lives across every scene. Detects the language, notes the year, and
-// hands over to the main menu 0.75 s after its first frame. It also holds the advertising
-// request flags that the screens raise.
+// The start-up object: lives across every scene. Detects the language, notes the year, starts
+// the advertising SDK and hands over to the main menu 0.75 s after its first frame. From then on
+// its step machine performs the advertising requests that the screens raise as flags.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "ads/ads.h"
 #include "engine/core/component.h"
 
 namespace game {
@@ -25,7 +27,29 @@ class StartScript : public engine::Component {
     static bool InterstitialLoadedFlag;
     static bool ReqInterstitialFlag;
 
+    // Advertising settings (ad unit and application identifiers come from the ads settings).
+    static std::string AD_BANNER_ID;
+    static std::string AD_INTER_ID;
+    static std::string AD_REWARD_ID;
+    static std::string APP_ID;
+    static std::string TEST_ID;
+
     float StartTime = 0.75f;
+
+    std::unique_ptr<ads::BannerView> bannerView;
+    std::unique_ptr<ads::InterstitialAd> interstitialAd;
+    std::unique_ptr<ads::RewardedAd> rewardedAd;
+    float StepTime = 0.0f;
+    int StepCount = 0;
+
+    // Listeners set up by the start scene; invoked from the ads' events.
+    ads::Event<> OnAdLoadedEvent;
+    ads::Event<> OnAdFailedToLoadEvent;
+    ads::Event<> OnAdOpeningEvent;
+    ads::Event<> OnAdFailedToShowEvent;
+    ads::Event<> OnUserEarnedRewardEvent;
+    ads::Event<> OnAdClosedEvent;
+    ads::Event<> OnAdLeavingApplicationEvent;
 
     void onCreate() override;
     void onStart() override;
@@ -33,8 +57,24 @@ class StartScript : public engine::Component {
 
     void Start1();
 
+    void RequestBannerAd();
+    void RequestAndLoadInterstitialAd();
+    void ShowInterstitialAd();
+    void DestroyBannerAd();
+    void DestroyInterstitialAd();
+    void RequestAndLoadRewardedAd();
+    void ShowRewardedAd();
+
     // Folds "ChineseSimplified" and "ChineseTraditional" to "Chinese".
     static std::string FoldLanguage(const std::string& name);
+    // Lowers every flag (a fresh process; used by tests).
+    static void ResetFlags();
+
+  private:
+    ads::AdRequest CreateAdRequest() const;
+    void HandleInitCompleteAction(const ads::InitializationStatus& status);
+    void InitAds();
+    void StepMachine(float dt);
 };
 
 } // namespace game
