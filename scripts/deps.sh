@@ -12,7 +12,8 @@ for g in "${groups[@]}"; do
     build) pkgs+=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
                   libbenchmark-dev libglm-dev) ;;
     desktop) pkgs+=(libsdl2-dev libgles-dev xvfb xauth) ;;
-    art) pkgs+=(libfreetype-dev libcairo2-dev libstb-dev fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core) ;;
+    art) pkgs+=(pkg-config libpng-dev libfreetype-dev libcairo2-dev libstb-dev fonts-noto-cjk
+                fonts-noto-color-emoji fonts-dejavu-core) ;;
     web) pkgs+=(emscripten nodejs npm) ;;
     *) echo "deps.sh: unknown group $g" >&2; exit 2 ;;
   esac

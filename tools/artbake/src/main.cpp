@@ -1,0 +1,30 @@
+// artbake <outdir>: draws every picture of the game from the installed fonts and writes them,
+// with manifest.txt, under <outdir>. The output depends only on the fonts and this program.
+#include "bake.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: artbake <outdir>\n");
+        return 2;
+    }
+    try {
+        artbake::Fonts fonts;
+        artbake::Output out(argv[1]);
+        artbake::bake_faces(out, fonts);
+        artbake::bake_play_sets(out, fonts);
+        artbake::bake_bonus(out, fonts);
+        artbake::bake_menu(out, fonts);
+        artbake::bake_level_list(out, fonts);
+        artbake::bake_font_atlas(out, fonts);
+        artbake::bake_effects(out, fonts);
+        artbake::bake_icons(out, fonts);
+        out.write_manifest();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "artbake: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
