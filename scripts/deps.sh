@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/deps.sh [group...]   groups: build (default), desktop, web
+# Usage: scripts/deps.sh [group...]   groups: build (default), art, desktop, web, browser
 set -euo pipefail
 
 groups=("$@")
@@ -14,7 +14,10 @@ for g in "${groups[@]}"; do
     desktop) pkgs+=(libsdl2-dev libgles-dev xvfb xauth) ;;
     art) pkgs+=(pkg-config libpng-dev libfreetype-dev libcairo2-dev libstb-dev fonts-noto-cjk
                 fonts-noto-color-emoji fonts-dejavu-core) ;;
-    web) pkgs+=(emscripten nodejs npm) ;;
+    # A NodeSource nodejs brings its own npm, which Debian's npm package conflicts with.
+    web) pkgs+=(emscripten nodejs)
+         command -v npm >/dev/null 2>&1 || pkgs+=(npm) ;;
+    browser) pkgs+=(chromium) ;;
     *) echo "deps.sh: unknown group $g" >&2; exit 2 ;;
   esac
 done

@@ -1,0 +1,108 @@
+# The web front end: the game compiled to WebAssembly with Emscripten, drawing with WebGL2 into
+# our own page. Included by the root CMakeLists when EMSCRIPTEN is set; the libraries are the
+# root's. The site lands in ${CMAKE_BINARY_DIR}/site (index.html, tilestack.js, .wasm and, with
+# baked pictures, .data), ready to be served as it is.
+#
+# The pictures come from a native build (its ts_assets target): -DTS_ASSETS_DIR=<native>/assets.
+# Without it the game runs without its pictures.
+
+set(TS_ASSETS_DIR "" CACHE PATH "Baked pictures of a native build (its assets folder); empty: none")
+
+# Emscripten's JavaScript optimiser needs acorn, which Debian keeps in its shared Node folder.
+set(TS_NODE_PATH "$ENV{NODE_PATH}")
+foreach(dir /usr/share/nodejs /usr/lib/nodejs)
+  if(EXISTS ${dir}/acorn)
+    list(APPEND TS_NODE_PATH ${dir})
+  endif()
+endforeach()
+string(REPLACE ";" ":" TS_NODE_PATH "${TS_NODE_PATH}")
+set(TS_WEB_LINK_LAUNCHER "${CMAKE_COMMAND} -E env NODE_PATH=${TS_NODE_PATH}")
+
+# No ports (-sUSE_SDL and the like): nothing may be fetched at build time.
+set(TS_WEB_LINK_OPTIONS
+  -sUSE_WEBGL2=1 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  $<$<CONFIG:Release>:-O3>)
+
+set(TS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+
+# Header-only libraries of the build machine (stb), reached like glm (cmake/web-glm) through a
+# folder that links to them alone, never through the host's /usr/include.
+set(TS_HOST_INCLUDE_DIR ${CMAKE_BINARY_DIR}/host-include)
+file(MAKE_DIRECTORY ${TS_HOST_INCLUDE_DIR})
+foreach(lib stb)
+  find_path(TS_HOST_${lib}_DIR ${lib} PATHS /usr/include /usr/local/include
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(TS_HOST_${lib}_DIR AND NOT EXISTS ${TS_HOST_INCLUDE_DIR}/${lib})
+    file(CREATE_LINK ${TS_HOST_${lib}_DIR}/${lib} ${TS_HOST_INCLUDE_DIR}/${lib} SYMBOLIC)
+  endif()
+endforeach()
+target_include_directories(ts_engine SYSTEM PUBLIC ${TS_HOST_INCLUDE_DIR})
+
+# --- the game ----------------------------------------------------------------------------------
+file(GLOB TS_GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/render/gl/*.cpp)
+add_executable(tilestack app/web_main.cpp engine/platform/web.cpp ${TS_GL_SOURCES})
+target_link_libraries(tilestack PRIVATE ts_content)
+ts_warnings(tilestack)
+target_link_options(tilestack PRIVATE ${TS_WEB_LINK_OPTIONS})
+set_target_properties(tilestack PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${TS_SITE_DIR}
+  RULE_LAUNCH_LINK "${TS_WEB_LINK_LAUNCHER}")
+
+if(TS_ASSETS_DIR)
+  if(NOT IS_DIRECTORY ${TS_ASSETS_DIR})
+    message(FATAL_ERROR "TS_ASSETS_DIR ${TS_ASSETS_DIR} is not a folder (build the native "
+                        "ts_assets target first)")
+  endif()
+  target_link_options(tilestack PRIVATE "SHELL:--preload-file ${TS_ASSETS_DIR}@/assets")
+  # The native build touches <assets>.stamp whenever it bakes the pictures again.
+  if(EXISTS ${TS_ASSETS_DIR}.stamp)
+    set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_ASSETS_DIR}.stamp)
+  endif()
+else()
+  message(STATUS "web: TS_ASSETS_DIR is empty; the page is built without the baked pictures")
+endif()
+
+# Our own page and whatever else web/ holds, copied next to tilestack.js.
+file(GLOB TS_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+set(TS_WEB_PAGE_OUTPUTS)
+foreach(file ${TS_WEB_PAGE_FILES})
+  if(IS_DIRECTORY ${file})
+    continue()
+  endif()
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${TS_SITE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${TS_SITE_DIR}/${name}
+    DEPENDS ${file} VERBATIM)
+  list(APPEND TS_WEB_PAGE_OUTPUTS ${TS_SITE_DIR}/${name})
+endforeach()
+add_custom_target(ts_web_page ALL DEPENDS ${TS_WEB_PAGE_OUTPUTS})
+add_dependencies(tilestack ts_web_page)
+
+# --- the front end's own tests, run in headless Chromium by tests/e2e/smoke.mjs -----------------
+# GoogleTest compiled from Debian's sources (libgtest-dev ships them), without threads.
+set(TS_GTEST_SOURCE_DIR /usr/src/googletest/googletest)
+if(EXISTS ${TS_GTEST_SOURCE_DIR}/src/gtest-all.cc)
+  add_library(ts_web_gtest STATIC EXCLUDE_FROM_ALL
+    ${TS_GTEST_SOURCE_DIR}/src/gtest-all.cc ${TS_GTEST_SOURCE_DIR}/src/gtest_main.cc)
+  target_include_directories(ts_web_gtest SYSTEM PUBLIC ${TS_GTEST_SOURCE_DIR}/include
+                             PRIVATE ${TS_GTEST_SOURCE_DIR})
+  target_compile_definitions(ts_web_gtest PUBLIC GTEST_HAS_PTHREAD=0)
+
+  set(TS_WEB_TESTS_DIR ${CMAKE_BINARY_DIR}/wasm-tests)
+  file(GLOB TS_WEB_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/wasm/*.cpp)
+  add_executable(ts_web_tests EXCLUDE_FROM_ALL ${TS_WEB_TEST_SOURCES} engine/platform/web.cpp)
+  target_link_libraries(ts_web_tests PRIVATE ts_engine ts_web_gtest)
+  ts_warnings(ts_web_tests)
+  # EXIT_RUNTIME: the page learns the result through Module.onExit.
+  target_link_options(ts_web_tests PRIVATE ${TS_WEB_LINK_OPTIONS} -sEXIT_RUNTIME=1)
+  set_target_properties(ts_web_tests PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${TS_WEB_TESTS_DIR}
+    RULE_LAUNCH_LINK "${TS_WEB_LINK_LAUNCHER}")
+  add_custom_command(OUTPUT ${TS_WEB_TESTS_DIR}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different
+            ${CMAKE_SOURCE_DIR}/tests/e2e/wasm/index.html ${TS_WEB_TESTS_DIR}/index.html
+    DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/wasm/index.html VERBATIM)
+  add_custom_target(ts_web_tests_page DEPENDS ${TS_WEB_TESTS_DIR}/index.html)
+  add_dependencies(ts_web_tests ts_web_tests_page)
+endif()

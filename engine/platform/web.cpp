@@ -1,0 +1,303 @@
+#include "engine/platform/web.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
+
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+namespace {
+
+// The bodies are JavaScript, which clang-format would break.
+// clang-format off
+
+// Kept as a member of Module, so the page and its tests can tell that frames are being drawn.
+EM_JS(void, ts_publish_frames, (double frames), { Module["tilestackFrames"] = frames; });
+
+EM_JS(double, ts_page_time, (), { return performance.now(); });
+
+EM_JS(int, ts_browser_locale, (char* out, int capacity), {
+    var tag = String((navigator.languages && navigator.languages[0]) || navigator.language || "");
+    stringToUTF8(tag, out, capacity);
+    return lengthBytesUTF8(tag);
+});
+
+// clang-format on
+
+} // namespace
+
+// The html5 callbacks; `user` is the page.
+struct WebPage::Events {
+    static WebPage& page(void* user) { return *static_cast<WebPage*>(user); }
+
+    static EM_BOOL touch(int type, const EmscriptenTouchEvent* e, void* user) {
+        WebPage& p = page(user);
+        Input& in = p.rt_.input();
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            const Vec2 pos = p.toScreen(t.targetX, t.targetY);
+            switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                in.touchBegan(static_cast<int>(t.identifier), pos);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                in.touchMoved(static_cast<int>(t.identifier), pos);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHEND:
+                in.touchEnded(static_cast<int>(t.identifier), pos);
+                break;
+            default:
+                in.touchCanceled(static_cast<int>(t.identifier));
+                break;
+            }
+        }
+        // Kept from the browser: no scrolling, zooming, long-press menu or emulated mouse events.
+        return EM_TRUE;
+    }
+
+    static EM_BOOL mouse(int type, const EmscriptenMouseEvent* e, void* user) {
+        if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+        WebPage& p = page(user);
+        Input& in = p.rt_.input();
+        const Vec2 pos = p.toScreen(e->targetX, e->targetY);
+        switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            in.pointerDown(pos);
+            return EM_TRUE;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            in.pointerUp(pos);
+            return EM_FALSE;
+        default:
+            in.pointerMove(pos);
+            return EM_FALSE;
+        }
+    }
+
+    static EM_BOOL key(int, const EmscriptenKeyboardEvent* e, void* user) {
+        Key k;
+        if (std::strcmp(e->key, "Escape") == 0 || e->keyCode == 27)
+            k = Key::Escape;
+        else if (std::strcmp(e->key, "PageUp") == 0 || e->keyCode == 33)
+            k = Key::PageUp;
+        else if (std::strcmp(e->key, "PageDown") == 0 || e->keyCode == 34)
+            k = Key::PageDown;
+        else
+            return EM_FALSE; // every other key keeps its browser meaning
+        if (!e->repeat) page(user).rt_.input().keyDown(k);
+        return EM_TRUE;
+    }
+
+    static EM_BOOL visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+        page(user).setHidden(e->hidden);
+        return EM_FALSE;
+    }
+
+    static EM_BOOL blur(int, const EmscriptenFocusEvent*, void* user) {
+        // A finger or button held while the window loses focus never comes up here.
+        page(user).rt_.input().cancelAll();
+        return EM_FALSE;
+    }
+
+    static EM_BOOL glLost(int, const void*, void* user) {
+        WebPage& p = page(user);
+        p.rt_.log().write("web: WebGL context lost");
+        p.lost_ = true;
+        p.restorePending_ = false;
+        if (p.graphics_.contextLost) p.graphics_.contextLost();
+        return EM_TRUE; // preventDefault: tells the browser we want the context back
+    }
+
+    static EM_BOOL glRestored(int, const void*, void* user) {
+        // Made again at the start of the next frame, outside the browser's event dispatch.
+        page(user).restorePending_ = true;
+        return EM_TRUE;
+    }
+
+    static EM_BOOL frame(double now, void* user) {
+        page(user).animationFrame(now);
+        return EM_TRUE;
+    }
+};
+
+WebPage::WebPage(Runtime& rt, WebGraphics graphics, std::string canvasSelector)
+    : rt_(rt), graphics_(std::move(graphics)), canvas_(std::move(canvasSelector)) {}
+
+WebPage::~WebPage() {
+    if (attached_) {
+        detachCanvas();
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+        emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+    }
+    if (context_) emscripten_webgl_destroy_context(context_);
+}
+
+bool WebPage::createContext() {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE; // the game covers the whole canvas; an opaque one composites faster
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_TRUE;
+    attrs.antialias = EM_TRUE;
+    attrs.premultipliedAlpha = EM_TRUE;
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    attrs.enableExtensionsByDefault = EM_TRUE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx =
+        emscripten_webgl_create_context(canvas_.c_str(), &attrs);
+    if (ctx <= 0) {
+        rt_.log().error("web: this browser cannot make a WebGL2 context on " + canvas_);
+        return false;
+    }
+    if (emscripten_webgl_make_context_current(ctx) != EMSCRIPTEN_RESULT_SUCCESS) {
+        emscripten_webgl_destroy_context(ctx);
+        rt_.log().error("web: the WebGL2 context cannot be made current");
+        return false;
+    }
+    context_ = static_cast<int>(ctx);
+    lost_ = false;
+    updateSize();
+    if (graphics_.contextReady && !graphics_.contextReady()) {
+        rt_.log().error("web: the renderer cannot use the WebGL2 context");
+        emscripten_webgl_destroy_context(ctx);
+        context_ = 0;
+        return false;
+    }
+    return true;
+}
+
+void WebPage::attach() {
+    if (attached_) return;
+    attached_ = true;
+    attachCanvas();
+    // Released or moved off the canvas still counts; the canvas sits at the viewport's top left.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, Events::mouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, Events::mouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, Events::key);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, Events::blur);
+    emscripten_set_visibilitychange_callback(this, false, Events::visibility);
+    EmscriptenVisibilityChangeEvent status;
+    if (emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS)
+        setHidden(status.hidden);
+}
+
+// Listeners on the canvas itself. Destroying a context drops every listener of its canvas, so
+// these are set again after a restore.
+void WebPage::attachCanvas() {
+    const char* c = canvas_.c_str();
+    emscripten_set_touchstart_callback(c, this, false, Events::touch);
+    emscripten_set_touchmove_callback(c, this, false, Events::touch);
+    emscripten_set_touchend_callback(c, this, false, Events::touch);
+    emscripten_set_touchcancel_callback(c, this, false, Events::touch);
+    emscripten_set_mousedown_callback(c, this, false, Events::mouse);
+    emscripten_set_webglcontextlost_callback(c, this, false, Events::glLost);
+    emscripten_set_webglcontextrestored_callback(c, this, false, Events::glRestored);
+}
+
+void WebPage::detachCanvas() {
+    const char* c = canvas_.c_str();
+    emscripten_set_touchstart_callback(c, nullptr, false, nullptr);
+    emscripten_set_touchmove_callback(c, nullptr, false, nullptr);
+    emscripten_set_touchend_callback(c, nullptr, false, nullptr);
+    emscripten_set_touchcancel_callback(c, nullptr, false, nullptr);
+    emscripten_set_mousedown_callback(c, nullptr, false, nullptr);
+    emscripten_set_webglcontextlost_callback(c, nullptr, false, nullptr);
+    emscripten_set_webglcontextrestored_callback(c, nullptr, false, nullptr);
+}
+
+void WebPage::run() {
+    emscripten_request_animation_frame_loop(Events::frame, this);
+}
+
+void WebPage::setHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    if (hidden) {
+        rt_.input().cancelAll();
+    } else {
+        resume_ = true;
+    }
+}
+
+void WebPage::restoreContext() {
+    restorePending_ = false;
+    if (context_) emscripten_webgl_destroy_context(context_);
+    context_ = 0;
+    if (!createContext()) return; // logged; frames go on without drawing
+    if (attached_) attachCanvas();
+    rt_.log().write("web: WebGL context restored");
+}
+
+void WebPage::animationFrame(double nowMs) {
+    if (hidden_) return; // time stands still while nobody sees the page
+    if (restorePending_) restoreContext();
+
+    float dt = kResumeDelta;
+    if (!resume_) {
+        dt = static_cast<float>((nowMs - lastFrameMs_) / 1000.0);
+        if (!(dt >= 0.0f)) dt = 0.0f;
+        dt = std::min(dt, kMaxDelta);
+    }
+    resume_ = false;
+    lastFrameMs_ = nowMs;
+
+    updateSize();
+    rt_.frame(dt);
+    if (glReady() && graphics_.draw) graphics_.draw(width_, height_);
+    ++frames_;
+    ts_publish_frames(static_cast<double>(frames_));
+    if (frames_ == 1)
+        rt_.log().write("web: first frame " + std::to_string(std::lround(ts_page_time())) +
+                        " ms after navigation");
+    if (rt_.quitRequested() && !quitReported_) {
+        quitReported_ = true; // a page cannot close itself; the game stays where it is
+        rt_.log().write("web: quit requested; a browser page stays open");
+    }
+}
+
+void WebPage::updateSize() {
+    double cssW = 0.0, cssH = 0.0;
+    emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (!(ratio > 0.0)) ratio = 1.0;
+    const double longest = std::max(cssW, cssH);
+    if (longest * ratio > kMaxCanvasSide) ratio = kMaxCanvasSide / longest;
+    const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    if (w != width_ || h != height_) {
+        emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
+        width_ = w;
+        height_ = h;
+    }
+    cssWidth_ = cssW;
+    cssHeight_ = cssH;
+    Screen& s = rt_.screen();
+    s.width = w;
+    s.height = h;
+    s.pixelRatio = static_cast<float>(ratio);
+}
+
+Vec2 WebPage::toScreen(double cssX, double cssY) const {
+    const double sx = cssWidth_ > 0.0 ? width_ / cssWidth_ : 1.0;
+    const double sy = cssHeight_ > 0.0 ? height_ / cssHeight_ : 1.0;
+    return Vec2(static_cast<float>(cssX * sx), static_cast<float>(height_ - cssY * sy));
+}
+
+std::string browserLocale() {
+    char buf[128];
+    const int n = ts_browser_locale(buf, sizeof buf);
+    return n > 0 ? std::string(buf) : std::string();
+}
+
+} // namespace engine

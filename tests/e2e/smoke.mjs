@@ -1,0 +1,392 @@
+#!/usr/bin/env node
+// Smoke check of the web build in headless Chromium (Debian's, found on PATH) with a touch screen.
+//
+//   node tests/e2e/smoke.mjs [--build DIR] [--out DIR]
+//
+// DIR is the web build folder (default build/web) with the site (target tilestack) and the front
+// end's own tests (target ts_web_tests) built. The check
+//   - runs the front end's GoogleTest suite in the browser (wasm-tests/),
+//   - opens the game on a phone in portrait (390 x 844 at a ratio of 3) and in landscape, waits
+//     for drawn frames, takes a screenshot, drags, pinches and long-presses, and checks that the
+//     page neither scrolls, zooms nor opens a menu,
+//   - loses and restores the WebGL context and checks that drawing goes on,
+//   - opens the page in a browser without WebGL2 and checks the message,
+// with no page errors anywhere. It prints the gzip download size of the site and the time from
+// navigation to the first frame. Screenshots go to --out (default <build>/e2e).
+import { promises as fs, constants as fsConstants } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { gzipSync, inflateSync } from "node:zlib";
+
+import { chromium } from "playwright-core";
+
+import { startServer } from "../../scripts/serve.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "..", "..");
+
+function parseArgs(argv) {
+  const args = { build: path.join(repo, "build", "web"), out: null };
+  for (let i = 0; i < argv.length; ++i) {
+    if (argv[i] === "--build" && i + 1 < argv.length) args.build = path.resolve(argv[++i]);
+    else if (argv[i] === "--out" && i + 1 < argv.length) args.out = path.resolve(argv[++i]);
+    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR)`);
+  }
+  args.out ??= path.join(args.build, "e2e");
+  return args;
+}
+
+// The browser: $TS_CHROMIUM, else the first chromium on PATH.
+async function findChromium() {
+  if (process.env.TS_CHROMIUM) return process.env.TS_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const file = path.join(dir, name);
+      try {
+        await fs.access(file, fsConstants.X_OK);
+        return file;
+      } catch {}
+    }
+  }
+  throw new Error("no chromium on PATH (apt-get install chromium, or set TS_CHROMIUM)");
+}
+
+const PORTRAIT = { width: 390, height: 844 };
+const LANDSCAPE = { width: 844, height: 390 };
+const PHONE = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+let passed = 0;
+let failed = 0;
+async function check(name, fn) {
+  try {
+    await fn();
+    ++passed;
+    console.log(`ok   ${name}`);
+  } catch (e) {
+    ++failed;
+    console.log(`FAIL ${name}: ${e.message}`);
+  }
+}
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// A page that records its errors, console lines and requests.
+async function openPage(browser, contextOptions) {
+  const context = await browser.newContext(contextOptions);
+  const page = await context.newPage();
+  const record = { errors: [], lines: [], requests: [] };
+  page.on("pageerror", (e) => record.errors.push(`page error: ${e.message}`));
+  page.on("console", (m) => {
+    record.lines.push(m.text());
+    if (m.type() === "error") record.errors.push(`console error: ${m.text()}`);
+  });
+  page.on("requestfailed", (r) => record.errors.push(`request failed: ${r.url()}`));
+  page.on("request", (r) => record.requests.push(new URL(r.url()).pathname));
+  return { context, page, record };
+}
+
+function noErrors(record) {
+  expect(record.errors.length === 0, record.errors.join("; "));
+}
+
+async function waitForLine(record, text, timeout = 10000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if (record.lines.some((l) => l.includes(text))) return;
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  throw new Error(`no console line "${text}" within ${timeout} ms`);
+}
+
+// Whether a PNG screenshot (8-bit RGB or RGBA, not interlaced, as Chromium writes them) is one
+// flat colour: a canvas that draws nothing but its clear colour.
+function pngIsFlat(png) {
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString("latin1", at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[body[9]];
+      expect(body[8] === 8 && channels && body[12] === 0, "unexpected PNG format");
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  let previous = Buffer.alloc(stride);
+  const first = [];
+  for (let r = 0; r < height; ++r) {
+    const filter = raw[r * (stride + 1)];
+    const row = Buffer.from(raw.subarray(r * (stride + 1) + 1, (r + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? row[i - channels] : 0;
+      const up = previous[i];
+      const upLeft = i >= channels ? previous[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = left;
+      else if (filter === 2) add = up;
+      else if (filter === 3) add = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      row[i] = (row[i] + add) & 255;
+      if (r === 0 && i < channels) first.push(row[i]);
+      else if (row[i] !== first[i % channels]) return false;
+    }
+    previous = row;
+  }
+  return true;
+}
+
+const frames = (page) => page.evaluate(() => (window.Module && Module.tilestackFrames) || 0);
+
+async function waitForFrames(page, count, timeout = 20000) {
+  await page.waitForFunction((n) => window.Module && Module.tilestackFrames >= n, count, {
+    timeout,
+    polling: 20,
+  });
+}
+
+// Touch gestures through the DevTools protocol, as a touch screen would send them.
+async function gestures(page, viewport) {
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, points) =>
+    cdp.send("Input.dispatchTouchEvent", {
+      type,
+      touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
+    });
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  const cx = viewport.width / 2;
+  const cy = viewport.height / 2;
+
+  // A one-finger drag upwards (would scroll a page).
+  await touch("touchStart", [[cx, cy]]);
+  for (let i = 1; i <= 10; ++i) {
+    await touch("touchMove", [[cx, cy - i * 20]]);
+    await pause(16);
+  }
+  await touch("touchEnd", []);
+  // A pinch outwards (would zoom a page).
+  await touch("touchStart", [[cx - 20, cy], [cx + 20, cy]]);
+  for (let i = 1; i <= 10; ++i) {
+    await touch("touchMove", [[cx - 20 - i * 10, cy], [cx + 20 + i * 10, cy]]);
+    await pause(16);
+  }
+  await touch("touchEnd", []);
+  // A long press (would open the context menu) and a double tap (would zoom).
+  await touch("touchStart", [[cx, cy]]);
+  await pause(1200);
+  await touch("touchEnd", []);
+  for (let i = 0; i < 2; ++i) {
+    await touch("touchStart", [[cx, cy]]);
+    await touch("touchEnd", []);
+    await pause(60);
+  }
+  await pause(300);
+  await cdp.detach();
+  // Headless Chromium opens no menu on a long press; a right click asks for one all the same.
+  await page.mouse.click(cx, cy, { button: "right" });
+}
+
+async function checkGame(browser, base, out, name, viewport, result) {
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE });
+  // Every context menu that reached the window, and whether it was kept from the browser.
+  await page.addInitScript(() => {
+    window.testMenus = [];
+    window.addEventListener("contextmenu", (e) => window.testMenus.push(e.defaultPrevented));
+  });
+  try {
+    const started = Date.now();
+    await page.goto(`${base}/site/index.html`);
+    await waitForFrames(page, 1);
+    result.firstFrameMs ??= Date.now() - started;
+    await waitForLine(record, "web: first frame");
+    const line = record.lines.find((l) => l.includes("web: first frame"));
+    result.firstFrameLine ??= line;
+
+    // A second of frames: the start scene hands over to the menu after 0.75 s.
+    await waitForFrames(page, 60);
+    const shape = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return {
+        width: c.width,
+        height: c.height,
+        overlayGone: document.getElementById("overlay").classList.contains("done"),
+      };
+    });
+    expect(shape.width === viewport.width * 3 && shape.height === viewport.height * 3,
+           `canvas ${shape.width}x${shape.height}, expected ${viewport.width * 3}x${viewport.height * 3}`);
+    expect(shape.overlayGone, "the loading screen is still shown");
+    await page.screenshot({ path: path.join(out, `${name}.png`) });
+
+    const before = await frames(page);
+    await gestures(page, viewport);
+    const after = await page.evaluate(() => ({
+      scrollX: window.scrollX,
+      scrollY: window.scrollY,
+      scale: window.visualViewport ? window.visualViewport.scale : 1,
+      menus: window.testMenus,
+      frames: Module.tilestackFrames,
+    }));
+    expect(after.scrollX === 0 && after.scrollY === 0, `page scrolled to ${after.scrollX},${after.scrollY}`);
+    expect(after.scale === 1, `page zoomed to ${after.scale}`);
+    expect(after.menus.length > 0, "no context menu was asked for");
+    expect(after.menus.every((prevented) => prevented), "a context menu was let through");
+    expect(after.frames > before, "no frames while touching");
+    noErrors(record);
+  } finally {
+    await context.close();
+  }
+}
+
+// On the renderer's test scene, which draws something of every kind, when the build has it.
+async function checkContextLoss(browser, base, out) {
+  const { context, page, record } = await openPage(browser, { viewport: PORTRAIT, ...PHONE });
+  try {
+    await page.goto(`${base}/site/index.html?scene=RenderTest`);
+    await waitForFrames(page, 10);
+    const drawsSomething = !record.lines.some((l) => l.includes("no scene RenderTest"));
+    if (drawsSomething)
+      expect(!pngIsFlat(await page.screenshot({ path: path.join(out, "before-loss.png") })),
+             "the test scene draws nothing");
+    await page.evaluate(() => {
+      window.testLose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+      window.testLose.loseContext();
+    });
+    await waitForLine(record, "web: WebGL context lost");
+    const whileLost = await frames(page);
+    await waitForFrames(page, whileLost + 10); // the game goes on without drawing
+    await page.evaluate(() => window.testLose.restoreContext());
+    await waitForLine(record, "web: WebGL context restored");
+    await waitForFrames(page, (await frames(page)) + 30);
+    const lost = await page.evaluate(() => document.getElementById("canvas").getContext("webgl2").isContextLost());
+    expect(!lost, "the context is still lost");
+    const restored = await page.screenshot({ path: path.join(out, "restored.png") });
+    if (drawsSomething) expect(!pngIsFlat(restored), "nothing drawn after the restore");
+    noErrors(record);
+  } finally {
+    await context.close();
+  }
+}
+
+async function checkNoWebGL2(browser, base, out) {
+  const { context, page, record } = await openPage(browser, { viewport: PORTRAIT, ...PHONE });
+  await page.addInitScript(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return type === "webgl2" ? null : getContext.call(this, type, ...rest);
+    };
+  });
+  try {
+    await page.goto(`${base}/site/index.html`);
+    await page.waitForSelector("#overlay.failed", { timeout: 5000 });
+    const text = await page.textContent("#message");
+    expect(/WebGL 2/.test(text), `message: ${text}`);
+    await page.waitForTimeout(300);
+    expect(!record.requests.some((p) => p.endsWith(".wasm") || p.endsWith("tilestack.js")),
+           "the game was loaded anyway");
+    await page.screenshot({ path: path.join(out, "no-webgl2.png") });
+    noErrors(record);
+  } finally {
+    await context.close();
+  }
+}
+
+async function checkWasmTests(browser, base) {
+  const { context, page, record } = await openPage(browser, { viewport: PORTRAIT, ...PHONE, locale: "zh-TW" });
+  try {
+    await page.goto(`${base}/wasm-tests/index.html`);
+    await page.waitForFunction(() => window.testsExit !== undefined, null, { timeout: 120000 });
+    const exit = await page.evaluate(() => window.testsExit);
+    const summary = record.lines.filter((l) => /^\[ *(PASSED|FAILED) *\]/.test(l));
+    console.log(summary.map((l) => `     ${l}`).join("\n"));
+    if (exit !== 0) console.log(record.lines.map((l) => `     | ${l}`).join("\n"));
+    expect(exit === 0, `exit ${exit}`);
+    expect(record.errors.filter((e) => e.startsWith("page error")).length === 0, record.errors.join("; "));
+  } finally {
+    await context.close();
+  }
+}
+
+async function sizes(site) {
+  const rows = [];
+  for (const name of (await fs.readdir(site)).sort()) {
+    const file = path.join(site, name);
+    if (!(await fs.stat(file)).isFile()) continue;
+    const bytes = await fs.readFile(file);
+    rows.push({ name, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length });
+  }
+  return rows;
+}
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const site = path.join(args.build, "site");
+  for (const file of [path.join(site, "index.html"), path.join(site, "tilestack.wasm"),
+                      path.join(args.build, "wasm-tests", "ts_web_tests.wasm")]) {
+    try {
+      await fs.access(file);
+    } catch {
+      throw new Error(`${file} is missing: build the targets tilestack and ts_web_tests of ${args.build}`);
+    }
+  }
+  await fs.mkdir(args.out, { recursive: true });
+
+  const executablePath = await findChromium();
+  const flags = [
+    "--headless",
+    "--enable-unsafe-swiftshader",
+    "--use-angle=swiftshader",
+    "--disable-gpu-vsync",
+    // The machine's network is closed: no background connections, updates or sync.
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--disable-quic",
+    "--no-first-run",
+  ];
+  if (process.getuid?.() === 0) flags.push("--no-sandbox");
+
+  const server = await startServer({ root: args.build, port: 0, hosts: ["127.0.0.1"] });
+  const base = `http://127.0.0.1:${server.port}`;
+  const browser = await chromium.launch({ executablePath, headless: true, args: flags });
+  const result = {};
+  try {
+    console.log(`Chromium ${browser.version()} (${executablePath}), ${base}`);
+    await check("front end tests in the browser (wasm-tests)", () => checkWasmTests(browser, base));
+    await check("game on a phone, portrait", () => checkGame(browser, base, args.out, "portrait", PORTRAIT, result));
+    await check("game on a phone, landscape", () => checkGame(browser, base, args.out, "landscape", LANDSCAPE, result));
+    await check("lost WebGL context is restored", () => checkContextLoss(browser, base, args.out));
+    await check("readable message without WebGL2", () => checkNoWebGL2(browser, base, args.out));
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+
+  const rows = await sizes(site);
+  const total = rows.reduce((a, r) => ({ raw: a.raw + r.raw, gzip: a.gzip + r.gzip }), { raw: 0, gzip: 0 });
+  console.log("Download (site):");
+  for (const r of rows) console.log(`  ${r.name.padEnd(16)} ${String(r.raw).padStart(10)} B  gzip ${String(r.gzip).padStart(9)} B`);
+  console.log(`  ${"total".padEnd(16)} ${String(total.raw).padStart(10)} B  gzip ${String(total.gzip).padStart(9)} B`);
+  if (result.firstFrameMs !== undefined)
+    console.log(`First frame: ${result.firstFrameMs} ms from goto (page: "${result.firstFrameLine}")`);
+  console.log(`Screenshots: ${args.out}`);
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((e) => {
+  console.error(`smoke: ${e.message}`);
+  process.exit(1);
+});
