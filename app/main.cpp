@@ -1,12 +1,17 @@
-// Tilestack's entry point. `tilestack --headless` runs the game with no window.
+// Tilestack's entry point: opens the game's window, or with --headless runs it with no window.
 //
-//   --headless          no window, no GL (the only front end until the window exists)
+//   --headless          no window, no GL
 //   --frames N          stop after N frames (0: until the game quits)
-//   --dt SECONDS        frame delta of the headless loop (default 1/60)
+//   --dt SECONDS        frame delta of the headless loop (default 1/60; the window uses the clock)
 //   --prefs PATH        preference file (default: $TILESTACK_PREFS or the user's data folder)
 //   --seed N            seed the random generator (tests and bots)
 //   --lang NAME         system language name to report, e.g. ChineseSimplified
 //   --scene NAME        start in this scene instead of the start scene
+// Window only:
+//   --size WxH          window size in points (default 1280x720)
+//   --assets DIR        picture folder (default: $TILESTACK_ASSETS, else ./assets by the binary)
+//   --screenshot PATH   after the last frame (--frames, default 60) write the window to a PNG
+//   --timing            print the renderer's CPU time per frame at the end
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -14,15 +19,20 @@
 #include <string>
 
 #include "content/content.h"
+#include "content/render_test_scene.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/headless.h"
 #include "engine/prefs/prefs.h"
+#ifdef TS_HAS_DESKTOP
+#include "engine/platform/desktop.h"
+#endif
 
 namespace {
 
 void usage() {
     std::fprintf(stderr, "usage: tilestack [--headless] [--frames N] [--dt S] [--prefs PATH] "
-                         "[--seed N] [--lang NAME] [--scene NAME]\n");
+                         "[--seed N] [--lang NAME] [--scene NAME] [--size WxH] [--assets DIR] "
+                         "[--screenshot PATH] [--timing]\n");
 }
 
 bool parseNumber(const char* s, double& out) {
@@ -36,8 +46,10 @@ bool parseNumber(const char* s, double& out) {
 int main(int argc, char** argv) {
     engine::HeadlessOptions opts;
     std::string prefsPath, lang, scene = content::kStartScene;
-    bool seeded = false;
+    bool seeded = false, headless = false, timing = false;
     unsigned seed = 0;
+    int width = 1280, height = 720;
+    std::string assets, screenshot;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&](double& v) {
@@ -56,6 +68,21 @@ int main(int argc, char** argv) {
         };
         double v = 0;
         if (a == "--headless") {
+            headless = true;
+        } else if (a == "--size") {
+            std::string v2;
+            nextText(v2);
+            if (std::sscanf(v2.c_str(), "%dx%d", &width, &height) != 2 || width < 16 ||
+                height < 16) {
+                std::fprintf(stderr, "tilestack: --size wants WxH, e.g. 720x1280\n");
+                return 2;
+            }
+        } else if (a == "--assets") {
+            nextText(assets);
+        } else if (a == "--screenshot") {
+            nextText(screenshot);
+        } else if (a == "--timing") {
+            timing = true;
         } else if (a == "--frames") {
             next(v);
             opts.frames = static_cast<long long>(v);
@@ -107,11 +134,31 @@ int main(int argc, char** argv) {
     rt.system().language = lang;
 
     content::registerAll(rt);
+    content::registerRenderTestScene(rt); // a scene for looking at the renderer
     if (!rt.hasScene(scene)) {
         std::fprintf(stderr, "tilestack: no scene %s\n", scene.c_str());
         return 2;
     }
     rt.loadScene(scene);
+#ifdef TS_HAS_DESKTOP
+    if (!headless) {
+        engine::DesktopOptions d;
+        d.width = width;
+        d.height = height;
+        d.assetRoot = assets.empty() ? engine::defaultAssetRoot(argv[0]) : assets;
+        d.frames = opts.frames;
+        d.screenshotPath = screenshot;
+        if (!screenshot.empty()) {
+            if (d.frames <= 0) d.frames = 60;
+            d.vsync = false;
+        }
+        d.printTiming = timing;
+        return engine::runDesktop(rt, d);
+    }
+#else
+    if (!headless) std::fprintf(stderr, "tilestack: built without a window; running headless\n");
+    (void)width, (void)height, (void)timing;
+#endif
     const long long frames = engine::runHeadless(rt, opts);
     std::printf("tilestack: %lld frames, scene %s\n", frames, rt.sceneName().c_str());
     return 0;

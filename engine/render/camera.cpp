@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -19,19 +20,26 @@ float Camera::aspect() const {
     return r.h > 0.0f ? r.w / r.h : 1.0f;
 }
 
+float Camera::effectiveFieldOfView() const {
+    const float a = aspect();
+    if (referenceAspect <= 0.0f || a >= referenceAspect || a <= 0.0f) return fieldOfView;
+    const float halfH = std::tan(glm::radians(fieldOfView) * 0.5f) * referenceAspect / a;
+    return std::min(170.0f, glm::degrees(2.0f * std::atan(halfH)));
+}
+
 Mat4 Camera::view() const {
     return glm::inverse(trs(object().position(), object().rotation(), Vec3(1.0f)));
 }
 
 Mat4 Camera::projection() const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(effectiveFieldOfView()), aspect(), nearClip, farClip);
 }
 
 Ray Camera::screenPointToRay(Vec2 p) const {
     const PixelRect r = pixelRect();
     const float nx = r.w > 0.0f ? (p.x - r.x) / r.w * 2.0f - 1.0f : 0.0f;
     const float ny = r.h > 0.0f ? (p.y - r.y) / r.h * 2.0f - 1.0f : 0.0f;
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = std::tan(glm::radians(effectiveFieldOfView()) * 0.5f);
     const Vec3 local(nx * t * aspect(), ny * t, 1.0f);
     const Quat rot = object().rotation();
     Ray ray;

@@ -21,12 +21,18 @@ class Camera : public Component {
     ClearFlags clearFlags = ClearFlags::SolidColor;
     Vec4 backgroundColor{0.05f, 0.08f, 0.1f, 1.0f};
     std::uint32_t cullingMask = 0xffffffffu; // render layers drawn
+    // Keeps what the camera shows across the width when the viewport is narrower than this
+    // aspect (width / height): in a portrait window the view widens its vertical angle instead
+    // of cutting off the sides. 0: the vertical angle is always `fieldOfView`.
+    float referenceAspect = 0.0f;
 
     struct PixelRect {
         float x, y, w, h;
     };
     PixelRect pixelRect() const;
     float aspect() const;
+    // The vertical angle actually used, after `referenceAspect`.
+    float effectiveFieldOfView() const;
     Mat4 view() const;
     Mat4 projection() const;
 

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Runtime;
+struct DrawList;
 
 struct FrameStats {
     int drawCalls = 0;      // draw calls of the whole frame
@@ -27,6 +28,11 @@ class Renderer {
 
     // Builds the frame's draw list (no GL) and returns its statistics.
     FrameStats build(Runtime& rt);
+    // The list of the last build (or renderGl), for tests and tools.
+    const DrawList& drawList() const;
+    // Folder of the picture files and font metrics (initGl sets it too). Without it text uses
+    // the built-in font.
+    void setAssetRoot(const std::string& root);
 
     // GL side. initGl needs a current GLES 3.0 / WebGL2 context; pictures are read from files
     // under `assetRoot`. Returns false (and logs) when the context cannot be used.
@@ -37,8 +43,9 @@ class Renderer {
     // Builds and submits the frame to the current framebuffer.
     FrameStats renderGl(Runtime& rt, int framebufferWidth, int framebufferHeight);
 
-  private:
     struct Impl;
+
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,516 @@
+// GL submission of the draw list: OpenGL ES 3.0 / WebGL2 only (no desktop-only calls), so the
+// same code runs on both. One instanced draw call per batch; instance data streams through one
+// buffer per frame.
+#include <cmath>
+#include <cstddef>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/runtime.h"
+#include "engine/render/gl/gl.h"
+#include "engine/render/gl/image_file.h"
+#include "engine/render/render_impl.h"
+
+namespace engine {
+
+namespace {
+
+const char* kMeshVs = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 i_m0;
+layout(location = 5) in vec4 i_m1;
+layout(location = 6) in vec4 i_m2;
+layout(location = 7) in vec4 i_m3;
+layout(location = 8) in vec4 i_color;
+layout(location = 9) in vec4 i_uv;
+uniform mat4 u_viewProj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 w = m * vec4(a_pos, 1.0);
+    v_world = w.xyz;
+    // Objects are scaled evenly, so the model's own 3x3 turns normals correctly.
+    v_normal = mat3(m) * a_normal;
+    v_uv = mix(i_uv.xy, i_uv.zw, a_uv);
+    v_color = a_color * i_color;
+    gl_Position = u_viewProj * w;
+}
+)";
+
+const char* kMeshFs = R"(#version 300 es
+precision highp float;
+uniform sampler2D u_tex;
+uniform int u_lit;
+uniform vec3 u_eye;
+uniform vec3 u_ambient;
+uniform int u_lightCount;
+uniform vec4 u_lightPos[4];   // xyz position, w 1 for a point light
+uniform vec4 u_lightDir[4];   // xyz direction the light shines
+uniform vec4 u_lightColor[4]; // rgb colour times intensity, a range
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    vec4 base = texture(u_tex, v_uv) * v_color;
+    if (u_lit == 0) {
+        o_color = base;
+        return;
+    }
+    vec3 n = normalize(v_normal);
+    vec3 v = normalize(u_eye - v_world);
+    // Soft sky fill: a little more from above than from below.
+    vec3 light = u_ambient * (0.85 + 0.15 * n.y);
+    vec3 spec = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= u_lightCount) break;
+        vec3 l;
+        float att = 1.0;
+        if (u_lightPos[i].w > 0.5) {
+            vec3 d = u_lightPos[i].xyz - v_world;
+            float dist = length(d);
+            l = d / max(dist, 1e-4);
+            att = clamp(1.0 - dist / max(u_lightColor[i].a, 1e-4), 0.0, 1.0);
+            att *= att;
+        } else {
+            l = -normalize(u_lightDir[i].xyz);
+        }
+        float ndl = max(dot(n, l), 0.0);
+        light += u_lightColor[i].rgb * ndl * att;
+        vec3 h = normalize(l + v);
+        spec += u_lightColor[i].rgb * pow(max(dot(n, h), 0.0), 40.0) * 0.22 * att * step(0.001, ndl);
+    }
+    o_color = vec4(base.rgb * light + spec, base.a);
+}
+)";
+
+const char* kUiVs = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(#version 300 es
+precision highp float;
+uniform sampler2D u_tex;
+uniform int u_mode;       // 0 picture, 1 distance-field text
+uniform int u_alphaField; // text: the distance is in alpha (else in red)
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    vec4 t = texture(u_tex, v_uv);
+    if (u_mode == 0) {
+        o_color = t * v_color;
+        return;
+    }
+    float d = u_alphaField == 1 ? t.a : t.r;
+    // About one screen pixel of soft edge, whatever the size: crisp at any pixel ratio.
+    float w = max(fwidth(d) * 0.7, 1e-4);
+    float a = smoothstep(0.5 - w, 0.5 + w, d);
+    o_color = vec4(v_color.rgb, v_color.a * a);
+}
+)";
+
+struct GpuMesh {
+    std::shared_ptr<const Mesh> mesh; // kept alive: the cache is keyed by its address
+    GLuint vao = 0, vbo = 0, ibo = 0;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    bool alphaField = false;
+};
+
+class GlBackend : public GpuBackend {
+  public:
+    GLuint meshProgram = 0, uiProgram = 0;
+    // Uniform locations.
+    GLint mViewProj = -1, mTex = -1, mLit = -1, mEye = -1, mAmbient = -1, mLightCount = -1,
+          mLightPos = -1, mLightDir = -1, mLightColor = -1;
+    GLint uScreen = -1, uTex = -1, uMode = -1, uAlphaField = -1;
+    GLuint instanceBuffer = 0;
+    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    size_t uiIndexQuads = 0;
+    GLuint white = 0, dot = 0, missing = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::vector<GpuTexture> textures; // by texture id; id 0 means not loaded yet
+    std::set<std::string> reported;
+    std::string root;
+
+    GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
+    GpuTexture texture(int id, const TextureTable& table, Log& log);
+};
+
+GLuint compile(GLenum type, const char* src, Log& log) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log.error(std::string("renderer: shader does not compile: ") + buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vs, const char* fs, Log& log) {
+    const GLuint v = compile(GL_VERTEX_SHADER, vs, log);
+    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, log);
+    if (!v || !f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        log.error(std::string("renderer: shaders do not link: ") + buf);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLuint makeTexture(int w, int h, const unsigned char* rgba, bool mipmaps) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return t;
+}
+
+GpuMesh& GlBackend::mesh(const std::shared_ptr<const Mesh>& m) {
+    auto it = meshes.find(m.get());
+    if (it != meshes.end()) return it->second;
+    GpuMesh g;
+    g.mesh = m;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(Vertex)),
+                 m->vertices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(m->indices.size() * sizeof(unsigned)), m->indices.data(),
+                 GL_STATIC_DRAW);
+    for (GLuint a = 4; a <= 9; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return meshes.emplace(m.get(), std::move(g)).first->second;
+}
+
+GpuTexture GlBackend::texture(int id, const TextureTable& table, Log& log) {
+    if (id == TextureTable::kWhite) return {white, false};
+    if (id == TextureTable::kDot) return {dot, false};
+    if (id < 0 || id >= table.size()) return {missing, false};
+    if (textures.size() < static_cast<size_t>(table.size()))
+        textures.resize(static_cast<size_t>(table.size()));
+    GpuTexture& t = textures[static_cast<size_t>(id)];
+    if (t.id) return t;
+    const std::string& file = table.file(id);
+    ImageData img;
+    std::string why;
+    if (!file.empty() && loadImageFile(root + "/" + file, img, &why)) {
+        t.id = makeTexture(img.width, img.height, img.rgba.data(), true);
+        t.alphaField = img.channels == 2 || img.channels == 4;
+    } else {
+        if (reported.insert(file).second)
+            log.error("renderer: picture " + (file.empty() ? std::string("(no file)") : file) +
+                      " missing (" + why + "); drawn as a magenta placeholder");
+        t.id = missing;
+    }
+    return t;
+}
+
+void setInstanceAttributes(int firstInstance) {
+    const GLsizei stride = sizeof(Instance);
+    const size_t base = static_cast<size_t>(firstInstance) * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(
+            4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(base + offsetof(Instance, model) + c * sizeof(Vec4)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Instance, uv)));
+}
+
+void setBlend(Blend b) {
+    switch (b) {
+    case Blend::Opaque:
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        break;
+    case Blend::Alpha:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        break;
+    case Blend::Additive:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        break;
+    }
+}
+
+void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, Log& log, float sx,
+                float sy) {
+    glUseProgram(g.meshProgram);
+    glUniform1i(g.mTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(Instance)),
+                 list.instances.data(), GL_STREAM_DRAW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    for (const ViewPass& pass : list.passes) {
+        const GLint x = static_cast<GLint>(std::lround(pass.viewport.x * sx));
+        const GLint y = static_cast<GLint>(std::lround(pass.viewport.y * sy));
+        const GLsizei w = static_cast<GLsizei>(std::lround(pass.viewport.w * sx));
+        const GLsizei h = static_cast<GLsizei>(std::lround(pass.viewport.h * sy));
+        glViewport(x, y, w, h);
+        if (pass.clear != ClearFlags::Nothing) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, w, h);
+            glDepthMask(GL_TRUE);
+            GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+            if (pass.clear == ClearFlags::SolidColor) {
+                glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b,
+                             pass.clearColor.a);
+                bits |= GL_COLOR_BUFFER_BIT;
+            }
+            glClear(bits);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        const Mat4 vp = pass.projection * pass.view;
+        glUniformMatrix4fv(g.mViewProj, 1, GL_FALSE, &vp[0][0]);
+        glUniform3fv(g.mEye, 1, &pass.eye[0]);
+        glUniform3fv(g.mAmbient, 1, &pass.ambient[0]);
+        Vec4 pos[4], dir[4], col[4];
+        const int n = static_cast<int>(std::min<size_t>(4, pass.lights.size()));
+        for (int i = 0; i < n; ++i) {
+            const LightData& l = pass.lights[static_cast<size_t>(i)];
+            pos[i] = Vec4(l.position, l.point ? 1.0f : 0.0f);
+            dir[i] = Vec4(l.direction, 0.0f);
+            col[i] = Vec4(l.color, l.range);
+        }
+        glUniform1i(g.mLightCount, n);
+        if (n > 0) {
+            glUniform4fv(g.mLightPos, n, &pos[0][0]);
+            glUniform4fv(g.mLightDir, n, &dir[0][0]);
+            glUniform4fv(g.mLightColor, n, &col[0][0]);
+        }
+        for (const DrawBatch& b : pass.batches) {
+            const SubMesh& sm = b.mesh->subMeshes[static_cast<size_t>(b.subMesh)];
+            GpuMesh& gm = g.mesh(b.mesh);
+            glBindVertexArray(gm.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+            setInstanceAttributes(b.firstInstance);
+            glBindTexture(GL_TEXTURE_2D, g.texture(b.texture, table, log).id);
+            glUniform1i(g.mLit, b.shading == Shading::Lit ? 1 : 0);
+            setBlend(b.blend);
+            glDrawElementsInstanced(
+                GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(sm.firstIndex * sizeof(unsigned)), b.instanceCount);
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void drawUi(GlBackend& g, const DrawList& list, const TextureTable& table, Log& log, int fbw,
+            int fbh) {
+    const UiDrawData& ui = list.ui;
+    if (ui.batches.empty()) return;
+    glViewport(0, 0, fbw, fbh);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g.uiProgram);
+    glUniform2f(g.uScreen, static_cast<float>(std::max(1, list.screenWidth)),
+                static_cast<float>(std::max(1, list.screenHeight)));
+    glUniform1i(g.uTex, 0);
+    glBindVertexArray(g.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
+                 ui.vertices.data(), GL_STREAM_DRAW);
+    const size_t quads = static_cast<size_t>(ui.quadCount());
+    if (quads > g.uiIndexQuads) {
+        size_t n = std::max<size_t>(1024, g.uiIndexQuads);
+        while (n < quads) n *= 2;
+        std::vector<unsigned> idx(n * 6);
+        for (size_t q = 0; q < n; ++q) {
+            const unsigned v = static_cast<unsigned>(q * 4);
+            const unsigned six[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+            std::copy(six, six + 6, idx.begin() + static_cast<std::ptrdiff_t>(q * 6));
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.uiIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(),
+                     GL_STATIC_DRAW);
+        g.uiIndexQuads = n;
+    }
+    for (const UiBatch& b : ui.batches) {
+        const GpuTexture t = g.texture(b.texture, table, log);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glUniform1i(g.uMode, b.kind == UiKind::Text ? 1 : 0);
+        glUniform1i(g.uAlphaField, t.alphaField ? 1 : 0);
+        glDrawElements(
+            GL_TRIANGLES, b.quadCount * 6, GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(unsigned)));
+    }
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+} // namespace
+
+bool Renderer::initGl(Runtime& rt, const std::string& assetRoot) {
+    setAssetRoot(assetRoot);
+    auto g = std::make_unique<GlBackend>();
+    g->root = assetRoot;
+    Log& log = rt.log();
+    g->meshProgram = link(kMeshVs, kMeshFs, log);
+    g->uiProgram = link(kUiVs, kUiFs, log);
+    if (!g->meshProgram || !g->uiProgram) return false;
+    const GLuint mp = g->meshProgram, up = g->uiProgram;
+    g->mViewProj = glGetUniformLocation(mp, "u_viewProj");
+    g->mTex = glGetUniformLocation(mp, "u_tex");
+    g->mLit = glGetUniformLocation(mp, "u_lit");
+    g->mEye = glGetUniformLocation(mp, "u_eye");
+    g->mAmbient = glGetUniformLocation(mp, "u_ambient");
+    g->mLightCount = glGetUniformLocation(mp, "u_lightCount");
+    g->mLightPos = glGetUniformLocation(mp, "u_lightPos");
+    g->mLightDir = glGetUniformLocation(mp, "u_lightDir");
+    g->mLightColor = glGetUniformLocation(mp, "u_lightColor");
+    g->uScreen = glGetUniformLocation(up, "u_screen");
+    g->uTex = glGetUniformLocation(up, "u_tex");
+    g->uMode = glGetUniformLocation(up, "u_mode");
+    g->uAlphaField = glGetUniformLocation(up, "u_alphaField");
+    glGenBuffers(1, &g->instanceBuffer);
+
+    glGenVertexArrays(1, &g->uiVao);
+    glBindVertexArray(g->uiVao);
+    glGenBuffers(1, &g->uiVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g->uiVbo);
+    const GLsizei stride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    glGenBuffers(1, &g->uiIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->uiIbo);
+    glBindVertexArray(0);
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    g->white = makeTexture(1, 1, white, false);
+    // Missing pictures: a magenta and dark checker nobody can mistake for art.
+    std::vector<unsigned char> checker(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            unsigned char* p = &checker[static_cast<size_t>((y * 8 + x) * 4)];
+            const bool on = ((x / 2) + (y / 2)) % 2 == 0;
+            p[0] = on ? 255 : 40, p[1] = 0, p[2] = on ? 255 : 40, p[3] = 255;
+        }
+    g->missing = makeTexture(8, 8, checker.data(), false);
+    glBindTexture(GL_TEXTURE_2D, g->missing);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Particles without a picture: a soft round dot.
+    const int ds = 64;
+    std::vector<unsigned char> dot(static_cast<size_t>(ds * ds * 4));
+    for (int y = 0; y < ds; ++y)
+        for (int x = 0; x < ds; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / ds * 2 - 1;
+            const float dy = (static_cast<float>(y) + 0.5f) / ds * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp(1.0f - r, 0.0f, 1.0f);
+            unsigned char* p = &dot[static_cast<size_t>((y * ds + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<unsigned char>(std::lround(255.0f * a * a));
+        }
+    g->dot = makeTexture(ds, ds, dot.data(), true);
+    impl_->gpu = std::move(g);
+    return true;
+}
+
+void Renderer::loseGl() {
+    // The context is gone with everything in it: drop the names without deleting them.
+    impl_->gpu.reset();
+}
+
+FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh) {
+    const FrameStats stats = buildDrawList(rt, *impl_);
+    auto* g = static_cast<GlBackend*>(impl_->gpu.get());
+    if (!g || fbw <= 0 || fbh <= 0) return stats;
+    const DrawList& list = impl_->list;
+    const float sx = static_cast<float>(fbw) / static_cast<float>(std::max(1, list.screenWidth));
+    const float sy = static_cast<float>(fbh) / static_cast<float>(std::max(1, list.screenHeight));
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, fbw, fbh);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawPasses(*g, list, impl_->textures, rt.log(), sx, sy);
+    drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh);
+    return stats;
+}
+
+} // namespace engine

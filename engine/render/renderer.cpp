@@ -1,0 +1,361 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/render/camera.h"
+#include "engine/render/particles.h"
+#include "engine/render/render_impl.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+
+// --- small containers ----------------------------------------------------------------------
+
+int TextureTable::id(const std::string& file) {
+    auto it = ids_.find(file);
+    if (it != ids_.end()) return it->second;
+    const int id = static_cast<int>(files_.size());
+    files_.push_back(file);
+    ids_.emplace(file, id);
+    return id;
+}
+
+void UiDrawData::quad(int texture, UiKind kind, float range, Vec2 p0, Vec2 p1, Vec4 uv,
+                      Vec4 color) {
+    if (batches.empty() || batches.back().texture != texture || batches.back().kind != kind ||
+        batches.back().distanceRange != range) {
+        UiBatch b;
+        b.texture = texture;
+        b.kind = kind;
+        b.distanceRange = range;
+        b.firstQuad = quadCount();
+        batches.push_back(b);
+    }
+    vertices.push_back({Vec2(p0.x, p0.y), Vec2(uv.x, uv.y), color});
+    vertices.push_back({Vec2(p1.x, p0.y), Vec2(uv.z, uv.y), color});
+    vertices.push_back({Vec2(p1.x, p1.y), Vec2(uv.z, uv.w), color});
+    vertices.push_back({Vec2(p0.x, p1.y), Vec2(uv.x, uv.w), color});
+    ++batches.back().quadCount;
+}
+
+void DrawList::clear() {
+    passes.clear();
+    instances.clear();
+    ui.clear();
+}
+
+namespace {
+
+// The quad that sprites and particles are drawn with: 1 x 1 in the x-y plane, facing -z.
+std::shared_ptr<const Mesh> spriteQuad() {
+    static const std::shared_ptr<const Mesh> quad = [] {
+        Mesh m;
+        m.path = "(sprite quad)";
+        const Vec3 n(0, 0, -1);
+        m.vertices = {{Vec3(-0.5f, -0.5f, 0), n, Vec2(0, 0), Vec4(1)},
+                      {Vec3(0.5f, -0.5f, 0), n, Vec2(1, 0), Vec4(1)},
+                      {Vec3(0.5f, 0.5f, 0), n, Vec2(1, 1), Vec4(1)},
+                      {Vec3(-0.5f, 0.5f, 0), n, Vec2(0, 1), Vec4(1)}};
+        m.indices = {0, 2, 1, 0, 3, 2};
+        m.subMeshes = {{0, 6}};
+        m.boundsMin = Vec3(-0.5f, -0.5f, 0);
+        m.boundsMax = Vec3(0.5f, 0.5f, 0);
+        return std::make_shared<const Mesh>(std::move(m));
+    }();
+    return quad;
+}
+
+// One thing to draw before batching.
+struct Item {
+    const Mesh* meshKey = nullptr;
+    std::shared_ptr<const Mesh> mesh;
+    int subMesh = 0;
+    int texture = TextureTable::kWhite;
+    Shading shading = Shading::Lit;
+    Blend blend = Blend::Opaque;
+    int order = 0;         // blended: sorting order
+    float distance = 0.0f; // blended: from the eye, farthest first
+    int group = 0;         // blended: items of one renderer stay together
+    Instance inst;
+};
+
+bool sameBatch(const Item& a, const Item& b) {
+    return a.meshKey == b.meshKey && a.subMesh == b.subMesh && a.texture == b.texture &&
+           a.shading == b.shading && a.blend == b.blend;
+}
+
+struct Scene {
+    std::vector<Camera*> cameras;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<SpriteRenderer*> sprites;
+    std::vector<ParticleBurst*> bursts;
+    std::vector<Light*> lights;
+};
+
+Scene gather(Runtime& rt) {
+    Scene s;
+    for (Object* o : rt.objects()) {
+        if (o->destroyPending() || !o->activeInHierarchy()) continue;
+        for (const auto& cp : o->components()) {
+            Component* c = cp.get();
+            if (!c->enabled) continue;
+            if (auto* m = dynamic_cast<MeshRenderer*>(c))
+                s.meshes.push_back(m);
+            else if (auto* sp = dynamic_cast<SpriteRenderer*>(c))
+                s.sprites.push_back(sp);
+            else if (auto* pb = dynamic_cast<ParticleBurst*>(c))
+                s.bursts.push_back(pb);
+            else if (auto* cam = dynamic_cast<Camera*>(c))
+                s.cameras.push_back(cam);
+            else if (auto* l = dynamic_cast<Light*>(c))
+                s.lights.push_back(l);
+        }
+    }
+    std::stable_sort(s.cameras.begin(), s.cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return s;
+}
+
+bool layerShown(const Camera& cam, const Object& o) {
+    const int layer = std::clamp(o.layer, 0, 31);
+    return (cam.cullingMask >> layer) & 1u;
+}
+
+void addMesh(std::vector<Item>& opaque, std::vector<Item>& blended, const MeshRenderer& r,
+             const Vec3& eye, TextureTable& tex, int group) {
+    const Mesh* mesh = r.mesh.get();
+    if (!mesh || mesh->subMeshes.empty()) return;
+    const Mat4 model = r.object().localToWorld();
+    const float distance = glm::length(Vec3(model[3]) - eye);
+    for (int i = 0; i < static_cast<int>(mesh->subMeshes.size()); ++i) {
+        if (mesh->subMeshes[static_cast<size_t>(i)].indexCount == 0) continue;
+        const Material* mat = nullptr;
+        if (!r.materials.empty())
+            mat = r.materials[std::min(static_cast<size_t>(i), r.materials.size() - 1)].get();
+        Item it;
+        it.meshKey = mesh;
+        it.mesh = r.mesh;
+        it.subMesh = i;
+        Vec4 color = r.color;
+        if (mat) {
+            color *= mat->color * mat->tint;
+            if (mat->picture) {
+                it.texture = tex.id(mat->picture->file);
+                it.inst.uv = mat->picture->uv;
+            }
+            if (mat->shader == "unlit") it.shading = Shading::Unlit;
+            if (mat->shader == "additive") {
+                it.shading = Shading::Unlit;
+                it.blend = Blend::Additive;
+            } else if (mat->shader == "transparent" || color.a < 0.999f) {
+                it.blend = Blend::Alpha;
+            }
+        }
+        if (color.a <= 0.0f) continue;
+        it.inst.model = model;
+        it.inst.color = color;
+        it.distance = distance;
+        it.group = group;
+        (it.blend == Blend::Opaque ? opaque : blended).push_back(std::move(it));
+    }
+}
+
+void addSprite(std::vector<Item>& blended, const SpriteRenderer& s, const Camera& cam,
+               const Vec3& eye, const Quat& camRot, TextureTable& tex, int group) {
+    if (s.color.a <= 0.0f) return;
+    const Object& o = s.object();
+    const Picture* pic = s.picture.get();
+    const float pa = pic && pic->width > 0 && pic->height > 0
+                         ? static_cast<float>(pic->width) / static_cast<float>(pic->height)
+                         : 1.0f;
+    const Vec3 pos = o.position();
+    const Quat rot = s.billboard ? camRot : o.rotation();
+    Vec2 size;
+    if (s.coverView) {
+        const float d = std::max(cam.nearClip, glm::dot(pos - eye, camRot * Vec3(0, 0, 1)));
+        const float h = 2.0f * d * std::tan(glm::radians(cam.effectiveFieldOfView()) * 0.5f);
+        const float w = h * cam.aspect();
+        size = w / h > pa ? Vec2(w, w / pa) : Vec2(h * pa, h);
+        size *= 1.001f; // no hairline at the edges
+    } else {
+        const Vec3 ls = o.lossyScale();
+        size = s.size * Vec2(ls.x, ls.y);
+        if (s.preserveAspect && pic) {
+            if (std::abs(size.x) / std::max(1e-6f, std::abs(size.y)) > pa)
+                size.x = std::copysign(std::abs(size.y) * pa, size.x);
+            else
+                size.y = std::copysign(std::abs(size.x) / pa, size.y);
+        }
+    }
+    Item it;
+    it.mesh = spriteQuad();
+    it.meshKey = it.mesh.get();
+    it.texture = pic ? tex.id(pic->file) : TextureTable::kWhite;
+    it.shading = Shading::Unlit;
+    it.blend = Blend::Alpha;
+    it.order = s.sortingOrder;
+    it.distance = glm::length(pos - eye);
+    it.group = group;
+    it.inst.model = trs(pos, rot, Vec3(size, 1.0f));
+    it.inst.color = s.color;
+    if (pic) it.inst.uv = pic->uv;
+    blended.push_back(std::move(it));
+}
+
+void addParticles(std::vector<Item>& blended, const ParticleBurst& b, const Vec3& eye,
+                  const Quat& camRot, TextureTable& tex, int group) {
+    if (b.particles().empty()) return;
+    const Mat4 m = b.object().localToWorld();
+    const Vec3 ls = b.object().lossyScale();
+    const float scale = (std::abs(ls.x) + std::abs(ls.y) + std::abs(ls.z)) / 3.0f;
+    const Mat3 rot = glm::mat3_cast(camRot);
+    const Picture* pic = b.picture.get();
+    const auto mesh = spriteQuad();
+    const float distance = glm::length(Vec3(m[3]) - eye);
+    for (const auto& p : b.particles()) {
+        if (p.color.a <= 0.0f || p.size <= 0.0f) continue;
+        Item it;
+        it.mesh = mesh;
+        it.meshKey = mesh.get();
+        it.texture = pic ? tex.id(pic->file) : TextureTable::kDot;
+        it.shading = Shading::Unlit;
+        it.blend = b.additive ? Blend::Additive : Blend::Alpha;
+        it.distance = distance;
+        it.group = group;
+        const Vec3 wp = Vec3(m * Vec4(p.position, 1.0f));
+        const float sz = p.size * scale;
+        Mat4 model(rot * sz);
+        model[3] = Vec4(wp, 1.0f);
+        it.inst.model = model;
+        it.inst.color = p.color;
+        if (pic) it.inst.uv = pic->uv;
+        blended.push_back(std::move(it));
+    }
+}
+
+// Appends the items as batches of consecutive equal items.
+void emit(DrawList& list, ViewPass& pass, std::vector<Item>& items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        Item& it = items[i];
+        if (i == 0 || !sameBatch(items[i - 1], it)) {
+            DrawBatch b;
+            b.mesh = it.mesh;
+            b.subMesh = it.subMesh;
+            b.texture = it.texture;
+            b.shading = it.shading;
+            b.blend = it.blend;
+            b.firstInstance = static_cast<int>(list.instances.size());
+            pass.batches.push_back(std::move(b));
+        }
+        list.instances.push_back(it.inst);
+        ++pass.batches.back().instanceCount;
+    }
+}
+
+} // namespace
+
+FrameStats buildDrawList(Runtime& rt, Renderer::Impl& r) {
+    DrawList& list = r.list;
+    list.clear();
+    list.screenWidth = rt.screen().width;
+    list.screenHeight = rt.screen().height;
+    Scene scene = gather(rt);
+    FrameStats stats;
+
+    std::vector<Item> opaque, blended;
+    for (Camera* cam : scene.cameras) {
+        const Camera::PixelRect vp = cam->pixelRect();
+        if (vp.w <= 0.0f || vp.h <= 0.0f) continue;
+        ViewPass pass;
+        pass.viewport = vp;
+        pass.clear = cam->clearFlags;
+        pass.clearColor = cam->backgroundColor;
+        pass.view = cam->view();
+        pass.projection = cam->projection();
+        const Object& co = cam->object();
+        pass.eye = co.position();
+        const Quat camRot = co.rotation();
+
+        Vec3 ambient(0.0f);
+        for (Light* l : scene.lights) {
+            ambient += l->color * l->intensity * l->ambient;
+            if (pass.lights.size() >= 4) continue;
+            LightData d;
+            d.point = l->type == LightType::Point;
+            d.position = l->object().position();
+            d.direction = glm::normalize(l->object().forward());
+            d.color = l->color * l->intensity;
+            d.range = l->range;
+            pass.lights.push_back(d);
+        }
+        pass.ambient = scene.lights.empty() ? Vec3(0.45f) : ambient;
+
+        opaque.clear();
+        blended.clear();
+        int group = 0;
+        for (MeshRenderer* m : scene.meshes)
+            if (m->visible && layerShown(*cam, m->object()))
+                addMesh(opaque, blended, *m, pass.eye, r.textures, group++);
+        for (SpriteRenderer* s : scene.sprites)
+            if (s->visible && layerShown(*cam, s->object()))
+                addSprite(blended, *s, *cam, pass.eye, camRot, r.textures, group++);
+        for (ParticleBurst* b : scene.bursts)
+            if (layerShown(*cam, b->object()))
+                addParticles(blended, *b, pass.eye, camRot, r.textures, group++);
+
+        // Opaque: grouped by everything that needs its own draw call.
+        std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+            return std::tie(a.shading, a.meshKey, a.subMesh, a.texture) <
+                   std::tie(b.shading, b.meshKey, b.subMesh, b.texture);
+        });
+        // Blended: by sorting order, then farthest first; one renderer's items stay together
+        // in their own order, so that equal neighbours share a draw call.
+        std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
+            if (a.order != b.order) return a.order < b.order;
+            if (a.distance != b.distance) return a.distance > b.distance;
+            return a.group < b.group;
+        });
+        emit(list, pass, opaque);
+        emit(list, pass, blended);
+        for (const DrawBatch& b : pass.batches) {
+            stats.instances += b.instanceCount;
+            stats.triangles +=
+                b.instanceCount *
+                static_cast<int>(b.mesh->subMeshes[static_cast<size_t>(b.subMesh)].indexCount / 3);
+        }
+        stats.sceneDrawCalls += static_cast<int>(pass.batches.size());
+        list.passes.push_back(std::move(pass));
+    }
+
+    layoutUi(rt);
+    buildUiDrawData(rt, list.ui, r.textures, r.fonts);
+    stats.drawCalls = stats.sceneDrawCalls + static_cast<int>(list.ui.batches.size());
+    stats.triangles += list.ui.quadCount() * 2;
+    return stats;
+}
+
+// --- Renderer: the GL-free half; initGl, loseGl and renderGl live in gl/gl_renderer.cpp -----
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+FrameStats Renderer::build(Runtime& rt) {
+    return buildDrawList(rt, *impl_);
+}
+
+void Renderer::setAssetRoot(const std::string& root) {
+    impl_->assetRoot = root;
+    impl_->fonts.setRoot(root);
+    impl_->fonts.clear();
+}
+
+const DrawList& Renderer::drawList() const {
+    return impl_->list;
+}
+
+} // namespace engine

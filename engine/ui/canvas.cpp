@@ -1,0 +1,369 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/controls.h"
+
+namespace engine {
+
+namespace {
+
+// Per runtime: its canvases and the state of the pointer over the controls.
+struct UiState {
+    std::vector<Canvas*> canvases;
+    long long laidOutFrame = -1;
+    ObjectRef pressed; // the object whose Button or Scrollbar holds the press
+};
+
+std::map<const Runtime*, UiState>& states() {
+    static std::map<const Runtime*, UiState> s;
+    return s;
+}
+
+UiState& stateOf(const Runtime& rt) {
+    return states()[&rt];
+}
+
+void walk(Object& o, const std::function<void(Object&)>& f) {
+    // A canvas inside a canvas is a canvas of its own, walked on its own.
+    if (!o.activeSelf() || o.destroyPending() || o.get<Canvas>()) return;
+    f(o);
+    // Index loop: a callback may add children.
+    for (size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], f);
+}
+
+} // namespace
+
+// --- layout ------------------------------------------------------------------------------
+
+struct UiLayout {
+    // Lays out `o` inside the parent rectangle `p` (x0, y0, x1, y1 in the parent's local
+    // units, relative to the parent's pivot), then its children.
+    static void object(Object& o, Vec4 p) {
+        if (o.get<Canvas>()) return; // laid out on its own
+        Vec4 mine = p;
+        if (UiRect* r = o.get<UiRect>()) {
+            const Vec2 span(p.z - p.x, p.w - p.y);
+            const Vec2 a0 = Vec2(p.x, p.y) + r->anchorMin * span;
+            const Vec2 a1 = Vec2(p.x, p.y) + r->anchorMax * span;
+            const Vec2 size = glm::max(Vec2(0.0f), (a1 - a0) + r->sizeDelta);
+            const Vec2 ref = a0 + (a1 - a0) * r->pivot;
+            // Moved by someone else since the last layout: take it as the new position.
+            const Vec3 lp = o.localPosition;
+            if (r->laidOut_ &&
+                (std::abs(lp.x - r->written_.x) > 1e-3f || std::abs(lp.y - r->written_.y) > 1e-3f))
+                r->anchoredPosition = Vec2(lp.x, lp.y) - ref;
+            const Vec2 pos = ref + r->anchoredPosition;
+            o.localPosition = Vec3(pos, lp.z);
+            r->written_ = o.localPosition;
+            r->laidOut_ = true;
+            r->size_ = size;
+            mine = Vec4(-size * r->pivot, size * (Vec2(1.0f) - r->pivot));
+        } else {
+            // A plain object passes the rectangle on, seen from its own position.
+            mine = p -
+                   Vec4(o.localPosition.x, o.localPosition.y, o.localPosition.x, o.localPosition.y);
+        }
+        for (Object* c : o.children())
+            if (!c->destroyPending()) object(*c, mine);
+    }
+};
+
+void layoutCanvas(Canvas& c) {
+    Runtime& rt = c.runtime();
+    const Screen& s = rt.screen();
+    const float w = static_cast<float>(std::max(1, s.width));
+    const float h = static_cast<float>(std::max(1, s.height));
+    const Vec2 ref = glm::max(c.referenceResolution, Vec2(1.0f));
+    float k = 1.0f;
+    switch (c.scaleMode) {
+    case CanvasScale::ConstantPixelSize:
+        k = c.scaleFactor * std::max(0.1f, s.pixelRatio);
+        break;
+    case CanvasScale::ShorterSide:
+        k = std::min(w, h) / std::min(ref.x, ref.y);
+        break;
+    case CanvasScale::MatchWidthOrHeight: {
+        const float m = std::clamp(c.match, 0.0f, 1.0f);
+        k = std::exp2(std::log2(w / ref.x) * (1.0f - m) + std::log2(h / ref.y) * m);
+        break;
+    }
+    case CanvasScale::Expand:
+        k = std::min(w / ref.x, h / ref.y);
+        break;
+    case CanvasScale::Shrink:
+        k = std::max(w / ref.x, h / ref.y);
+        break;
+    }
+    k = std::max(k, 1e-3f);
+    c.scale_ = k;
+    c.size_ = Vec2(w / k, h / k);
+    Object& o = c.object();
+    o.setPosition(Vec3(w * 0.5f, h * 0.5f, 0.0f));
+    o.setRotation(kIdentity);
+    const Vec3 ps = o.parent() ? o.parent()->lossyScale() : Vec3(1.0f);
+    o.localScale = Vec3(ps.x != 0 ? k / ps.x : k, ps.y != 0 ? k / ps.y : k, 1.0f);
+    const Vec4 rect(-c.size_ * 0.5f, c.size_ * 0.5f);
+    for (Object* ch : o.children())
+        if (!ch->destroyPending()) UiLayout::object(*ch, rect);
+}
+
+void layoutUi(Runtime& rt) {
+    for (Canvas* c : Canvas::all(rt))
+        if (c->object().activeInHierarchy()) layoutCanvas(*c);
+}
+
+void forEachUiObject(Canvas& c, const std::function<void(Object&)>& f) {
+    for (size_t i = 0; i < c.object().children().size(); ++i) walk(*c.object().children()[i], f);
+}
+
+// --- Canvas ------------------------------------------------------------------------------
+
+Canvas::Canvas() = default;
+
+Canvas::~Canvas() {
+    for (auto it = states().begin(); it != states().end(); ++it) {
+        auto& v = it->second.canvases;
+        const auto found = std::find(v.begin(), v.end(), this);
+        if (found == v.end()) continue;
+        v.erase(found);
+        if (v.empty()) states().erase(it);
+        return;
+    }
+}
+
+std::vector<Canvas*> Canvas::all(const Runtime& rt) {
+    auto it = states().find(&rt);
+    if (it == states().end()) return {};
+    std::vector<Canvas*> out = it->second.canvases;
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return out;
+}
+
+// --- pointer input -----------------------------------------------------------------------
+
+struct UiInputRouter {
+    static bool isTarget(const Object& o) {
+        if (o.get<Button>() || o.get<Scrollbar>()) return true;
+        if (const Image* i = o.get<Image>()) return i->enabled && i->raycastTarget;
+        if (const Text* t = o.get<Text>()) return t->enabled && t->raycastTarget;
+        return false;
+    }
+
+    // The topmost target under the point, or nullptr.
+    static Object* hit(Runtime& rt, Vec2 p) {
+        auto canvases = Canvas::all(rt);
+        for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+            Canvas* c = *it;
+            if (!c->enabled || !c->object().activeInHierarchy()) continue;
+            Object* top = nullptr;
+            forEachUiObject(*c, [&](Object& o) {
+                const UiRect* r = o.get<UiRect>();
+                if (r && isTarget(o) && r->contains(p)) top = &o; // later ones lie on top
+            });
+            if (top) return top;
+        }
+        return nullptr;
+    }
+
+    // The control that takes a press on `o`: a Button or Scrollbar on it or above it.
+    static Object* handler(Object* o) {
+        for (; o; o = o->parent()) {
+            if (o->get<Canvas>()) return nullptr;
+            if (o->get<Button>() || o->get<Scrollbar>()) return o;
+        }
+        return nullptr;
+    }
+
+    static float along(const Scrollbar& s, Vec4 r, Vec2 p) {
+        const bool horizontal = s.direction == ScrollDirection::LeftToRight ||
+                                s.direction == ScrollDirection::RightToLeft;
+        float t = horizontal ? (p.x - r.x) / std::max(1e-3f, r.z - r.x)
+                             : (p.y - r.y) / std::max(1e-3f, r.w - r.y);
+        if (s.direction == ScrollDirection::RightToLeft ||
+            s.direction == ScrollDirection::TopToBottom)
+            t = 1.0f - t;
+        return t;
+    }
+
+    static void drag(Scrollbar& s, Vec2 p) {
+        const UiRect* r = s.object().get<UiRect>();
+        if (!r) return;
+        const float hs = std::clamp(s.size, 0.0f, 1.0f);
+        const float t = along(s, r->screenRect(), p);
+        const float free = 1.0f - hs;
+        s.setValue(free > 1e-4f ? (t - s.grab_ * hs) / free : 0.0f);
+    }
+
+    static void press(Object& o, Vec2 p) {
+        if (Button* b = o.get<Button>()) {
+            if (!b->enabled || !b->interactable) return;
+            b->held_ = true;
+            b->inside_ = true;
+        } else if (Scrollbar* s = o.get<Scrollbar>()) {
+            if (!s->enabled || !s->interactable) return;
+            const UiRect* r = o.get<UiRect>();
+            if (!r) return;
+            const Vec4 h = s->handleRect();
+            const bool onHandle = p.x >= h.x && p.x <= h.z && p.y >= h.y && p.y <= h.w;
+            const float hs = std::clamp(s->size, 0.0f, 1.0f);
+            if (onHandle && hs > 0.0f) {
+                const float t = along(*s, r->screenRect(), p);
+                const float start = s->value * (1.0f - hs);
+                s->grab_ = std::clamp((t - start) / hs, 0.0f, 1.0f);
+            } else {
+                s->grab_ = 0.5f; // jump: the handle centres on the pointer
+            }
+            s->dragging_ = true;
+            drag(*s, p);
+        }
+    }
+
+    static void release(Object& o, Vec2 p, bool click) {
+        if (Button* b = o.get<Button>()) {
+            const bool inside = b->held_ && o.get<UiRect>() && o.get<UiRect>()->contains(p);
+            b->held_ = b->inside_ = false;
+            if (click && inside && b->enabled && b->interactable && b->onClick) {
+                auto fn = b->onClick; // the handler may destroy the button
+                fn();
+            }
+        } else if (Scrollbar* s = o.get<Scrollbar>()) {
+            s->dragging_ = false;
+        }
+    }
+
+    static void route(Runtime& rt, UiState& st) {
+        const Input& in = rt.input();
+        const Vec2 p = in.pointerPosition();
+        Object* held = st.pressed.get();
+        if (held && (held->destroyPending() || !held->activeInHierarchy())) {
+            release(*held, p, false);
+            st.pressed.reset();
+            held = nullptr;
+        }
+        if (in.pointerWentDown()) {
+            if (held) release(*held, p, false);
+            st.pressed.reset();
+            held = handler(hit(rt, p));
+            if (held) {
+                press(*held, p);
+                st.pressed = held->ref();
+            }
+        }
+        if (held) {
+            if (Button* b = held->get<Button>()) {
+                const UiRect* r = held->get<UiRect>();
+                b->inside_ = r && r->contains(p);
+            } else if (Scrollbar* s = held->get<Scrollbar>()) {
+                if (s->dragging_) drag(*s, p);
+            }
+        }
+        if (held && (in.pointerWentUp() || !in.pointerHeld())) {
+            release(*held, p, in.pointerWentUp());
+            st.pressed.reset();
+        }
+    }
+};
+
+void Canvas::onCreate() {
+    UiState& st = stateOf(runtime());
+    if (std::find(st.canvases.begin(), st.canvases.end(), this) == st.canvases.end())
+        st.canvases.push_back(this);
+    layoutCanvas(*this);
+}
+
+void Canvas::onUpdate() {
+    // The first canvas updated in a frame lays out all of them and routes the pointer.
+    Runtime& rt = runtime();
+    UiState& st = stateOf(rt);
+    if (st.laidOutFrame == rt.time().frameCount) return;
+    st.laidOutFrame = rt.time().frameCount;
+    layoutUi(rt);
+    UiInputRouter::route(rt, st);
+}
+
+// --- UiRect ------------------------------------------------------------------------------
+
+void UiRect::setOffsets(Vec2 min, Vec2 max) {
+    sizeDelta = max - min;
+    anchoredPosition = min + sizeDelta * pivot;
+}
+
+UiRect& UiRect::place(Vec2 anchor, Vec2 position, Vec2 size) {
+    anchorMin = anchorMax = pivot = anchor;
+    anchoredPosition = position;
+    sizeDelta = size;
+    return *this;
+}
+
+UiRect& UiRect::stretch(float left, float bottom, float right, float top) {
+    anchorMin = Vec2(0.0f);
+    anchorMax = Vec2(1.0f);
+    pivot = Vec2(0.5f);
+    setOffsets(Vec2(left, bottom), Vec2(-right, -top));
+    return *this;
+}
+
+Vec4 UiRect::screenRect() const {
+    const Mat4 m = object().localToWorld();
+    const Vec2 lo = -size_ * pivot, hi = size_ * (Vec2(1.0f) - pivot);
+    const Vec4 a = m * Vec4(lo, 0.0f, 1.0f), b = m * Vec4(hi, 0.0f, 1.0f);
+    return Vec4(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
+bool UiRect::contains(Vec2 p) const {
+    const Vec4 r = screenRect();
+    return p.x >= r.x && p.x <= r.z && p.y >= r.y && p.y <= r.w;
+}
+
+void UiRect::onCreate() {
+    // Lay out the canvas this rectangle belongs to, so that its position is valid at once.
+    for (Object* o = object().parent(); o; o = o->parent())
+        if (Canvas* c = o->get<Canvas>()) {
+            layoutCanvas(*c);
+            return;
+        }
+}
+
+// --- Scrollbar ---------------------------------------------------------------------------
+
+void Scrollbar::setValue(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (numberOfSteps > 1) {
+        const float n = static_cast<float>(numberOfSteps - 1);
+        v = std::round(v * n) / n;
+    }
+    if (v == value) return;
+    value = v;
+    if (onValueChanged) {
+        auto fn = onValueChanged;
+        fn(v);
+    }
+}
+
+Vec4 Scrollbar::handleRect() const {
+    const UiRect* r = object().get<UiRect>();
+    if (!r) return Vec4(0.0f);
+    const Vec4 t = r->screenRect();
+    const float hs = std::clamp(size, 0.0f, 1.0f);
+    const float a = std::clamp(value, 0.0f, 1.0f) * (1.0f - hs), b = a + hs;
+    switch (direction) {
+    case ScrollDirection::LeftToRight:
+        return Vec4(t.x + (t.z - t.x) * a, t.y, t.x + (t.z - t.x) * b, t.w);
+    case ScrollDirection::RightToLeft:
+        return Vec4(t.z - (t.z - t.x) * b, t.y, t.z - (t.z - t.x) * a, t.w);
+    case ScrollDirection::BottomToTop:
+        return Vec4(t.x, t.y + (t.w - t.y) * a, t.z, t.y + (t.w - t.y) * b);
+    case ScrollDirection::TopToBottom:
+        return Vec4(t.x, t.w - (t.w - t.y) * b, t.z, t.w - (t.w - t.y) * a);
+    }
+    return t;
+}
+
+} // namespace engine
