@@ -1,0 +1,80 @@
+#include "design_kit.h"
+
+#include <utility>
+
+namespace levelgen {
+
+std::vector<LayerRule> Rules(Style style, int layers, int col0, int row0) {
+    std::vector<LayerRule> v;
+    for (int z = 0; z < layers; ++z) {
+        LayerRule r;
+        switch (style) {
+        case Style::Brick:
+            r = {(col0 + z) % 2, (row0 + z) % 2, 2, false};
+            break;
+        case Style::Stack:
+            r = {col0, row0, 4, false};
+            break;
+        case Style::HShift:
+            r = {(col0 + z) % 2, row0, 2, false};
+            break;
+        case Style::VShift:
+            r = {col0, (row0 + z) % 2, 2, false};
+            break;
+        case Style::Stagger:
+            r = {col0, row0, 4, true};
+            break;
+        case Style::Weave:
+            // Odd layers sit in the gaps between the rows of the layer below.
+            r = {(col0 + z) % 2, (row0 + z) % 2, 3, true};
+            break;
+        }
+        v.push_back(r);
+    }
+    return v;
+}
+
+std::vector<double> Geometric(int layers, double q) {
+    std::vector<double> w;
+    double k = 1;
+    for (int z = 0; z < layers; ++z, k *= q) w.push_back(k);
+    return w;
+}
+
+double DefaultRatio(Style style) {
+    switch (style) {
+    case Style::Brick:
+        return 0.6;
+    case Style::Stack:
+    case Style::Stagger:
+        return 0.7;
+    default:
+        return 0.64;
+    }
+}
+
+Design Layered(const Ctx& k, std::string name, FieldZ f, Style style) {
+    Design d;
+    d.name = std::move(name);
+    d.rules = Rules(style, k.layers);
+    d.weights = Geometric(k.layers, DefaultRatio(style));
+    d.field = std::move(f);
+    return d;
+}
+
+Design Mound(const Ctx& k, std::string name, Field2 f, Style style) {
+    return Layered(
+        k, std::move(name), [f](int, V2 p) { return f(p); }, style);
+}
+
+Design Strokes(const Ctx& k, std::string name, Field2 f, Style style, double scale) {
+    Design d = Mound(k, std::move(name), std::move(f), style);
+    d.fixedScale = scale;
+    return d;
+}
+
+Style Pick(const Ctx& k, std::initializer_list<Style> styles) {
+    return styles.begin()[static_cast<size_t>(k.variant) % styles.size()];
+}
+
+} // namespace levelgen

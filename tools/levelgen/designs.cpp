@@ -1,0 +1,186 @@
+#include "designs.h"
+
+#include "design_kit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace levelgen {
+
+namespace {
+
+const std::vector<Family>& AllFamilies() {
+    static const std::vector<Family> families = [] {
+        std::vector<Family> v;
+        AddGeometric(v);
+        AddFigures(v);
+        AddGlyphs(v);
+        return v;
+    }();
+    return families;
+}
+
+bool TakenAsTheyStand(int level) {
+    return level == 0 || level == 85;
+}
+
+// A fixed scrambling of a number (the finaliser of splitmix64), the same on every platform.
+uint64_t Mix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+// Level 1 keeps tiles in both top corners of its bottom layer: a gate whose upper beam
+// spans the whole board.
+Design GateWithCorners(const Frame& frame) {
+    Ctx k;
+    k.frame = &frame;
+    k.layers = 3;
+    Design d = Layered(
+        k, "gate",
+        [](int z, V2 p) {
+            const V2 m = MirrorX(p);
+            const double top = Box(p, {0, 0.93}, 2.0, 0.05) + 0.01 * m.x;
+            const double beam = Box(p, {0, 0.4}, 1.2, 0.05);
+            const double posts = Box(m, {0.8, -0.2}, 0.05, 0.95);
+            if (z == 0) return Union({top, beam, posts});
+            return Union(top + 0.02 * z, posts + 0.1);
+        },
+        Style::Stack);
+    d.rules = Rules(Style::Stack, 3, 1, 1);
+    d.fixedScale = 1.0;
+    d.forced = {{0, 0}, {frame.level.width - 1, 0}};
+    return d;
+}
+
+// Level 221 has a middle layer larger than the two below it (35, 31, 48, 30 and 8 tiles):
+// slats in every fourth row, a layer of slats half a tile above and below each of them, and
+// slats again across those.
+Design WovenBasket(const Frame& frame) {
+    Ctx k;
+    k.frame = &frame;
+    k.layers = 5;
+    Design d = Mound(
+        k, "woven basket", [](V2 p) { return std::abs(p.x) / 1.5 + 0.25 * std::abs(p.y) - 1; },
+        Style::Stack);
+    d.rules = {
+        {0, 0, 2, false}, {0, 0, 4, false}, {0, 1, 2, false}, {0, 0, 2, false}, {0, 0, 4, false}};
+    // Slats lie in the centre row and every fourth row from it; the middle layer's slats lie
+    // in the rows between.
+    const int centre = frame.centreRow;
+    d.allow = [centre](int z, int, int r) {
+        const int off = ((r - centre) % 4 + 4) % 4;
+        return z == 2 ? off % 2 == 1 && std::abs(r - centre) <= 7 : off == 0;
+    };
+    d.counts = {35, 31, 48, 30, 8};
+    d.fixedScale = 1.0;
+    return d;
+}
+
+std::optional<Design> FixedDesign(int level, const Frame& frame) {
+    if (level == 1) return GateWithCorners(frame);
+    if (level == 221) return WovenBasket(frame);
+    return std::nullopt;
+}
+
+std::vector<Generated> GenerateAll() {
+    const std::vector<Family>& families = AllFamilies();
+    std::vector<int> uses(families.size(), 0), last(families.size(), -1000);
+    std::vector<Generated> out(kLevelCount);
+    for (int level = 0; level < kLevelCount; ++level) {
+        if (TakenAsTheyStand(level)) continue; // levels 0 and 85 are fixed text
+        const Frame frame = MakeFrame(FrameOf(level));
+        if (auto fixed = FixedDesign(level, frame)) {
+            std::string why;
+            auto l = Build(frame, *fixed, &why);
+            if (!l) {
+                std::fprintf(stderr, "level %d: %s\n", level, why.c_str());
+                std::exit(1);
+            }
+            out[static_cast<size_t>(level)] = {*l, fixed->name};
+            continue;
+        }
+        const int layers = static_cast<int>(frame.level.rows.size());
+        std::vector<size_t> order;
+        for (size_t i = 0; i < families.size(); ++i)
+            if (layers >= families[i].minLayers && layers <= families[i].maxLayers &&
+                frame.level.tiles >= families[i].minTiles &&
+                frame.level.tiles <= families[i].maxTiles)
+                order.push_back(i);
+        // Least used first; among those, one not used in the last few levels; then an order
+        // drawn anew for every round of uses, so the rounds do not repeat each other.
+        auto key = [&](size_t i) {
+            const bool recent = level - last[i] < 12;
+            return std::make_tuple(uses[i], recent, Mix(i * 1000 + static_cast<size_t>(uses[i])));
+        };
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return key(a) < key(b); });
+        bool done = false;
+        for (size_t i : order) {
+            Ctx k;
+            k.level = level;
+            k.layers = layers;
+            k.variant = uses[i];
+            k.frame = &frame;
+            const Design d = families[i].make(k);
+            std::string why;
+            if (auto l = Build(frame, d, &why)) {
+                out[static_cast<size_t>(level)] = {*l, d.name};
+                ++uses[i];
+                last[i] = level;
+                done = true;
+                break;
+            }
+            if (std::getenv("LEVELGEN_DEBUG"))
+                std::fprintf(stderr, "level %d: %s; trying another shape\n", level, why.c_str());
+        }
+        if (!done) {
+            std::fprintf(stderr, "level %d: no shape fits\n", level);
+            std::exit(1);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+const Generated& GeneratedLevel(int level) {
+    static const std::vector<Generated> all = GenerateAll();
+    return all.at(static_cast<size_t>(level));
+}
+
+Generated MenuBoard() {
+    LevelFrame lf;
+    lf.width = 37;
+    lf.rows = {20, 20};
+    lf.tiles = 112;
+    const Frame frame = MakeFrame(lf);
+    Ctx k;
+    k.frame = &frame;
+    k.layers = 2;
+    const Design d = Mound(
+        k, "twin diamonds",
+        [](V2 p) {
+            const V2 m = MirrorX(p);
+            return (std::abs(m.x - 0.8) / 0.75 + std::abs(m.y) - 1) * 0.6;
+        },
+        Style::Stagger);
+    std::string why;
+    auto l = Build(frame, d, &why);
+    if (!l) {
+        std::fprintf(stderr, "menu board: %s\n", why.c_str());
+        std::exit(1);
+    }
+    return {*l, d.name};
+}
+
+} // namespace levelgen
