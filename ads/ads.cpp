@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "ads/house_view.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 
@@ -203,6 +204,7 @@ void initialize(std::function<void(const InitializationStatus&)> onComplete) {
         engine::Object& o = rt.create("AdsSdk");
         o.keepOnLoad();
         o.add<SdkRunner>();
+        o.add<HouseAdView>();
     }
     state().provider->initialize([cb = std::move(onComplete)](const InitializationStatus& s) {
         state().initialized = true;

@@ -1,10 +1,105 @@
+// The board's content: the tile, highlight, hint and pick-effect templates, the face and body
+// materials of the three tile styles, and a headless "MainGame" scene with the objects the
+// board needs ("Scripts" with the board, "MjMast" as the parent of the stack).
+#include <string>
+
 #include "content/content.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/physics.h"
+#include "engine/render/renderers.h"
+#include "game/board/make_cube.h"
 
 namespace content {
 
-void registerBoardContent(engine::Runtime&) {}
+namespace {
 
-void registerMainGameScene(engine::Runtime&) {}
+constexpr float kColumn = 0.1326f, kRow = 0.153f, kLayer = 0.1734f; // the board's steps
+const engine::Vec4 kDarkTint{0.55f, 0.55f, 0.55f, 1.0f};
+
+// "Cells/<folder>/Materials/<name>" and ".../DarkMaterials/<name>" for the 34 faces, with the
+// picture "Faces/<atlas>/<faceIndex>".
+template <class Names>
+void addFaceMaterials(engine::Resources& res, const char* folder, const char* atlas,
+                      const Names& names) {
+    for (size_t i = 0; i < 34; ++i) {
+        const std::string name = names[i];
+        auto picture = res.loadPicture(std::string("Faces/") + atlas + "/" + std::to_string(i));
+        engine::Material normal;
+        normal.path = std::string("Cells/") + folder + "/Materials/" + name;
+        normal.picture = picture;
+        engine::Material dark = normal;
+        dark.path = std::string("Cells/") + folder + "/DarkMaterials/" + name;
+        dark.tint = kDarkTint;
+        res.addMaterial(std::move(normal));
+        res.addMaterial(std::move(dark));
+    }
+}
+
+void addColour(engine::Resources& res, const char* path, engine::Vec4 colour) {
+    engine::Material m;
+    m.path = path;
+    m.color = colour;
+    res.addMaterial(std::move(m));
+}
+
+// An object with a mesh renderer of one material.
+engine::Object& marker(engine::Runtime& r, const char* name, const char* mesh,
+                       const char* material) {
+    engine::Object& o = r.create(name);
+    auto& mr = o.add<engine::MeshRenderer>();
+    mr.mesh = r.resources().loadMesh(mesh);
+    mr.materials = {r.resources().loadMaterial(material)};
+    return o;
+}
+
+} // namespace
+
+void registerBoardContent(engine::Runtime& rt) {
+    engine::Resources& res = rt.resources();
+
+    // Face materials, named as in the board's face tables.
+    addFaceMaterials(res, "MjCubeD", "mahjong", game::MakeCube::kMahjongNames);
+    addFaceMaterials(res, "AnimalD", "animal", game::MakeCube::TabDefMaterialsAnimalName);
+    addFaceMaterials(res, "SummerD", "summer", game::MakeCube::kSummerNames);
+
+    // Tile bodies: ivory and jade green, and the same darkened for blocked tiles.
+    const engine::Vec4 white{0.96f, 0.94f, 0.88f, 1.0f}, green{0.16f, 0.55f, 0.36f, 1.0f};
+    addColour(res, "Cells/MjCubeD/MyMj-NormalWhite", white);
+    addColour(res, "Cells/MjCubeD/MyMj-NormalGreen", green);
+    addColour(res, "Cells/MjCubeD/MyMj-DarkWhite", white * kDarkTint);
+    addColour(res, "Cells/MjCubeD/MyMj-DarkGreen", green * kDarkTint);
+    addColour(res, "Effects/Highlight", {1.0f, 0.85f, 0.2f, 0.55f});
+    addColour(res, "Effects/Hint", {0.3f, 0.8f, 1.0f, 0.6f});
+
+    // The tile: two columns by two rows by one layer. Its face points along local +z; the
+    // board turns it 180 degrees about y so the face looks at the camera.
+    res.addTemplate("Mjbox/MjBox_Space", [](engine::Runtime& r) -> engine::Object& {
+        engine::Object& o = r.create("MjBox_Space");
+        auto& mr = o.add<engine::MeshRenderer>();
+        mr.mesh = r.resources().loadMesh("Meshes/Tile");
+        mr.materials = {r.resources().loadMaterial("Cells/MjCubeD/Materials/mjpng_w1"),
+                        r.resources().loadMaterial("Cells/MjCubeD/MyMj-NormalWhite"),
+                        r.resources().loadMaterial("Cells/MjCubeD/MyMj-NormalGreen")};
+        auto& box = o.add<engine::BoxCollider>();
+        box.size = engine::Vec3(2.0f * kColumn, 2.0f * kRow, kLayer);
+        return o;
+    });
+    res.addTemplate("MjBox/MjboxMask", [](engine::Runtime& r) -> engine::Object& {
+        return marker(r, "MjboxMask", "Meshes/TileHighlight", "Effects/Highlight");
+    });
+    res.addTemplate("MjBox/MjboxHint", [](engine::Runtime& r) -> engine::Object& {
+        return marker(r, "MjboxHint", "Meshes/HintMarker", "Effects/Hint");
+    });
+    res.addTemplate("Playing/MySelectedWave", [](engine::Runtime& r) -> engine::Object& {
+        return r.create("MySelectedWave");
+    });
+}
+
+void registerMainGameScene(engine::Runtime& rt) {
+    rt.registerScene("MainGame", [](engine::Runtime& r) {
+        r.create("MjMast"); // at the origin, unrotated, unscaled
+        r.create("Scripts").add<game::MakeCube>();
+    });
+}
 
 } // namespace content

@@ -10,6 +10,8 @@ void registerAll(engine::Runtime& rt) {
     registerBoardContent(rt);
     registerStartScene(rt);
     registerMainGameScene(rt);
+    registerLevelRandomScene(rt);
+    registerMenuScene(rt);
     registerPlaceholderScenes(rt);
 }
 

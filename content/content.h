@@ -18,6 +18,8 @@ void registerMeshes(engine::Runtime& rt);       // generated meshes (meshes.cpp)
 void registerBoardContent(engine::Runtime& rt); // board templates and materials
 void registerStartScene(engine::Runtime& rt);
 void registerMainGameScene(engine::Runtime& rt);
+void registerLevelRandomScene(engine::Runtime& rt);
+void registerMenuScene(engine::Runtime& rt);
 void registerPlaceholderScenes(engine::Runtime& rt); // empty scenes for screens not built yet
 
 } // namespace content

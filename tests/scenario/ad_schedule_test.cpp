@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ads/ads.h"
+#include "engine/ui/canvas.h"
 #include "game/startup/start_script.h"
 #include "harness/game_harness.h"
 
@@ -18,6 +19,9 @@ class AdScheduleTest : public ::testing::Test {
         ads::reset();
         StartScript::ResetFlags();
         g.boot();
+        // The step machine on its own: the menu that the start-up object hands over to raises
+        // flags of its own, so an empty scene stands in for it here.
+        g.rt.registerScene("Menu", [](engine::Runtime&) {});
         g.step(1);
         start = g.find("StartScript")->get<StartScript>();
     }
@@ -143,6 +147,34 @@ TEST_F(AdScheduleTest, FailedLoadsOnlyInvokeTheFailureListeners) {
     EXPECT_EQ(failed, 2); // the start-up banner and the interstitial
     EXPECT_EQ(loaded, 0);
     EXPECT_EQ(start->StepCount, 0); // no retry, nothing stuck
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdScheduleTest, HouseAdsDrawTheBannerAndAnInterstitialThatATapCloses) {
+    engine::Object* banner = g.rt.find("AdsSdk")->findChild("HouseAds/Banner");
+    engine::Object* inter = g.rt.find("AdsSdk")->findChild("HouseAds/Interstitial");
+    ASSERT_TRUE(banner && inter);
+    EXPECT_FALSE(banner->activeSelf());
+    g.run(1.0f, dt); // initialised, banner requested and filled
+    EXPECT_TRUE(banner->activeSelf());
+    StartScript::BannerViewCloseFlag = true;
+    g.step(2, dt);
+    EXPECT_FALSE(banner->activeSelf()); // taken down for play
+    StartScript::InterstitialReloadFlag = true;
+    g.run(1.0f, dt);
+    StartScript::InterstitialShowFlag = true;
+    g.step(2, dt);
+    EXPECT_TRUE(inter->activeSelf());
+    int closed = 0;
+    start->OnAdClosedEvent += [&] { ++closed; };
+    const engine::Vec4 r = inter->findChild("Close")->get<engine::UiRect>()->screenRect();
+    g.tap(engine::Vec2((r.x + r.z) / 2, (r.y + r.w) / 2));
+    g.step(1, dt);
+    EXPECT_FALSE(inter->activeSelf());
+    EXPECT_EQ(closed, 1);
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+// Draws the house ads: the banner along the bottom of the screen and the interstitial over the
+// whole screen with a close button. In test mode both say which call made them.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace ads {
+
+class HouseAdView : public engine::Component {
+  public:
+    void onCreate() override;
+    void onUpdate() override;
+
+  private:
+    engine::ObjectRef banner_, bannerText_, interstitial_, interstitialText_;
+};
+
+} // namespace ads

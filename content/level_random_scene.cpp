@@ -1,0 +1,207 @@
+// "LevelRandom": the level list. Six preview slots, each a camera with its own viewport and its
+// own render layer (all six models stand at the same spot, so the sweeping light crosses every
+// preview at once), the slot panels with their numbers, best scores and Play buttons, and the
+// page, Random and Home buttons.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "content/content.h"
+#include "content/ui_kit.h"
+#include "engine/core/runtime.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
+#include "game/levelselect/level_rand_script.h"
+#include "game/levelselect/quick_show_proc.h"
+#include "game/menu/menu_script.h"
+
+namespace content {
+
+namespace {
+
+using namespace engine;
+using game::LevelRandScript;
+
+constexpr int kSlots = 6;
+constexpr int kFirstSlotLayer = 8;
+// Canvas units kept free above and below the slots for the title and the buttons.
+constexpr float kTopBar = 70.0f, kBottomBar = 130.0f;
+
+// Lays the six slots out in a 3 x 2 grid on a landscape screen and 2 x 3 on a portrait one:
+// camera viewports and slot panels from the same rectangles, so the panels frame the views.
+class SlotLayout : public Component {
+  public:
+    void onUpdate() override { layout(); }
+    void layout() {
+        Runtime& r = runtime();
+        const Screen& s = r.screen();
+        Object* cv = r.find("Canvas");
+        const float scale = cv && cv->get<Canvas>() ? cv->get<Canvas>()->scale() : 1.0f;
+        const float W = static_cast<float>(std::max(1, s.width));
+        const float H = static_cast<float>(std::max(1, s.height));
+        const bool portrait = H > W;
+        const int cols = portrait ? 2 : 3, rows = portrait ? 3 : 2;
+        const float top = kTopBar * scale / H, bottom = kBottomBar * scale / H;
+        const float gap = 10.0f * scale;
+        const float cw = W / cols, ch = (1.0f - top - bottom) * H / rows;
+        for (int i = 0; i < kSlots; ++i) {
+            const int col = i % cols, row = i / cols;
+            // Cell in pixels, first row on top.
+            const float x0 = col * cw + gap, x1 = (col + 1) * cw - gap;
+            const float y1 = H * (1.0f - top) - row * ch - gap, y0 = y1 - ch + 2.0f * gap;
+            const std::string c = std::to_string(i + 1);
+            if (Object* panel = r.find("ControlPanel/View" + c)) {
+                auto* ui = panel->get<UiRect>();
+                ui->anchorMin = Vec2(x0 / W, y0 / H);
+                ui->anchorMax = Vec2(x1 / W, y1 / H);
+                ui->sizeDelta = Vec2(0.0f);
+                ui->anchoredPosition = Vec2(0.0f);
+            }
+            if (Object* camObj = r.find("L" + c + " Camera")) {
+                // The 3D view sits between the number strip on top and the button strip below.
+                const float vy0 = y0 + 0.2f * (y1 - y0), vy1 = y1 - 0.16f * (y1 - y0);
+                camObj->get<Camera>()->rect = Vec4(x0 / W, vy0 / H, (x1 - x0) / W, (vy1 - vy0) / H);
+            }
+        }
+    }
+};
+
+void buildSlot(Runtime& r, int i, Object& controlPanel) {
+    const std::string c = std::to_string(i + 1);
+    // The model's centre and parent; all slots share the spot, each on its own layer.
+    Object& target = r.create("L" + c + " Target");
+    target.localPosition = Vec3(0.0f);
+    Object& mast = r.create("MjMast" + c);
+    mast.layer = kFirstSlotLayer + i;
+    mast.add<LayerFollow>();
+
+    Object& camObj = r.create("L" + c + " Camera");
+    auto& cam = camObj.add<Camera>();
+    cam.fieldOfView = 42.0f;
+    cam.referenceAspect = 1.45f;
+    cam.depth = 1.0f + i;
+    cam.clearFlags = ClearFlags::Depth;
+    cam.cullingMask = 1u << (kFirstSlotLayer + i);
+    cam.farClip = 30.0f;
+    auto& q = camObj.add<game::QuickShowProc>();
+    q.target = target.ref();
+
+    // The slot panel: a frame, the level number on top, the best score and its badge and the
+    // Play button below. Its rectangle is set by SlotLayout.
+    Object& view = r.create("View" + c, &controlPanel);
+    view.add<UiRect>();
+    Object& frame = fill(r, "Frame", &view);
+    image(frame, "LevelList/slot_frame", ImageFit::Stretch).raycastTarget = false;
+    Object& caption = rect(r, "Caption", &view, Vec2(0.0f, 1.0f), Vec2(14, -6), Vec2(120, 34));
+    caption.get<UiRect>()->pivot = Vec2(0.0f, 1.0f);
+    text(caption, "Level", 24, TextAnchor::MiddleLeft, Vec4(1, 0.95f, 0.8f, 1));
+    Object& name = rect(r, "Name", &view, Vec2(0.0f, 1.0f), Vec2(100, -4), Vec2(110, 38));
+    name.get<UiRect>()->pivot = Vec2(0.0f, 1.0f);
+    text(name, "", 32, TextAnchor::MiddleLeft, Vec4(1, 1, 1, 1));
+    Object& head = rect(r, "Head1", &view, Vec2(0.0f, 0.0f), Vec2(12, 10), Vec2(64, 34));
+    head.get<UiRect>()->pivot = Vec2(0.0f, 0.0f);
+    image(head, "LevelList/head1");
+    Object& value = rect(r, "Value", &view, Vec2(0.0f, 0.0f), Vec2(82, 8), Vec2(130, 38));
+    value.get<UiRect>()->pivot = Vec2(0.0f, 0.0f);
+    text(value, "", 28, TextAnchor::MiddleLeft, Vec4(1, 0.9f, 0.4f, 1));
+    Object& play = rect(r, "View", &view, Vec2(1.0f, 0.0f), Vec2(-10, 8), Vec2(120, 48));
+    play.get<UiRect>()->pivot = Vec2(1.0f, 0.0f);
+    button(play, "LevelList/pb_view", call("LevelSelect", &LevelRandScript::OnButton_View, i));
+}
+
+void build(Runtime& r) {
+    const char bg = backgroundLetter(game::MenuScript::SelBackground);
+
+    Object& mainCam = r.create("Main Camera");
+    mainCam.localPosition = Vec3(0.0f, 0.0f, -10.0f);
+    auto& cam = mainCam.add<Camera>();
+    cam.depth = 0.0f;
+    cam.fieldOfView = 50.0f;
+    cam.cullingMask = 1u << 0;
+    cam.backgroundColor = Vec4(0.05f, 0.12f, 0.1f, 1.0f);
+    backdrop(r, std::string("PlayMenu/") + bg + "/play_back", 40.0f);
+
+    Object& sun = r.create("Sun");
+    sun.lookAt(Vec3(0.3f, 0.7f, 1.0f));
+    auto& sl = sun.add<Light>();
+    sl.intensity = 0.7f;
+    sl.ambient = 0.5f;
+    // The sweeping light, in front of the models, from left to right.
+    Object& light = r.create("DynamicLight");
+    light.localPosition = Vec3(-5.5f, -1.2f, -1.6f);
+    auto& pl = light.add<Light>();
+    pl.type = LightType::Point;
+    pl.color = Vec3(1.0f, 0.92f, 0.75f);
+    pl.intensity = 0.9f;
+    pl.range = 4.5f;
+    pl.ambient = 0.0f;
+
+    Object& cv = canvas(r, "Canvas");
+    Object& controlPanel = fill(r, "ControlPanel", &cv);
+    for (int i = 0; i < kSlots; ++i) buildSlot(r, i, controlPanel);
+
+    // Title and message line along the top.
+    Object& title = rect(r, "Title", &controlPanel, Vec2(0.5f, 1.0f), Vec2(0, -8), Vec2(600, 56));
+    title.get<UiRect>()->pivot = Vec2(0.5f, 1.0f);
+    text(title, "Choose a level", 40, TextAnchor::MiddleCenter, Vec4(1, 0.96f, 0.85f, 1));
+    Object& msg =
+        rect(r, "Message", &controlPanel, Vec2(1.0f, 1.0f), Vec2(-20, -14), Vec2(300, 44));
+    msg.get<UiRect>()->pivot = Vec2(1.0f, 1.0f);
+    text(msg, "", 26, TextAnchor::MiddleRight);
+    Object& home = rect(r, "Home", &controlPanel, Vec2(0.0f, 1.0f), Vec2(12, -8), Vec2(64, 64));
+    home.get<UiRect>()->pivot = Vec2(0.0f, 1.0f);
+    button(home, "LevelList/pb_home", call("LevelSelect", &LevelRandScript::OnButton_home));
+
+    // Page buttons and Random along the bottom.
+    struct Btn {
+        const char* name;
+        const char* picture;
+        float x, w;
+        void (LevelRandScript::*f)();
+    } const buttons[] = {
+        {"PageFirst", "LevelList/pb_ff", -390, 96, &LevelRandScript::OnButton_ff},
+        {"PageLeft", "LevelList/pb_left", -270, 96, &LevelRandScript::OnButton_left},
+        {"Random", "LevelList/pb_random", 0, 230, &LevelRandScript::OnButton_random},
+        {"PageRight", "LevelList/pb_right", 270, 96, &LevelRandScript::OnButton_right},
+        {"PageLast", "LevelList/pb_fw", 390, 96, &LevelRandScript::OnButton_fw},
+    };
+    for (const Btn& b : buttons) {
+        Object& o = rect(r, b.name, &controlPanel, Vec2(0.5f, 0.0f), Vec2(b.x, 16), Vec2(b.w, 96));
+        o.get<UiRect>()->pivot = Vec2(0.5f, 0.0f);
+        button(o, b.picture, call("LevelSelect", b.f));
+    }
+
+    r.create("LevelSelect").add<LevelRandScript>();
+    Object& layoutObj = r.create("SlotLayout");
+    layoutObj.add<SlotLayout>().layout();
+    layoutUi(r);
+}
+
+} // namespace
+
+void registerLevelRandomScene(Runtime& rt) {
+    rt.registerScene("LevelRandom", build);
+    rt.resources().addTemplate("SimpleBox/MjBoxC_Simple", [](Runtime& r) -> Object& {
+        Object& o = r.create("MjBoxC_Simple");
+        auto& mr = o.add<MeshRenderer>();
+        mr.mesh = r.resources().loadMesh("Meshes/SimpleTile");
+        mr.materials = {r.resources().loadMaterial("SimpleBox/Face"),
+                        r.resources().loadMaterial("SimpleBox/Body"),
+                        r.resources().loadMaterial("SimpleBox/Back")};
+        return o;
+    });
+    Material face;
+    face.path = "SimpleBox/Face";
+    face.color = Vec4(0.97f, 0.95f, 0.88f, 1.0f);
+    rt.resources().addMaterial(face);
+    Material body;
+    body.path = "SimpleBox/Body";
+    body.color = Vec4(0.93f, 0.92f, 0.88f, 1.0f);
+    rt.resources().addMaterial(body);
+    Material backM;
+    backM.path = "SimpleBox/Back";
+    backM.color = Vec4(0.12f, 0.5f, 0.34f, 1.0f);
+    rt.resources().addMaterial(backM);
+}
+
+} // namespace content

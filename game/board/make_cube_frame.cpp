@@ -1,0 +1,77 @@
+// The board's per-frame routine: the only place where its timers count down.
+#include "game/board/make_cube.h"
+
+#include "engine/core/runtime.h"
+
+namespace game {
+
+void MakeCube::onUpdate() {
+    const float dt = runtime().time().deltaTime;
+
+    // 1. Start animation.
+    if (StartAniFalg && !StartAniFinalFlag) {
+        UpdateStartAni(dt);
+        if (StartAniFinalTime > 0.0f) {
+            StartAniFinalTime -= dt;
+            if (StartAniFinalTime <= 0.0f) StartAniFinalFlag = true;
+        }
+    }
+    // 2. Combination window.
+    if (CardSeledRepeatTime > 0.0f) {
+        CardSeledRepeatTime -= dt;
+        if (CardSeledRepeatTime <= 0.0f) CardSeledRepeatCount = 0;
+    }
+    // 3. Flights of removed tiles.
+    PreRemovedCubeProc();
+    // 4. End of the level, 0.5 s after the last pair.
+    if (FinalDelayTime > 0.0f) {
+        FinalDelayTime -= dt;
+        if (FinalDelayTime <= 0.0f) FinalFlag = true;
+    }
+    // 5. Hint markers.
+    if (ShowHintTime > 0.0f) {
+        ShowHintTime -= dt;
+        if (ShowHintTime < 0.0f) DestroyHints();
+    }
+    // 6. Busy time (settles slightly below 0).
+    if (BusyTime >= 0.0f) BusyTime -= dt;
+    // 7. Reshuffle run.
+    if (RepTime > 0.0f) {
+        RepTime -= dt;
+        if (RepTime <= 0.0f) ReshuffleRun();
+    }
+    // 8. Evaluation after a removal.
+    if (MaskCanbeSelectTime > 0.0f) {
+        MaskCanbeSelectTime -= dt;
+        if (MaskCanbeSelectTime <= 0.0f) EvaluateAfterRemoval();
+    }
+    // 9. Reshuffle motion.
+    MoveRandom();
+}
+
+// Which tiles are free and whether a pair is left; a single free tile has its column spread
+// onto layer 0, and a board without pairs is reshuffled 1.5 s later at no cost to the player.
+void MakeCube::EvaluateAfterRemoval() {
+    if (MaskCanbeSelect() == 1) {
+        CaleZAmount();
+        const int free = MaskCanbeSelect();
+        runtime().log().write("yyyyyyy " + std::to_string(free));
+        ChangeAllMaterials();
+        if (CheckAllEnPair() != 0) {
+            MoveTime = 1.25f;
+            MoveSpeed = 3.0f;
+            BusyTime = 0.5f;
+            return;
+        }
+    } else if (CheckAllEnPair() != 0) {
+        ChangeAllMaterials();
+        return;
+    }
+    // No pair left.
+    if (ShowHintTime > 0.1f) ShowHintTime = 0.1f;
+    RepTime = 1.5f;
+    BusyTime = 2.0f;
+    ChangeAllMaterials();
+}
+
+} // namespace game

@@ -1,0 +1,125 @@
+// The free-tile rule, the evaluation of all tiles, and the normal or dark look of the tiles.
+#include "game/board/make_cube.h"
+
+#include "engine/core/runtime.h"
+#include "engine/render/renderers.h"
+
+namespace game {
+
+// A tile is free when nothing lies on it and one of its long sides is open. Only cells coded
+// 120 count as tiles; 0, 113 and 46 are empty.
+bool MakeCube::CheckOneCanbeSelect(int x, int y, int z) const {
+    auto tile = [this](int cx, int cy, int cz) { return LocAt(cx, cy, cz) == kCellTile; };
+    // 1. The cell holds a tile.
+    if (!tile(x, y, z)) return false;
+    // 2. Nothing straight above it, however high.
+    for (int k = z + 1; k <= 11; ++k)
+        if (tile(x, y, k)) return false;
+    // 3, 4. Nothing overlapping it in the next two layers: row y, then y - 1, then y + 1.
+    for (int layer = z + 1; layer <= z + 2; ++layer) {
+        for (int row : {y, y - 1, y + 1}) {
+            if (tile(x - 1, row, layer) || tile(x + 1, row, layer) || tile(x, row, layer))
+                return false;
+        }
+    }
+    // 5. The left side is open, or else the right side.
+    if (!tile(x - 2, y + 1, z) && !tile(x - 2, y, z) && !tile(x - 2, y - 1, z)) return true;
+    if (!tile(x + 2, y, z) && !tile(x + 2, y - 1, z) && !tile(x + 2, y + 1, z)) return true;
+    return false;
+}
+
+int MakeCube::MaskCanbeSelect() {
+    for (int z = 0; z < DefMaxZ; ++z)
+        for (int y = 0; y < DefMaxY; ++y)
+            for (int x = 0; x < DefMaxX; ++x) {
+                childCubeObjEnChk(x, y, z) = 0;
+                childCubeObjTempB(x, y, z) = 0; // the pair count that follows relies on it
+            }
+    int count = 0;
+    for (int z = 0; z < DefMaxZ; ++z)
+        for (int y = 1; y < DefMaxY; ++y)
+            for (int x = 1; x < DefMaxX; ++x) {
+                if (childCubeObjIdx(x, y, z) > 0 && CheckOneCanbeSelect(x, y, z)) {
+                    childCubeObjEnChk(x, y, z) = 1;
+                    SelectOneOnlyX = x;
+                    SelectOneOnlyY = y;
+                    SelectOneOnlyZ = z;
+                    ++count;
+                }
+            }
+    return count;
+}
+
+int MakeCube::FaceIndex(int face) const {
+    for (int i = 0; i < 34; ++i)
+        if (TabDefInit[static_cast<size_t>(i)] == face) return i;
+    return -1;
+}
+
+void MakeCube::ChangeAllMaterials() {
+    for (int z = 0; z < DefMaxZ; ++z)
+        for (int y = 0; y < DefMaxY; ++y)
+            for (int x = 0; x < DefMaxX; ++x) {
+                const int idx = childCubeObjIdx(x, y, z);
+                if (idx <= 0) continue;
+                const int rem = FaceIndex(childCubeObjType(x, y, z));
+                SetLook(Tile(idx), rem, childCubeObjEnChk(x, y, z) == 0);
+            }
+}
+
+void MakeCube::ChangeMaterialsToNormal(engine::Object* obj, int rem) {
+    SetLook(obj, rem, false);
+}
+
+void MakeCube::ChangeMaterialsToDark(engine::Object* obj, int rem) {
+    SetLook(obj, rem, true);
+}
+
+// The face folder and name table by style: 2 summer, 1 animal, anything else mahjong. The
+// materials are looked up by path once per board and kept, so a change of look costs no
+// string work.
+const MakeCube::Looks& MakeCube::LooksFor(int style) {
+    const int slot = style == 2 ? 2 : style == 1 ? 1 : 0;
+    Looks& l = looks_[static_cast<size_t>(slot)];
+    if (!l.loaded) {
+        static const char* const kNormal[3] = {
+            "Cells/MjCubeD/Materials/", "Cells/AnimalD/Materials/", "Cells/SummerD/Materials/"};
+        static const char* const kDark[3] = {"Cells/MjCubeD/DarkMaterials/",
+                                             "Cells/AnimalD/DarkMaterials/",
+                                             "Cells/SummerD/DarkMaterials/"};
+        const engine::Resources& res = runtime().resources();
+        for (size_t i = 0; i < 34; ++i) {
+            const std::string& name = slot == 2   ? TabDefMaterialsSummerName[i]
+                                      : slot == 1 ? TabDefMaterialsAnimalName[i]
+                                                  : TabDefMaterialsMahjongName[i];
+            l.normal[i] = res.loadMaterial(std::string(kNormal[slot]) + name);
+            l.dark[i] = res.loadMaterial(std::string(kDark[slot]) + name);
+        }
+        l.loaded = true;
+    }
+    if (!bodyLoaded_) {
+        const engine::Resources& res = runtime().resources();
+        body_[0] = res.loadMaterial("Cells/MjCubeD/MyMj-NormalWhite");
+        body_[1] = res.loadMaterial("Cells/MjCubeD/MyMj-NormalGreen");
+        body_[2] = res.loadMaterial("Cells/MjCubeD/MyMj-DarkWhite");
+        body_[3] = res.loadMaterial("Cells/MjCubeD/MyMj-DarkGreen");
+        bodyLoaded_ = true;
+    }
+    return l;
+}
+
+// Entry 0 the face, 1 the white body, 2 the green body. A face index outside 0..33 names no
+// material, so the face entry is left empty.
+void MakeCube::SetLook(engine::Object* obj, int rem, bool dark) {
+    if (!obj) return;
+    auto* r = obj->get<engine::MeshRenderer>();
+    if (!r) return;
+    const Looks& l = LooksFor(SelStyle);
+    if (r->materials.size() < 3) r->materials.resize(3);
+    const bool known = rem >= 0 && rem < 34;
+    r->materials[0] = known ? (dark ? l.dark : l.normal)[static_cast<size_t>(rem)] : nullptr;
+    r->materials[1] = body_[dark ? 2 : 0];
+    r->materials[2] = body_[dark ? 3 : 1];
+}
+
+} // namespace game

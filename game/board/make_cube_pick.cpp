@@ -1,0 +1,231 @@
+// Selection and pair removal: the pick handler, the highlight and pick effect, the flights of
+// removed tiles and the pair score.
+#include "game/board/make_cube.h"
+
+#include "engine/core/runtime.h"
+#include "game/play/play_script.h"
+
+namespace game {
+
+namespace {
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A coordinate field of a tile name: one or two decimal digits.
+bool ReadField(const std::string& s, size_t begin, size_t end, int& out) {
+    const size_t len = end - begin;
+    if (len < 1 || len > 2) return false;
+    int v = 0;
+    for (size_t i = begin; i < end; ++i) {
+        if (!IsDigit(s[i])) return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    out = v;
+    return true;
+}
+} // namespace
+
+void MakeCube::SeledObject(const std::string& str) {
+    engine::Object* hit = runtime().find(str);
+    if (!hit) return;
+    const engine::Vec3 p = hit->position();
+    if (BusyTime > 0.0f || str.empty() || str[0] != 'M') return;
+    // A refused tap leaves everything as it was, the decoded cell included.
+    int x = 0, y = 0, z = 0;
+    if (!DecodeTileName(str, x, y, z)) return;
+    if (!CheckOneCanbeSelect(x, y, z)) return;
+    if (childCubeObjIdx(x, y, z) <= 0) return;
+
+    // A valid pick makes a shown hint vanish soon.
+    if (ShowHintTime > 0.3f) ShowHintTime = 0.3f;
+
+    if (SeledCount == 1) {
+        // The picked tile again (by name, or another name of its cell): it stays picked.
+        if (str == SeledName0) return;
+        if (x == TouchLocX0 && y == TouchLocY0 && z == TouchLocZ0) return;
+    } else if (SeledCount != 0) {
+        return;
+    }
+    TouchLocXR = x;
+    TouchLocYR = y;
+    TouchLocZR = z;
+
+    if (SeledCount == 1) {
+        TouchLocX1 = TouchLocXR;
+        TouchLocY1 = TouchLocYR;
+        TouchLocZ1 = TouchLocZR;
+        // The first pick only pairs while its cell still holds a tile (a spreading move in
+        // between may have taken it away).
+        const int idx0 = childCubeObjIdx(TouchLocX0, TouchLocY0, TouchLocZ0);
+        if (idx0 > 0 && childCubeObjType(TouchLocX0, TouchLocY0, TouchLocZ0) ==
+                            childCubeObjType(TouchLocX1, TouchLocY1, TouchLocZ1)) {
+            CreateExp(p);
+            SeledPos1 = p;
+            CardAmount -= 2;
+            StartupRemovedCube(idx0);
+            StartupRemovedCube(childCubeObjIdx(TouchLocX1, TouchLocY1, TouchLocZ1));
+            for (auto [cx, cy, cz] : {std::array<int, 3>{TouchLocX0, TouchLocY0, TouchLocZ0},
+                                      std::array<int, 3>{TouchLocX1, TouchLocY1, TouchLocZ1}}) {
+                childCubeObjIdx(cx, cy, cz) = -1;
+                childCubeObjType(cx, cy, cz) = -1;
+                childCubeObjLoc(cx, cy, cz) = kCellRemoved;
+            }
+            RepeatProc();
+            if (CardAmount != 0) {
+                MaskCanbeSelectTime = 0.01f; // re-evaluate the board next frame
+                HideMaskCube0(0);
+                HideMaskCube1(0);
+                SeledCount = 0;
+            } else {
+                enPairAmounmt = 0;
+                HideMaskCube0(0);
+                HideMaskCube1(0);
+                SeledCount = 0;
+                BusyTime = 2.0f;
+                FinalDelayTime = 0.5f; // FinalFlag rises when it runs out
+            }
+            return;
+        }
+        // Another face: the combination is broken and this tile becomes the first pick.
+        CardSeledRepeatCount = 0;
+        CardSeledRepeatTime = 0.0f;
+    }
+
+    CreateExp(p);
+    TouchLocX0 = TouchLocXR;
+    TouchLocY0 = TouchLocYR;
+    TouchLocZ0 = TouchLocZR;
+    SeledName0 = str;
+    SeledCount = 1;
+    ShowMaskCube0(p);
+    HideMaskCube1(0);
+}
+
+// "MJ:" number ":" x ":" y ":" z; the number is not read. Each coordinate has one or two
+// digits; a cell outside the grid is no tile name either.
+bool MakeCube::GetTouchedIndexXY(const std::string& str) {
+    int x = 0, y = 0, z = 0;
+    if (!DecodeTileName(str, x, y, z)) return false;
+    TouchLocXR = x;
+    TouchLocYR = y;
+    TouchLocZR = z;
+    return true;
+}
+
+bool MakeCube::DecodeTileName(const std::string& str, int& x, int& y, int& z) const {
+    size_t colon[4];
+    int found = 0;
+    for (size_t i = 0; i < str.size() && found < 4; ++i)
+        if (str[i] == ':') colon[found++] = i;
+    if (found < 4) return false;
+    if (!ReadField(str, colon[1] + 1, colon[2], x) || !ReadField(str, colon[2] + 1, colon[3], y) ||
+        !ReadField(str, colon[3] + 1, str.size(), z))
+        return false;
+    return childCubeObjLoc.contains(x, y, z);
+}
+
+void MakeCube::CreateMaskCube() {
+    const engine::Vec3 at(CaleLocPointX(0, 0), CaleLocPointY(0), 4.0f * MasterStepZ);
+    quatAng = engine::fromEuler(0.0f, 180.0f, 0.0f);
+    engine::Object* m0 = runtime().instantiate("MjBox/MjboxMask", at, quatAng);
+    engine::Object* m1 = runtime().instantiate("MjBox/MjboxMask", at, quatAng);
+    quatAng = engine::kIdentity;
+    int i = 0;
+    for (engine::Object* m : {m0, m1}) {
+        if (!m) continue;
+        m->name = i++ == 0 ? "MJMask0" : "MJMask1";
+        m->setActive(false);
+        m->setParent(Mast());
+    }
+    childCubeMask0 = m0;
+    childCubeMask1 = m1;
+}
+
+void MakeCube::ShowMaskCube0(engine::Vec3 pos) {
+    if (engine::Object* m = childCubeMask0.get()) {
+        m->setPosition(pos);
+        m->setActive(true);
+    }
+}
+
+void MakeCube::HideMaskCube0(int) {
+    if (engine::Object* m = childCubeMask0.get()) m->setActive(false);
+}
+
+void MakeCube::HideMaskCube1(int) {
+    if (engine::Object* m = childCubeMask1.get()) m->setActive(false);
+}
+
+void MakeCube::CreateExp(engine::Vec3 pos) {
+    if (engine::Object* old = SeledExp.get()) runtime().destroy(old);
+    SeledExp =
+        runtime().instantiate("Playing/MySelectedWave",
+                              engine::Vec3(pos.x, pos.y, pos.z - MasterStepZ), engine::kIdentity);
+}
+
+void MakeCube::StartupRemovedCube(int rei) {
+    engine::Object* obj = Tile(rei);
+    int slot = -1;
+    for (int s = 0; s < 10; ++s) {
+        if (childPreRemovedCubeIdx[static_cast<size_t>(s)] <= 0) {
+            slot = s;
+            break;
+        }
+    }
+    if (slot < 0) {
+        // All ten flights are busy: the tile vanishes without one.
+        if (obj) runtime().destroy(obj);
+        return;
+    }
+    const size_t s = static_cast<size_t>(slot);
+    childPreRemovedCubeIdx[s] = rei;
+    engine::Vec3 p(0.0f);
+    if (obj) {
+        obj->name = "Deaded" + std::to_string(rei); // can no longer be picked
+        p = obj->position();
+    }
+    // Towards the viewer.
+    childPreRemovedCubeObjNewPos[s] = engine::Vec3(p.x, p.y, p.z - 30.0f * MasterStepZ);
+    childPreRemovedCubeObjDistance[s] = 30.0f * MasterStepZ;
+    childPreRemovedCubeTime[s] = 0.75f + runtime().random().range(0.0f, 0.25f);
+    MoveSpeedStep = 1.0f;
+}
+
+void MakeCube::PreRemovedCubeProc() {
+    const float dt = runtime().time().deltaTime;
+    const MastSpace m = TakeMastSpace();
+    for (size_t s = 0; s < 10; ++s) {
+        if (childPreRemovedCubeIdx[s] <= 0 || childPreRemovedCubeTime[s] <= 0.0f) continue;
+        childPreRemovedCubeTime[s] -= dt;
+        engine::Object* obj = Tile(childPreRemovedCubeIdx[s]);
+        if (obj) {
+            obj->localScale *= 0.975f;
+            SetWorldPosition(
+                m, obj,
+                engine::moveTowards(WorldPosition(m, obj), childPreRemovedCubeObjNewPos[s],
+                                    childPreRemovedCubeObjDistance[s] * MoveSpeedStep * dt));
+        }
+        if (childPreRemovedCubeTime[s] <= 0.0f) {
+            if (obj) runtime().destroy(obj);
+            childPreRemovedCubeIdx[s] = -1;
+        }
+    }
+}
+
+// The first three pairs of a combination earn 10 each; the n-th (n >= 4) earns 50 * (n - 3),
+// or 100 * (n - 3) when more than 0.6 s of the window are left.
+void MakeCube::RepeatProc() {
+    const int c = CardSeledRepeatCount;
+    int b = 10;
+    if (c > 2) {
+        b = (CardSeledRepeatTime > 0.6f ? 100 : 50) * (c - 2);
+        PlayScript::BonusScoreValueFlag = c;
+        PlayScript::BonusScoreOrgPos = engine::Vec3(SeledPos1.x, SeledPos1.y, -0.3f);
+    }
+    PlayScript::CurrentScore += b;
+    CardSeledRepeatTime = 1.75f;
+    CardSeledRepeatCount = c + 1;
+}
+
+} // namespace game
