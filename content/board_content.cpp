@@ -6,6 +6,7 @@
 #include "content/content.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
+#include "engine/render/particles.h"
 #include "engine/render/renderers.h"
 #include "game/board/make_cube.h"
 
@@ -90,15 +91,23 @@ void registerBoardContent(engine::Runtime& rt) {
     res.addTemplate("MjBox/MjboxHint", [](engine::Runtime& r) -> engine::Object& {
         return marker(r, "MjboxHint", "Meshes/HintMarker", "Effects/Hint");
     });
+    // The pick effect: a quick ring of sparks around the picked tile.
     res.addTemplate("Playing/MySelectedWave", [](engine::Runtime& r) -> engine::Object& {
-        return r.create("MySelectedWave");
-    });
-}
-
-void registerMainGameScene(engine::Runtime& rt) {
-    rt.registerScene("MainGame", [](engine::Runtime& r) {
-        r.create("MjMast"); // at the origin, unrotated, unscaled
-        r.create("Scripts").add<game::MakeCube>();
+        engine::Object& o = r.create("MySelectedWave");
+        auto& p = o.add<engine::ParticleBurst>();
+        p.count = 18;
+        p.lifetime = 0.45f;
+        p.speedMin = 0.5f;
+        p.speedMax = 0.9f;
+        p.direction = engine::Vec3(0.0f, 0.0f, -1.0f);
+        p.spread = 90.0f;
+        p.sizeStart = 0.07f;
+        p.sizeEnd = 0.0f;
+        p.colorStart = engine::Vec4(1.0f, 0.9f, 0.45f, 1.0f);
+        p.colorEnd = engine::Vec4(1.0f, 0.6f, 0.2f, 0.0f);
+        p.gravity = engine::Vec3(0.0f);
+        p.picture = r.resources().loadPicture("Effects/spark");
+        return o;
     });
 }
 

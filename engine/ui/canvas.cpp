@@ -288,6 +288,10 @@ void Canvas::onUpdate() {
     UiInputRouter::route(rt, st);
 }
 
+Object* uiObjectAt(Runtime& rt, Vec2 screenPoint) {
+    return UiInputRouter::hit(rt, screenPoint);
+}
+
 // --- UiRect ------------------------------------------------------------------------------
 
 void UiRect::setOffsets(Vec2 min, Vec2 max) {

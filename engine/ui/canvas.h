@@ -100,6 +100,10 @@ class UiRect : public Component {
 // Lays out every canvas of the runtime now (screen size as it stands).
 void layoutUi(Runtime& rt);
 
+// The topmost control that would take a press at a screen point (an image, button, scrollbar
+// or text that blocks presses), or nullptr when the point is free for the 3D view.
+Object* uiObjectAt(Runtime& rt, Vec2 screenPoint);
+
 // Walks the active objects under a canvas in drawing order (parents before children, earlier
 // siblings first).
 void forEachUiObject(Canvas& c, const std::function<void(Object&)>& f);

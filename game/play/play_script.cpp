@@ -1,6 +1,21 @@
 #include "game/play/play_script.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/runtime.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/canvas.h"
+#include "game/board/make_cube.h"
+#include "game/menu/menu_script.h"
+#include "game/startup/start_script.h"
+
 namespace game {
+
+using engine::Vec3;
 
 std::string PlayScript::DebugMessageString;
 int PlayScript::CurrentScore = 0;
@@ -9,5 +24,515 @@ int PlayScript::HintCount = 0;
 int PlayScript::BonusScoreValueFlag = 0;
 engine::Vec3 PlayScript::BonusScoreOrgPos{0.0f, 0.0f, 0.0f};
 int PlayScript::ExtraScoreValueFlag = 0;
+
+namespace {
+
+std::string backgroundFolder(int background) {
+    const char letter =
+        background >= 1 && background <= 4 ? static_cast<char>('A' + background) : 'A';
+    return std::string("PlayMenu/") + letter;
+}
+
+std::string describe(Vec3 v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+    return buf;
+}
+
+std::string recordKey(const char* prefix, int ret, int rel) {
+    (void)ret; // the slot number is 0 in every read and write: the key holds the digit 0
+    return std::string(prefix) + "0" + "_" + std::to_string(rel);
+}
+
+} // namespace
+
+// --- creation ----------------------------------------------------------------------------
+
+void PlayScript::onCreate() {
+    engine::Runtime& rt = runtime();
+    StartScript::BannerViewCloseFlag = true;
+    CubeManager = rt.find("Scripts");
+    CamManager = rt.find("Main Camera");
+    if (!_camPlayer) _camPlayer = CamManager;
+    SelStyle = MenuScript::SelStyle;
+    SelBackground = MenuScript::SelBackground;
+    CreateBakcground();
+    CreateAllPanel();
+    InitGuiPanel();
+    InitFinalPanel();
+    CamRotScale = 1.5f;
+    for (int i = 0; i < 10; ++i) {
+        BonusScoreObject[i].reset();
+        BonusScoreExist[i] = false;
+        BonusScoreTime[i] = 0.0f;
+    }
+    SelModernMode = MenuScript::SelModernMode;
+    SelThemes0 = MenuScript::SelThemes;
+    SelLevel0 = MenuScript::SelLevelC;
+    ReadRecord(0, SelLevel0);
+    ShowMessageOneTime();
+    ReshuffleCount = 0;
+    HintCount = 5;
+    SetHintValue();
+    DebugMessageString = "";
+    EnableTouchFlag = false;
+    GameOverType = 0;
+    CheckTouchTime1 = 3.0f;
+    CurrentScore = 0;
+    RunStep = 1000;
+}
+
+// --- buttons -------------------------------------------------------------------------------
+
+void PlayScript::OnButtonHome() {
+    if (KeyBusyTime > 0.0f) return;
+    SelMenuFunction = 3;
+}
+
+void PlayScript::OnButtonHint() {
+    if (!StartRunFlag || GameOverType != 0 || MakeCube::ShowHintTime > 0.0f || HintCount < 1)
+        return;
+    SelMenuFunction = 4;
+    KeyBusyTime = 0.75f;
+}
+
+void PlayScript::OnButtonReshuffle() {
+    SelMenuFunction = 5;
+    KeyBusyTime = 0.75f;
+}
+
+void PlayScript::OnButtonAgain() {
+    if (KeyBusyTime > 0.0f) return;
+    SelMenuFunction = 2;
+    KeyBusyTime = 0.75f;
+}
+
+void PlayScript::OnButtonNext() {
+    if (KeyBusyTime > 0.0f) return;
+    SelMenuFunction = 1;
+    KeyBusyTime = 0.75f;
+}
+
+void PlayScript::SetHintValue() {
+    setText(TextHint, std::to_string(HintCount));
+}
+
+// --- the frame ---------------------------------------------------------------------------
+
+void PlayScript::onUpdate() {
+    const float dt = runtime().time().deltaTime;
+    if (BonusScoreValueFlag >= 1) {
+        CreateBonusScoreObject(BonusScoreValueFlag);
+        BonusScoreValueFlag = 0;
+    }
+    if (BusyTime > 0.0f) BusyTime -= dt;
+    KeyProc();
+    if (GameOverType == 0 && StartRunFlag && MakeCube::FinalFlag) {
+        GameOverType = 2;
+        RunStep = 10000;
+        return;
+    }
+    if (KeyBusyTime >= 0.0f) KeyBusyTime -= dt;
+    Dispatch();
+    if (StepCount >= 0.0f) StepCount -= dt;
+    StepMachine();
+}
+
+void PlayScript::Dispatch() {
+    engine::Runtime& rt = runtime();
+    switch (SelMenuFunction) {
+    case 1:
+        SelMenuFunction = 0;
+        KeyBusyTime = 0.5f;
+        ++MenuScript::SelLevelC;
+        if (MenuScript::SelLevelC < MenuScript::DefMaxLevelC) {
+            rt.loadScene("MainGame");
+        } else {
+            MenuScript::SelLevelC = 0;
+            rt.log().write("GUI Run to menu");
+            rt.loadScene("LevelRandom");
+        }
+        break;
+    case 2:
+        SelMenuFunction = 0;
+        KeyBusyTime = 0.5f;
+        rt.loadScene("MainGame");
+        break;
+    case 3:
+        SelMenuFunction = 0;
+        KeyBusyTime = 0.5f;
+        rt.loadScene("LevelRandom");
+        break;
+    case 4:
+        SelMenuFunction = 0;
+        if (BusyTime > 0.0f) break; // less than 1 s after the last hint: dropped
+        --HintCount;
+        SetHintValue();
+        BusyTime = 1.0f;
+        KeyBusyTime = 0.5f;
+        rt.send(CubeManager.get(), "SetHint", 0);
+        break;
+    case 5:
+        SelMenuFunction = 0;
+        KeyBusyTime = 0.5f;
+        rt.send(CubeManager.get(), "SetReshuffle", 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayScript::StepMachine() {
+    engine::Runtime& rt = runtime();
+    const bool waiting = StepCount > 0.0f;
+    switch (RunStep) {
+    case 1000:
+        rt.send(CamManager.get(), "CamZPos", -9.0f);
+        rt.send(CamManager.get(), "CamRotY", -60);
+        GameOverType = 0;
+        StepCount = 0.3f;
+        RunStep = 1001;
+        break;
+    case 1001:
+        if (waiting) return;
+        SelThemes0 = 0;
+        StepCount = 0.5f;
+        rt.send(CubeManager.get(), "StartRandom" + std::to_string(SelThemes0), SelLevel0);
+        RunStep = 1002;
+        break;
+    case 1002:
+        if (waiting) return;
+        GameOverType = 0;
+        StepCount = 0.4f;
+        RunStep = 1006;
+        break;
+    case 1006:
+        if (!MakeCube::StartAniFinalFlag) return;
+        EnableTouchFlag = true;
+        CheckTouchTime1 = -1.0f;
+        GameOverType = 0;
+        StartRunFlag = true;
+        StepCount = -1.0f;
+        RunStep = 1007;
+        break;
+    case 10000:
+        StartScript::BannerViewReloadFlag = true;
+        GameOverType = 2;
+        StepCount = 0.5f;
+        StartRunFlag = true;
+        RunStep = 10001;
+        break;
+    case 10001:
+        if (waiting) return;
+        if (engine::Object* p = FinalPanelObj.get()) p->setActive(true);
+        CreateExpFinal();
+        setText(FinalText, std::to_string(CurrentScore));
+        WriteRecord(0, SelLevel0, CurrentScore);
+        ReadRecord(0, SelLevel0);
+        StartRunFlag = true;
+        StepCount = -1.0f;
+        RunStep = 10002;
+        break;
+    default: // 1007 (play) and 10002 (finished): only the commands act
+        break;
+    }
+}
+
+void PlayScript::onGui() {
+    engine::Runtime& rt = runtime();
+    const float dt = rt.time().deltaTime;
+    // The skin styles the screen's message line.
+    if (engine::Object* m = Text_Message.get())
+        if (auto* t = m->get<engine::Text>()) skin.apply(*t);
+    if (!StartRunFlag) StartRunTime = rt.time().time;
+    if (EnableTouchFlag && GameOverType == 0) {
+        CheckRayProc(dt);
+        TouchProc(dt);
+    }
+    if (GameOverType == 0) UpdateClock();
+    ShowMessage();
+    UpdateBonusScoreObject(dt);
+}
+
+// --- records -------------------------------------------------------------------------------
+
+void PlayScript::ReadRecord(int ret, int rel) {
+    engine::Prefs& prefs = runtime().prefs();
+    RecordScore = prefs.getInt(recordKey("RecordScore", ret, rel));
+    if (RecordScore <= 4) RecordScore = 0;
+    RecordCount = prefs.getInt(recordKey("RecordCount", ret, rel));
+    char time[32];
+    std::snprintf(time, sizeof time, "%g", RecordTime);
+    runtime().log().write("Read " + std::to_string(rel) + " " + time + " " +
+                          std::to_string(RecordCount));
+}
+
+void PlayScript::WriteRecord(int ret, int rel, int val) {
+    if (val < 5) return;
+    engine::Prefs& prefs = runtime().prefs();
+    const std::string scoreKey = recordKey("RecordScore", ret, rel);
+    const int old = prefs.getInt(scoreKey);
+    if (old < 5 || val > old) prefs.setInt(scoreKey, val);
+    const std::string countKey = recordKey("RecordCount", ret, rel);
+    const int c = prefs.getInt(countKey);
+    if (c <= 999998) prefs.setInt(countKey, c + 1);
+    runtime().log().write("Write c " + std::to_string(rel) + " " + std::to_string(val) + " " +
+                          countKey);
+}
+
+// --- panels --------------------------------------------------------------------------------
+
+void PlayScript::setText(const engine::ObjectRef& obj, const std::string& text) {
+    if (engine::Object* o = obj.get())
+        if (auto* t = o->get<engine::Text>()) t->text = text;
+}
+
+void PlayScript::CreateBakcground() {
+    engine::Runtime& rt = runtime();
+    engine::Object* back = rt.find("Background/play_back");
+    if (!back) return;
+    if (auto* sprite = back->get<engine::SpriteRenderer>())
+        sprite->picture =
+            rt.resources().loadPicture(backgroundFolder(SelBackground) + "/play_back");
+}
+
+void PlayScript::CreateAllPanel() {
+    engine::Runtime& rt = runtime();
+    struct Row {
+        const char* parent;
+        const char* child;
+        const char* picture;
+    } const rows[] = {
+        {"Panel/Canvas/ControlPanel", "/Title", "/play_top"},
+        {"Panel/Canvas/ControlPanel", "/Pbm_Hint", "/pbp_hint"},
+        {"Panel/Canvas/ControlPanel", "/Pbm_Home", "/pbp_home"},
+        {"Panel/Canvas/FinalPanel", "/ImageFinal", "/done_clear"},
+        {"Panel/Canvas/FinalPanel", "/Pbf_Home", "/done_home"},
+        {"Panel/Canvas/FinalPanel", "/Pbf_Again", "/done_again"},
+        {"Panel/Canvas/FinalPanel", "/Pbf_Next", "/done_next"},
+    };
+    const std::string folder = backgroundFolder(SelBackground);
+    for (const Row& r : rows) {
+        engine::Object* o = rt.find(std::string(r.parent) + r.child);
+        if (!o) continue;
+        if (auto* img = o->get<engine::Image>())
+            img->picture = rt.resources().loadPicture(folder + r.picture);
+    }
+}
+
+void PlayScript::InitGuiPanel() {
+    engine::Runtime& rt = runtime();
+    const std::string cp = "Panel/Canvas/ControlPanel/";
+    Text_Level = rt.find(cp + "Text_Level");
+    Text_Tile = rt.find(cp + "Text_Tile");
+    Text_Time = rt.find(cp + "Text_Time");
+    Text_Best = rt.find(cp + "Text_Best");
+    Text_Wins = rt.find(cp + "Text_Wins");
+    Text_Score = rt.find(cp + "Text_Score");
+    Text_Message = rt.find(cp + "Text_Message");
+    TextHint = rt.find(cp + "Pbm_Hint/Text");
+    setText(Text_Message, "");
+}
+
+void PlayScript::InitFinalPanel() {
+    engine::Runtime& rt = runtime();
+    FinalPanelObj = rt.find("Panel/Canvas/FinalPanel");
+    FinalText = rt.find("Panel/Canvas/FinalPanel/FinalText");
+    setText(FinalText, "");
+    if (engine::Object* p = FinalPanelObj.get()) p->setActive(false);
+}
+
+void PlayScript::ShowMessageOneTime() {
+    setText(Text_Level, std::to_string(SelLevel0 + 1));
+    if (RecordScore <= 0) {
+        setText(Text_Best, "");
+        setText(Text_Wins, "");
+    } else {
+        setText(Text_Best, std::to_string(RecordScore));
+        setText(Text_Wins, std::to_string(RecordCount));
+    }
+}
+
+void PlayScript::ShowMessage() {
+    setText(Text_Tile, std::to_string(MakeCube::CardAmount) + "(" +
+                           std::to_string(MakeCube::enPairAmounmt) + ")");
+    setText(Text_Time, FinalTimeFormatted);
+    setText(Text_Score, std::to_string(CurrentScore));
+    setText(Text_Message, "");
+}
+
+std::string PlayScript::FormatClock(float e) {
+    const double ms = std::round(static_cast<double>(e) * 1000.0) / 1000.0;
+    const long long m = static_cast<long long>(std::floor(ms / 60.0));
+    const long long s = static_cast<long long>(std::floor(ms - static_cast<double>(m) * 60.0));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", m, s);
+    return buf;
+}
+
+void PlayScript::UpdateClock() {
+    float e = runtime().time().time - StartRunTime;
+    if (e < 6000.0f)
+        CurrentRunTime = e;
+    else
+        e = CurrentRunTime;
+    FinalTimeFormatted = FormatClock(e);
+}
+
+void PlayScript::CreateExpFinal() {
+    engine::Runtime& rt = runtime();
+    const Vec3 spots[2] = {Vec3(-0.6f, 1.65f, 0.5f), Vec3(0.6f, 1.65f, 0.5f)};
+    engine::ObjectRef* slots[2] = {&SeledExpFinal, &SeledExpFinal1};
+    for (int i = 0; i < 2; ++i) {
+        engine::Object* o = rt.instantiate("MyParticles/MyParticlesOneTimeD1", spots[i], quatAng);
+        if (!o) continue;
+        o->localScale = Vec3(2.0f);
+        *slots[i] = o;
+    }
+}
+
+// --- bonus pictures --------------------------------------------------------------------------
+
+void PlayScript::CreateBonusScoreObject(int value) {
+    const int k = value - 3;
+    if (k < 0) return;
+    static const char* const paths[] = {"Bonus/pb_combox3", "Bonus/pb_combox4", "Bonus/pb_combox5",
+                                        "Bonus/pb_perfect", "Bonus/pb_perfect"};
+    const char* path = k <= 4 ? paths[k] : "Bonus/pb_excellent";
+    int slot = -1;
+    for (int i = 0; i < 10; ++i)
+        if (!BonusScoreExist[i]) {
+            slot = i;
+            break;
+        }
+    if (slot < 0) return;
+    const Vec3 at(BonusScoreOrgPos.x, BonusScoreOrgPos.y + 100.0f, BonusScoreOrgPos.z);
+    engine::Object* o = runtime().instantiate(path, at, quatAng);
+    if (!o) return;
+    BonusScoreObject[slot] = o;
+    o->setPosition(at);
+    runtime().log().write("CreateBonusScoreObject   " + describe(BonusScoreOrgPos));
+    BonusScoreTime[slot] = 2.35f;
+    BonusScoreExist[slot] = true;
+}
+
+void PlayScript::UpdateBonusScoreObject(float dt) {
+    const float rise = static_cast<float>(runtime().screen().height) * 0.0002f * dt;
+    for (int i = 0; i < 10; ++i) {
+        if (!BonusScoreExist[i] || BonusScoreTime[i] <= 0.0f) continue;
+        BonusScoreTime[i] -= dt;
+        const float t = BonusScoreTime[i];
+        if (t > 2.0f) continue; // stands still for its first 0.35 s
+        engine::Object* o = BonusScoreObject[i].get();
+        if (o && t <= 0.5f)
+            if (auto* sprite = o->getInChildren<engine::SpriteRenderer>()) sprite->color.a *= 0.9f;
+        if (o) {
+            Vec3 p = o->position();
+            p.y += rise;
+            o->setPosition(p);
+        }
+        if (t <= 0.0f) {
+            if (o) runtime().destroy(o);
+            BonusScoreExist[i] = false;
+        }
+    }
+}
+
+// --- input -----------------------------------------------------------------------------------
+
+void PlayScript::KeyProc() {
+    engine::Input& in = runtime().input();
+    if (in.keyWentDown(engine::Key::PageUp)) runtime().send(CamManager.get(), "CamZoom", 15);
+    if (in.keyWentDown(engine::Key::PageDown)) runtime().send(CamManager.get(), "CamZoom", -15);
+}
+
+void PlayScript::CheckRayProc(float dt) {
+    engine::Runtime& rt = runtime();
+    engine::Input& in = rt.input();
+    if (CheckRayTime >= 0.0f) {
+        CheckRayTime -= dt;
+        return;
+    }
+    if (MakeCube::BusyTime > 0.0f || MakeCube::RepTime > 0.0f || in.touchCount() > 1) return;
+    if (in.pointerWentDown()) {
+        MouseDownFlag = true;
+        CheckTouchTime = 0.05f;
+    }
+    if (!in.pointerWentUp()) return;
+    CheckTouchTime = 0.15f;
+    if (!MouseDownFlag) return;
+    MouseDownFlag = false;
+    CheckRayTime = 0.25f;
+    // A tap on one of the screen's buttons is the button's, not a pick of the tile behind it.
+    if (engine::uiObjectAt(rt, in.pointerPosition())) return;
+    engine::Object* camObj = _camPlayer.get();
+    engine::Camera* cam = camObj ? camObj->get<engine::Camera>() : nullptr;
+    if (!cam) return;
+    _ray = cam->screenPointToRay(in.pointerPosition());
+    if (engine::raycast(rt, _ray, _fDistance, _rayhit))
+        rt.send(CubeManager.get(), "SeledObject", _rayhit.object->name);
+}
+
+void PlayScript::TouchProc(float dt) {
+    engine::Runtime& rt = runtime();
+    engine::Input& in = rt.input();
+    const int n = in.touchCount();
+    if (n == 0) {
+        RotRepeatTime = 0.0f;
+        ScrRot = false;
+        CheckTouchTime = 0.3f - dt;
+        return;
+    }
+    if (CheckTouchTime >= 0.0f) {
+        CheckTouchTime -= dt;
+        return;
+    }
+    if (CheckTouchTime1 >= 0.0f) {
+        CheckTouchTime1 -= dt;
+        return;
+    }
+    if (n == 1) {
+        ScrTouch0 = in.touch(0);
+        ScrZoom = false;
+        RotRepeatTime += dt;
+        if (RotRepeatTime <= 0.25f) return;
+        float threshold = 0.1f;
+        if (!ScrRot) {
+            initialTouch0Position = Vec3(ScrTouch0.position, 0.0f);
+            threshold = 1.5f;
+        }
+        ScrRot = true;
+        const float dx = ScrTouch0.position.x - initialTouch0Position.x;
+        const float dy = ScrTouch0.position.y - initialTouch0Position.y;
+        if (std::abs(dx) > threshold) {
+            rt.send(CamManager.get(), "CamRotX", CamRotScale * std::clamp(dx, -60.0f, 60.0f));
+            initialTouch0Position.x = ScrTouch0.position.x;
+        }
+        if (std::abs(dy) > threshold) {
+            rt.send(CamManager.get(), "CamRotY", -(CamRotScale * std::clamp(dy, -60.0f, 60.0f)));
+            initialTouch0Position.y = ScrTouch0.position.y;
+        }
+        return;
+    }
+    if (n == 2) {
+        ScrRot = false;
+        RotRepeatTime = 0.0f;
+        ScrTouch0 = in.touch(0);
+        ScrTouch1 = in.touch(1);
+        const float d = glm::distance(ScrTouch0.position, ScrTouch1.position);
+        if (!ScrZoom) {
+            initialTouch0Position = Vec3(ScrTouch0.position, 0.0f);
+            initialTouch1Position = Vec3(ScrTouch1.position, 0.0f);
+            ScrTouchDistanceo = d;
+            ScrZoom = true;
+            return;
+        }
+        const float a = (d - ScrTouchDistanceo) * 1.5f;
+        if (std::abs(a) > 1.0f) {
+            rt.send(CamManager.get(), "CamZoom", a * 0.1f);
+            ScrTouchDistanceo = d;
+        }
+    }
+}
 
 } // namespace game

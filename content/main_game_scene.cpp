@@ -1,0 +1,221 @@
+// "MainGame": the play screen. The board on "Scripts" places its tiles under "MjMast" at the
+// origin; "Main Camera" carries the camera rig, turning about a pivot at the stack's centre; a
+// second camera follows it 100 units higher and draws only the bonus pictures over the view, so
+// each picture appears where its pair was. The control panel runs along the top with the Home
+// and Hint buttons in the lower corners, clear of the board in either orientation; the final
+// panel shows the result with Home, Again and Next.
+#include <string>
+
+#include "content/content.h"
+#include "content/ui_kit.h"
+#include "engine/core/runtime.h"
+#include "engine/render/camera.h"
+#include "engine/render/particles.h"
+#include "engine/render/renderers.h"
+#include "game/board/make_cube.h"
+#include "game/play/play_script.h"
+#include "game/view/camera_proc.h"
+
+namespace content {
+
+namespace {
+
+using namespace engine;
+using game::PlayScript;
+
+constexpr int kBonusLayer = 5;
+
+// Keeps its object at another object's position plus an offset, turned the same way. Runs in
+// the drawing pass, after the camera rig has moved in the frame.
+class Follow : public Component {
+  public:
+    ObjectRef leader;
+    Vec3 offset{0.0f};
+    void onGui() override {
+        if (Object* l = leader.get()) {
+            object().setPosition(l->position() + offset);
+            object().setRotation(l->rotation());
+        }
+    }
+};
+
+Object& caption(Runtime& r, Object& bar, const std::string& name, const std::string& label,
+                float x0, float x1) {
+    Object& cell = r.create(name + "Cell", &bar);
+    auto& ui = cell.add<UiRect>();
+    ui.anchorMin = Vec2(x0, 0.0f);
+    ui.anchorMax = Vec2(x1, 1.0f);
+    ui.sizeDelta = Vec2(0.0f);
+    Object& cap = rect(r, "Caption", &cell, Vec2(0.5f, 1.0f), Vec2(0, -6), Vec2(180, 26));
+    cap.get<UiRect>()->pivot = Vec2(0.5f, 1.0f);
+    text(cap, label, 22, TextAnchor::MiddleCenter, Vec4(1.0f, 0.92f, 0.7f, 1.0f));
+    return cell;
+}
+
+void buildControlPanel(Runtime& r, Object& canvasObj) {
+    Object& cp = fill(r, "ControlPanel", &canvasObj);
+    // The bar along the top with six captions and their values.
+    Object& title = rect(r, "Title", &cp, Vec2(0.5f, 1.0f), Vec2(0, 0), Vec2(0, 86));
+    auto* tr = title.get<UiRect>();
+    tr->anchorMin = Vec2(0.0f, 1.0f);
+    tr->anchorMax = Vec2(1.0f, 1.0f);
+    tr->pivot = Vec2(0.5f, 1.0f);
+    image(title, "PlayMenu/A/play_top", ImageFit::Stretch);
+    struct Field {
+        const char* text;
+        const char* label;
+    } const fields[] = {{"Text_Level", "Level"}, {"Text_Tile", "Tiles"}, {"Text_Time", "Time"},
+                        {"Text_Score", "Score"}, {"Text_Best", "Best"},  {"Text_Wins", "Wins"}};
+    for (int i = 0; i < 6; ++i) {
+        Object& cell = caption(r, title, fields[i].text, fields[i].label, i / 6.0f, (i + 1) / 6.0f);
+        // The value sits under its caption; the text objects are children of the control
+        // panel so the screen finds them at their paths.
+        Object& value = r.create(fields[i].text, &cp);
+        auto& ui = value.add<UiRect>();
+        ui.anchorMin = Vec2(i / 6.0f, 1.0f);
+        ui.anchorMax = Vec2((i + 1) / 6.0f, 1.0f);
+        ui.pivot = Vec2(0.5f, 1.0f);
+        ui.anchoredPosition = Vec2(0, -32);
+        ui.sizeDelta = Vec2(-8, 48);
+        text(value, "", 36, TextAnchor::MiddleCenter);
+        (void)cell;
+    }
+    Object& msg = rect(r, "Text_Message", &cp, Vec2(0.5f, 0.0f), Vec2(0, 20), Vec2(600, 40));
+    msg.get<UiRect>()->pivot = Vec2(0.5f, 0.0f);
+    text(msg, "", 26);
+
+    // Home in the lower left corner, Hint with its count in the lower right.
+    Object& home = rect(r, "Pbm_Home", &cp, Vec2(0.0f, 0.0f), Vec2(24, 24), Vec2(112, 112));
+    button(home, "PlayMenu/A/pbp_home", call("GameManager", &PlayScript::OnButtonHome));
+    Object& hint = rect(r, "Pbm_Hint", &cp, Vec2(1.0f, 0.0f), Vec2(-24, 24), Vec2(112, 112));
+    button(hint, "PlayMenu/A/pbp_hint", call("GameManager", &PlayScript::OnButtonHint));
+    // The hints left, on a red badge at the button's corner.
+    Object& badge = rect(r, "Badge", &hint, Vec2(1.0f, 1.0f), Vec2(6, 6), Vec2(48, 48));
+    image(badge, "", ImageFit::Stretch).color = Vec4(0.85f, 0.2f, 0.25f, 1.0f);
+    Object& count = rect(r, "Text", &hint, Vec2(1.0f, 1.0f), Vec2(6, 6), Vec2(48, 48));
+    text(count, "", 30);
+}
+
+void buildFinalPanel(Runtime& r, Object& canvasObj) {
+    Object& fp = fill(r, "FinalPanel", &canvasObj);
+    image(fp, "", ImageFit::Stretch).color = Vec4(0.0f, 0.0f, 0.0f, 0.55f);
+    Object& clear = rect(r, "ImageFinal", &fp, Vec2(0.5f, 0.5f), Vec2(0, 150), Vec2(600, 200));
+    clear.get<UiRect>()->pivot = Vec2(0.5f);
+    image(clear, "PlayMenu/A/done_clear");
+    Object& scoreCap = rect(r, "ScoreCaption", &fp, Vec2(0.5f), Vec2(0, 30), Vec2(300, 40));
+    scoreCap.get<UiRect>()->pivot = Vec2(0.5f);
+    text(scoreCap, "Score", 32, TextAnchor::MiddleCenter, Vec4(1.0f, 0.92f, 0.7f, 1.0f));
+    Object& score = rect(r, "FinalText", &fp, Vec2(0.5f), Vec2(0, -30), Vec2(500, 80));
+    score.get<UiRect>()->pivot = Vec2(0.5f);
+    text(score, "", 72, TextAnchor::MiddleCenter, Vec4(1.0f, 0.95f, 0.5f, 1.0f));
+    struct Btn {
+        const char* name;
+        const char* picture;
+        float x;
+        void (PlayScript::*f)();
+    } const buttons[] = {{"Pbf_Home", "PlayMenu/A/done_home", -230, &PlayScript::OnButtonHome},
+                         {"Pbf_Again", "PlayMenu/A/done_again", 0, &PlayScript::OnButtonAgain},
+                         {"Pbf_Next", "PlayMenu/A/done_next", 230, &PlayScript::OnButtonNext}};
+    for (const Btn& b : buttons) {
+        Object& o = rect(r, b.name, &fp, Vec2(0.5f), Vec2(b.x, -150), Vec2(200, 90));
+        o.get<UiRect>()->pivot = Vec2(0.5f);
+        button(o, b.picture, call("GameManager", b.f));
+    }
+}
+
+void build(Runtime& r) {
+    Object& mast = r.create("MjMast"); // at the origin, unrotated, unscaled
+    (void)mast;
+    r.create("Scripts").add<game::MakeCube>();
+
+    Object& pivot = r.create("CameraPivot");
+    pivot.localPosition = Vec3(0.0f, -0.25f, 0.4f);
+    Object& camObj = r.create("Main Camera");
+    auto& cam = camObj.add<Camera>();
+    // The largest level (37 columns, 20 rows) fits with room for the panel on top.
+    cam.fieldOfView = 26.0f;
+    cam.referenceAspect = 1.65f;
+    cam.cullingMask = ~(1u << kBonusLayer);
+    cam.backgroundColor = Vec4(0.05f, 0.1f, 0.08f, 1.0f);
+    camObj.add<game::CameraProc>().target = pivot.ref();
+
+    Object& bonusCam = r.create("Bonus Camera");
+    auto& bc = bonusCam.add<Camera>();
+    bc.fieldOfView = cam.fieldOfView;
+    bc.referenceAspect = cam.referenceAspect;
+    bc.depth = 1.0f;
+    bc.clearFlags = ClearFlags::Depth;
+    bc.cullingMask = 1u << kBonusLayer;
+    auto& follow = bonusCam.add<Follow>();
+    follow.leader = camObj.ref();
+    follow.offset = Vec3(0.0f, 100.0f, 0.0f);
+
+    Object& sun = r.create("Sun");
+    sun.lookAt(Vec3(0.25f, -0.45f, 1.0f));
+    auto& sl = sun.add<Light>();
+    sl.intensity = 0.8f;
+    sl.ambient = 0.5f;
+
+    // The background far behind the stack, covering the view however the camera turns.
+    Object& backRoot = r.create("Background");
+    Object& back = r.create("play_back", &backRoot);
+    back.localPosition = Vec3(0.0f, 0.0f, 40.0f);
+    auto& sprite = back.add<SpriteRenderer>();
+    sprite.coverView = true;
+
+    Object& panel = r.create("Panel");
+    Object& cv = canvas(r, "Canvas", 0, &panel);
+    buildControlPanel(r, cv);
+    buildFinalPanel(r, cv);
+    layoutUi(r);
+
+    auto& play = r.create("GameManager").add<PlayScript>();
+    play._camPlayer = camObj.ref();
+    play.skin.fontSize = 26.0f;
+}
+
+// A bonus picture: a billboard on the bonus layer.
+Object& bonusPicture(Runtime& r, const std::string& path) {
+    Object& o = r.create(path.substr(path.find('/') + 1));
+    o.layer = kBonusLayer;
+    auto& s = o.add<SpriteRenderer>();
+    s.picture = r.resources().loadPicture(path);
+    s.size = Vec2(2.2f, 0.66f);
+    s.sortingOrder = 10;
+    return o;
+}
+
+// The final panel's confetti: a burst of stars and sparks, thrown up and falling.
+Object& finalEffect(Runtime& r) {
+    Object& o = r.create("MyParticlesOneTimeD1");
+    auto& p = o.add<ParticleBurst>();
+    p.count = 60;
+    p.lifetime = 2.2f;
+    p.speedMin = 0.6f;
+    p.speedMax = 1.6f;
+    p.direction = Vec3(0.0f, 1.0f, -0.3f);
+    p.spread = 70.0f;
+    p.sizeStart = 0.09f;
+    p.sizeEnd = 0.03f;
+    p.colorStart = Vec4(1.0f, 0.85f, 0.35f, 1.0f);
+    p.colorEnd = Vec4(1.0f, 0.4f, 0.6f, 0.0f);
+    p.gravity = Vec3(0.0f, -1.2f, 0.0f);
+    p.loop = true;
+    p.interval = 1.4f;
+    p.picture = r.resources().loadPicture("Effects/star");
+    return o;
+}
+
+} // namespace
+
+void registerMainGameScene(Runtime& rt) {
+    rt.registerScene("MainGame", build);
+    for (const char* path : {"Bonus/pb_combox3", "Bonus/pb_combox4", "Bonus/pb_combox5",
+                             "Bonus/pb_perfect", "Bonus/pb_excellent"}) {
+        const std::string p = path;
+        rt.resources().addTemplate(p, [p](Runtime& r) -> Object& { return bonusPicture(r, p); });
+    }
+    rt.resources().addTemplate("MyParticles/MyParticlesOneTimeD1", finalEffect);
+}
+
+} // namespace content
