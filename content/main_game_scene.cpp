@@ -216,6 +216,14 @@ void registerMainGameScene(Runtime& rt) {
         rt.resources().addTemplate(p, [p](Runtime& r) -> Object& { return bonusPicture(r, p); });
     }
     rt.resources().addTemplate("MyParticles/MyParticlesOneTimeD1", finalEffect);
+    // The game-over caption that result-text components of a scene may lower into place.
+    rt.resources().addTemplate("Text/text_gameover", [](Runtime& r) -> Object& {
+        Object& o = r.create("text_gameover");
+        auto& s = o.add<SpriteRenderer>();
+        s.picture = r.resources().loadPicture("Text/text_gameover");
+        s.size = Vec2(4.0f, 1.0f);
+        return o;
+    });
 }
 
 } // namespace content

@@ -1,0 +1,101 @@
+// Shared by the fuzz targets: a check that stops the run with a message (libFuzzer then keeps
+// the input as a crash), and a bare runtime with the few templates the board instantiates.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/core/runtime.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/renderers.h"
+#include "game/board/make_cube.h"
+#include "game/menu/menu_script.h"
+#include "game/play/play_script.h"
+
+namespace fuzz {
+
+[[noreturn]] inline void Fail(const char* what, const char* file, int line,
+                              const std::string& detail = {}) {
+    std::fprintf(stderr, "\nfuzz check failed at %s:%d: %s\n", file, line, what);
+    if (!detail.empty()) std::fprintf(stderr, "  %s\n", detail.c_str());
+    std::abort();
+}
+
+#define FUZZ_CHECK(cond) ((cond) ? void() : ::fuzz::Fail(#cond, __FILE__, __LINE__))
+#define FUZZ_CHECK_MSG(cond, detail)                                                               \
+    ((cond) ? void() : ::fuzz::Fail(#cond, __FILE__, __LINE__, (detail)))
+
+inline std::string_view AsText(const uint8_t* data, size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// A runtime kept for the whole run. Every input starts from a fresh board: all objects of the
+// previous input are destroyed and the board's statics are back at their initial values, so a
+// crash replays from its input alone.
+class BoardRig {
+  public:
+    BoardRig() {
+        rt.log().echo = false;
+        engine::Resources& res = rt.resources();
+        // The tile carries a mesh renderer whose materials the board sets; the others are
+        // plain objects. Missing materials read as none, which the board allows.
+        res.addTemplate("Mjbox/MjBox_Space", [](engine::Runtime& r) -> engine::Object& {
+            engine::Object& o = r.create("MjBox_Space");
+            o.add<engine::MeshRenderer>();
+            return o;
+        });
+        for (const char* path : {"MjBox/MjboxMask", "MjBox/MjboxHint", "Playing/MySelectedWave"})
+            res.addTemplate(
+                path, [path](engine::Runtime& r) -> engine::Object& { return r.create(path); });
+    }
+
+    game::MakeCube& Fresh(uint32_t seed = 20261223) {
+        for (engine::Object* o : rt.objects()) rt.destroy(o);
+        rt.frame(0.0f); // destroys take effect at the end of a frame
+        ResetStatics();
+        rt.random().seed(seed);
+        rt.create("MjMast");
+        scripts = &rt.create("Scripts");
+        board = &scripts->add<game::MakeCube>();
+        return *board;
+    }
+
+    // Runs frames until the start is over and picks are taken, or the frames run out.
+    bool Settle(int frames, float dt) {
+        for (int i = 0; i < frames && !Settled(); ++i) rt.frame(dt);
+        return Settled();
+    }
+    bool Settled() const {
+        using game::MakeCube;
+        return MakeCube::StartAniFinalFlag && board->MoveTime <= 0.0f &&
+               MakeCube::BusyTime <= 0.0f && MakeCube::RepTime <= 0.0f &&
+               board->MaskCanbeSelectTime <= 0.0f;
+    }
+
+    static void ResetStatics() {
+        using game::MakeCube;
+        MakeCube::StartAniFinalFlag = false;
+        MakeCube::DefMaxX = MakeCube::DefMaxY = MakeCube::DefMaxZ = 0;
+        MakeCube::RepTime = 0.0f;
+        MakeCube::BusyTime = 0.0f;
+        MakeCube::enPairAmounmt = 0;
+        MakeCube::FinalFlag = false;
+        MakeCube::SeledCount = 0;
+        MakeCube::ShowHintTime = 0.0f;
+        MakeCube::CardDefAmount = 0;
+        MakeCube::CardAmount = 0;
+        game::PlayScript::DebugMessageString.clear();
+        game::PlayScript::CurrentScore = 0;
+        game::PlayScript::BonusScoreValueFlag = 0;
+        game::MenuScript::SelStyle = 0;
+    }
+
+    engine::MemoryPrefs prefs;
+    engine::Runtime rt{prefs};
+    engine::Object* scripts = nullptr;
+    game::MakeCube* board = nullptr;
+};
+
+} // namespace fuzz
