@@ -59,7 +59,7 @@ class SlotLayout : public Component {
             }
             if (Object* camObj = r.find("L" + c + " Camera")) {
                 // The 3D view sits between the number strip on top and the button strip below.
-                const float vy0 = y0 + 0.2f * (y1 - y0), vy1 = y1 - 0.16f * (y1 - y0);
+                const float vy0 = y0 + 0.25f * (y1 - y0), vy1 = y1 - 0.22f * (y1 - y0);
                 camObj->get<Camera>()->rect = Vec4(x0 / W, vy0 / H, (x1 - x0) / W, (vy1 - vy0) / H);
             }
         }
@@ -77,8 +77,9 @@ void buildSlot(Runtime& r, int i, Object& controlPanel) {
 
     Object& camObj = r.create("L" + c + " Camera");
     auto& cam = camObj.add<Camera>();
-    cam.fieldOfView = 42.0f;
-    cam.referenceAspect = 1.45f;
+    // Fits the widest model (37 columns) across and the tallest (21 rows) up and down.
+    cam.fieldOfView = 30.0f;
+    cam.referenceAspect = 1.85f;
     cam.depth = 1.0f + i;
     cam.clearFlags = ClearFlags::Depth;
     cam.cullingMask = 1u << (kFirstSlotLayer + i);
@@ -92,20 +93,23 @@ void buildSlot(Runtime& r, int i, Object& controlPanel) {
     view.add<UiRect>();
     Object& frame = fill(r, "Frame", &view);
     image(frame, "LevelList/slot_frame", ImageFit::Stretch).raycastTarget = false;
-    Object& caption = rect(r, "Caption", &view, Vec2(0.0f, 1.0f), Vec2(14, -6), Vec2(120, 34));
-    caption.get<UiRect>()->pivot = Vec2(0.0f, 1.0f);
-    text(caption, "Level", 24, TextAnchor::MiddleLeft, Vec4(1, 0.95f, 0.8f, 1));
-    Object& name = rect(r, "Name", &view, Vec2(0.0f, 1.0f), Vec2(100, -4), Vec2(110, 38));
-    name.get<UiRect>()->pivot = Vec2(0.0f, 1.0f);
-    text(name, "", 32, TextAnchor::MiddleLeft, Vec4(1, 1, 1, 1));
-    Object& head = rect(r, "Head1", &view, Vec2(0.0f, 0.0f), Vec2(12, 10), Vec2(64, 34));
-    head.get<UiRect>()->pivot = Vec2(0.0f, 0.0f);
-    image(head, "LevelList/head1");
-    Object& value = rect(r, "Value", &view, Vec2(0.0f, 0.0f), Vec2(82, 8), Vec2(130, 38));
-    value.get<UiRect>()->pivot = Vec2(0.0f, 0.0f);
-    text(value, "", 28, TextAnchor::MiddleLeft, Vec4(1, 0.9f, 0.4f, 1));
-    Object& play = rect(r, "View", &view, Vec2(1.0f, 0.0f), Vec2(-10, 8), Vec2(120, 48));
-    play.get<UiRect>()->pivot = Vec2(1.0f, 0.0f);
+    // Placed by fractions of the frame, matching its picture: the number in the pill at the top
+    // left, the best score and the Play button in the bar along the bottom.
+    auto area = [&](const char* name, Vec2 lo, Vec2 hi) -> Object& {
+        Object& o = r.create(name, &view);
+        auto& ui = o.add<UiRect>();
+        ui.anchorMin = lo;
+        ui.anchorMax = hi;
+        ui.sizeDelta = Vec2(0.0f);
+        return o;
+    };
+    text(area("Caption", Vec2(0.075f, 0.795f), Vec2(0.2f, 0.92f)), "Level", 20,
+         TextAnchor::MiddleLeft, Vec4(1, 0.95f, 0.8f, 1));
+    text(area("Name", Vec2(0.2f, 0.79f), Vec2(0.345f, 0.925f)), "", 30, TextAnchor::MiddleCenter);
+    image(area("Head1", Vec2(0.08f, 0.085f), Vec2(0.2f, 0.22f)), "LevelList/head1");
+    text(area("Value", Vec2(0.22f, 0.08f), Vec2(0.6f, 0.225f)), "", 28, TextAnchor::MiddleLeft,
+         Vec4(1, 0.9f, 0.4f, 1));
+    Object& play = area("View", Vec2(0.63f, 0.06f), Vec2(0.94f, 0.245f));
     button(play, "LevelList/pb_view", call("LevelSelect", &LevelRandScript::OnButton_View, i));
 }
 
@@ -122,10 +126,10 @@ void build(Runtime& r) {
     backdrop(r, std::string("PlayMenu/") + bg + "/play_back", 40.0f);
 
     Object& sun = r.create("Sun");
-    sun.lookAt(Vec3(0.3f, 0.7f, 1.0f));
+    sun.lookAt(Vec3(0.25f, -0.3f, 1.0f));
     auto& sl = sun.add<Light>();
-    sl.intensity = 0.7f;
-    sl.ambient = 0.5f;
+    sl.intensity = 0.75f;
+    sl.ambient = 0.6f;
     // The sweeping light, in front of the models, from left to right.
     Object& light = r.create("DynamicLight");
     light.localPosition = Vec3(-5.5f, -1.2f, -1.6f);
