@@ -132,9 +132,10 @@ void build(Runtime& r) {
     pivot.localPosition = Vec3(0.0f, -0.25f, 0.4f);
     Object& camObj = r.create("Main Camera");
     auto& cam = camObj.add<Camera>();
-    // The largest level (37 columns, 20 rows) fits with room for the panel on top.
+    // The largest level (37 columns, 20 rows) fits with room for the panel on top, and on a
+    // portrait screen across its width.
     cam.fieldOfView = 26.0f;
-    cam.referenceAspect = 1.65f;
+    cam.referenceAspect = 1.25f;
     cam.cullingMask = ~(1u << kBonusLayer);
     cam.backgroundColor = Vec4(0.05f, 0.1f, 0.08f, 1.0f);
     camObj.add<game::CameraProc>().target = pivot.ref();
