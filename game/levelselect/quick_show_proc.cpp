@@ -124,13 +124,16 @@ void QuickShowProc::CreateCube() {
         for (int k = 1; k < DefMaxY; ++k) {
             for (int l = 1; l < DefMaxX; ++l) {
                 if (loc(l, DefMaxY - k, m) != 120) continue;
+                // A model holds at most as many tiles as it has slots; more are not built, so
+                // every built tile is removed again with the next page.
+                if (i >= static_cast<int>(childCubeObj.size())) return;
                 const float x = MasterStepX * (h + l - DefMaxX / 2 - 1);
                 const float y = MasterStepY * (k - 1 - DefMaxY / 2 + 0.7f);
                 const float z = MasterStepZ * (1 - m);
                 engine::Object* tile = runtime().instantiate("SimpleBox/MjBoxC_Simple",
                                                              Vec3(x, y, z) + TarPos, quatAng);
                 if (tile && parent) tile->setParent(parent, true);
-                if (i < static_cast<int>(childCubeObj.size())) childCubeObj[i] = tile;
+                childCubeObj[i] = tile;
                 if (++i >= CardDefAmount) return;
             }
         }

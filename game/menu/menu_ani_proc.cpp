@@ -84,6 +84,8 @@ void MenuAniProc::CreateCube() {
             for (int j = 1; j < DefMaxX; ++j) {
                 const int cell = loc(j, DefMaxY - i, m);
                 if (cell != '#' && cell != '@') continue;
+                if (n >= static_cast<int>(childCubeObj.size())) return; // no slot for more
+
                 float x = MasterStepX * (h + j - DefMaxX / 2 - 1);
                 if (cell == '@') x -= MasterStepX * 0.5f;
                 const float y = MasterStepY * (i - 1 - DefMaxY / 2 + 0.7f);
@@ -91,7 +93,7 @@ void MenuAniProc::CreateCube() {
                 const int face = runtime().random().range(0, 34);
                 engine::Object* tile = runtime().instantiate("MjBox/" + TabDefName[face],
                                                              Vec3(x, y, z) + TarPos, quatAng);
-                if (n < static_cast<int>(childCubeObj.size())) childCubeObj[n] = tile;
+                childCubeObj[n] = tile;
                 if (++n >= CardDefAmount) return;
             }
         }
