@@ -4,7 +4,9 @@
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/renderers.h"
+#include "engine/ui/controls.h"
 #include "game/effects/text_proc.h"
+#include "game/effects/text_spacing.h"
 
 using namespace engine;
 
@@ -76,6 +78,26 @@ TEST_F(ResultTextsTest, GameOverCaptionAndPictureComeToRest) {
     EXPECT_FALSE(tp.childGemaOverObj);
     rt.send(&fp.object(), "CreateFinalTime", std::string(""));
     EXPECT_NEAR(toEuler(fp.quatAng).x, 270.0f, 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextSpacing, WidensItsTextAndReportsAMissingOne) {
+    engine::MemoryPrefs prefs;
+    engine::Runtime rt(prefs);
+    rt.log().echo = false;
+    engine::Object& titled = rt.create("Title");
+    auto& text = titled.add<engine::Text>();
+    auto& spacing = titled.add<game::TextSpacing>();
+    spacing._textSpacing = 6.0f;
+    rt.frame(0.02f);
+    EXPECT_FLOAT_EQ(text.letterSpacing, 6.0f);
+    EXPECT_FALSE(rt.log().contains("Missing Text component"));
+    rt.create("Bare").add<game::TextSpacing>();
+    EXPECT_TRUE(rt.log().contains("Missing Text component"));
+    rt.frame(0.02f); // and nothing breaks afterwards
 }
 
 } // namespace
