@@ -7,6 +7,12 @@
 //   --seed N            seed the random generator (tests and bots)
 //   --lang NAME         system language name to report, e.g. ChineseSimplified
 //   --scene NAME        start in this scene instead of the start scene
+//   --autoplay LEVELS   let the bot play: "all", a level (0-based) or a list like 0,5,85; one
+//                       JSON line per level on stdout, exit status 1 unless all were cleared;
+//                       records stay in memory unless --prefs is given
+//   --pairs N           the bot stops after N pairs (a smoke test)
+//   --level-seconds S   game time the bot may take for a level (default 900)
+//   --trace             the bot's taps and the game's log on stderr
 // Window only:
 //   --size WxH          window size in points (default 1280x720)
 //   --assets DIR        picture folder (default: $TILESTACK_ASSETS, else ./assets by the binary)
@@ -16,13 +22,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "app/autoplay.h"
 #include "content/content.h"
 #include "content/render_test_scene.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/headless.h"
 #include "engine/prefs/prefs.h"
+#include "game/menu/menu_script.h"
 #ifdef TS_HAS_DESKTOP
 #include "engine/platform/desktop.h"
 #endif
@@ -32,7 +41,9 @@ namespace {
 void usage() {
     std::fprintf(stderr, "usage: tilestack [--headless] [--frames N] [--dt S] [--prefs PATH] "
                          "[--seed N] [--lang NAME] [--scene NAME] [--size WxH] [--assets DIR] "
-                         "[--screenshot PATH] [--timing]\n");
+                         "[--screenshot PATH] [--timing]\n"
+                         "       tilestack [--headless] --autoplay all|N|N,M,... [--pairs N] "
+                         "[--level-seconds S] [--trace] [--dt S] [--seed N]\n");
 }
 
 bool parseNumber(const char* s, double& out) {
@@ -50,6 +61,10 @@ int main(int argc, char** argv) {
     unsigned seed = 0;
     int width = 1280, height = 720;
     std::string assets, screenshot;
+    std::string autoplayLevels;
+    bool sceneGiven = false, trace = false;
+    int pairs = 0;
+    float levelSeconds = 0.0f;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&](double& v) {
@@ -103,6 +118,25 @@ int main(int argc, char** argv) {
             nextText(lang);
         } else if (a == "--scene") {
             nextText(scene);
+            sceneGiven = true;
+        } else if (a == "--autoplay") {
+            nextText(autoplayLevels);
+        } else if (a == "--pairs") {
+            next(v);
+            if (v < 1) {
+                std::fprintf(stderr, "tilestack: --pairs must be at least 1\n");
+                return 2;
+            }
+            pairs = static_cast<int>(v);
+        } else if (a == "--level-seconds") {
+            next(v);
+            if (v <= 0) {
+                std::fprintf(stderr, "tilestack: --level-seconds must be positive\n");
+                return 2;
+            }
+            levelSeconds = static_cast<float>(v);
+        } else if (a == "--trace") {
+            trace = true;
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -113,15 +147,46 @@ int main(int argc, char** argv) {
         }
     }
 
+    const bool autoplay = !autoplayLevels.empty();
+    app::AutoplayOptions botOptions;
+    if (autoplay) {
+        if (!app::parseAutoplayLevels(autoplayLevels, game::MenuScript::DefMaxLevelC,
+                                      botOptions.levels)) {
+            std::fprintf(stderr,
+                         "tilestack: --autoplay wants all, a level from 0 to %d or a list like "
+                         "0,5,85\n",
+                         game::MenuScript::DefMaxLevelC - 1);
+            return 2;
+        }
+        if (sceneGiven) {
+            std::fprintf(stderr, "tilestack: --autoplay starts at the start scene; no --scene\n");
+            return 2;
+        }
+        botOptions.pairs = pairs;
+        if (levelSeconds > 0) botOptions.levelSeconds = levelSeconds;
+        botOptions.trace = trace;
+        botOptions.mouse = !headless;
+    } else if (pairs > 0 || levelSeconds > 0 || trace) {
+        std::fprintf(stderr,
+                     "tilestack: --pairs, --level-seconds and --trace go with --autoplay\n");
+        return 2;
+    }
+
     engine::Runtime* running = nullptr;
-    engine::FilePrefs prefs(prefsPath.empty() ? engine::FilePrefs::defaultPath() : prefsPath,
-                            [&running](const std::string& line) {
-                                if (running)
-                                    running->log().write(line);
-                                else
-                                    std::printf("%s\n", line.c_str());
-                            });
-    engine::Runtime rt(prefs);
+    auto prefsLog = [&running, autoplay](const std::string& line) {
+        if (running)
+            running->log().write(line);
+        else
+            std::fprintf(autoplay ? stderr : stdout, "%s\n", line.c_str());
+    };
+    // The bot's records go to a file only when one is named: a bot run leaves the player's alone.
+    std::unique_ptr<engine::Prefs> prefs;
+    if (autoplay && prefsPath.empty())
+        prefs = std::make_unique<engine::MemoryPrefs>();
+    else
+        prefs = std::make_unique<engine::FilePrefs>(
+            prefsPath.empty() ? engine::FilePrefs::defaultPath() : prefsPath, prefsLog);
+    engine::Runtime rt(*prefs);
     running = &rt;
     if (seeded) rt.random().seed(seed);
     if (lang.empty()) {
@@ -140,6 +205,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     rt.loadScene(scene);
+    std::unique_ptr<app::Autoplay> bot;
+    if (autoplay) {
+        bot = std::make_unique<app::Autoplay>(rt, botOptions);
+        bot->attach();
+    }
+    // The bot's verdict once the frame loop has ended.
+    auto botStatus = [&bot](long long frames) {
+        if (!bot->done()) {
+            std::fprintf(stderr, "tilestack: the bot was not done after %lld frames\n", frames);
+            return 1;
+        }
+        return bot->succeeded() ? 0 : 1;
+    };
 #ifdef TS_HAS_DESKTOP
     if (!headless) {
         engine::DesktopOptions d;
@@ -149,16 +227,28 @@ int main(int argc, char** argv) {
         d.frames = opts.frames;
         d.screenshotPath = screenshot;
         if (!screenshot.empty()) {
-            if (d.frames <= 0) d.frames = 60;
+            if (d.frames <= 0 && !bot) d.frames = 60;
             d.vsync = false;
         }
         d.printTiming = timing;
-        return engine::runDesktop(rt, d);
+        if (!bot) return engine::runDesktop(rt, d);
+        // The window's loop runs until its frame count; when the bot is done it asks for one
+        // more frame, the last, which is drawn (and taken as the screenshot). The runtime's
+        // frame count is the loop's, since the loop runs every frame.
+        bot->onDone = [&d, &rt] { d.frames = rt.time().frameCount + 1; };
+        const int rc = engine::runDesktop(rt, d);
+        return rc != 0 ? rc : botStatus(rt.time().frameCount);
     }
 #else
     if (!headless) std::fprintf(stderr, "tilestack: built without a window; running headless\n");
     (void)width, (void)height, (void)timing;
 #endif
+    if (bot) {
+        rt.screen().width = width;
+        rt.screen().height = height;
+        bot->onDone = [&rt] { rt.quit(); };
+        return botStatus(engine::runHeadless(rt, opts));
+    }
     const long long frames = engine::runHeadless(rt, opts);
     std::printf("tilestack: %lld frames, scene %s\n", frames, rt.sceneName().c_str());
     return 0;
