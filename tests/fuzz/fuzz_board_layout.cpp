@@ -5,7 +5,8 @@
 // tiles are stored than counted. A text within the decoder's limits decodes exactly as the
 // plain reading of the notation on an unbounded grid (below). Then a level is started from
 // the same text and run until it rests: every tile stands in one cell, with a face, and its
-// name decodes back to that cell; faces come in pairs when every counted tile was placed.
+// name decodes back to that cell; faces come in pairs when every counted tile was placed. A
+// few pairs of free tiles are then picked, and the board must stay whole after each.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -122,16 +123,15 @@ std::set<Cell> CheckDecoded(std::string_view text, const game::DecodedLayout& d,
     return stored;
 }
 
-// The started level, at rest.
-void CheckStarted(fuzz::BoardRig& rig, const std::set<Cell>& stored) {
+// The level at rest, after `removed` tiles were picked away in pairs.
+void CheckBoard(fuzz::BoardRig& rig, const std::set<Cell>& stored, int removed) {
     using game::MakeCube;
     MakeCube& b = *rig.board;
     const int built = std::min(static_cast<int>(stored.size()), MakeCube::CardDefAmount);
-    FUZZ_CHECK(MakeCube::CardAmount == MakeCube::CardDefAmount);
+    FUZZ_CHECK(MakeCube::CardAmount == MakeCube::CardDefAmount - removed);
 
     std::map<int, int> faces; // face number -> tiles
     std::set<int> numbers;
-    int tiles = 0;
     for (int z = 0; z < 12; ++z)
         for (int y = 0; y < 28; ++y)
             for (int x = 0; x < 64; ++x) {
@@ -141,8 +141,11 @@ void CheckStarted(fuzz::BoardRig& rig, const std::set<Cell>& stored) {
                     return "tile " + std::to_string(idx) + " in [" + std::to_string(x) + ", " +
                            std::to_string(y) + ", " + std::to_string(z) + "]";
                 };
-                ++tiles;
-                FUZZ_CHECK_MSG(stored.count({x, y, z}) == 1, at() + " is no layout cell");
+                // A spreading move after a removal may put a tile on a cell of its own.
+                FUZZ_CHECK_MSG(removed > 0 || stored.count({x, y, z}) == 1,
+                               at() + " is no layout cell");
+                FUZZ_CHECK_MSG(
+                    z < MakeCube::DefMaxZ && x < MakeCube::DefMaxX && y < MakeCube::DefMaxY, at());
                 FUZZ_CHECK_MSG(b.childCubeObjLoc(x, y, z) == game::kCellTile, at());
                 FUZZ_CHECK_MSG(idx <= built && numbers.insert(idx).second, at());
                 const int face = b.childCubeObjType(x, y, z);
@@ -157,12 +160,37 @@ void CheckStarted(fuzz::BoardRig& rig, const std::set<Cell>& stored) {
                                    b.TouchLocYR == y && b.TouchLocZR == z,
                                at() + " is named " + name);
             }
-    FUZZ_CHECK_MSG(tiles == built, std::to_string(tiles) + " tiles on the board, " +
-                                       std::to_string(built) + " expected");
+    const int tiles = static_cast<int>(numbers.size());
+    FUZZ_CHECK_MSG(tiles == built - removed, std::to_string(tiles) + " tiles on the board, " +
+                                                 std::to_string(built - removed) + " expected");
     if (built == MakeCube::CardDefAmount && built % 2 == 0)
         for (const auto& [face, n] : faces)
             FUZZ_CHECK_MSG(n % 2 == 0,
                            "face " + std::to_string(face) + " on " + std::to_string(n) + " tiles");
+}
+
+// Picks one pair of free tiles of the same face by name, as the play screen does, and lets the
+// board evaluate; false when no pair is free.
+bool PlayPair(fuzz::BoardRig& rig) {
+    using game::MakeCube;
+    MakeCube& b = *rig.board;
+    std::map<int, std::string> firstOfFace;
+    for (int z = 0; z < MakeCube::DefMaxZ; ++z)
+        for (int y = 1; y < MakeCube::DefMaxY; ++y)
+            for (int x = 1; x < MakeCube::DefMaxX; ++x) {
+                const int idx = b.childCubeObjIdx(x, y, z);
+                if (idx <= 0 || !b.CheckOneCanbeSelect(x, y, z)) continue;
+                const std::string& name = b.childCubeObj[static_cast<size_t>(idx)]->name;
+                auto [it, fresh] = firstOfFace.emplace(b.childCubeObjType(x, y, z), name);
+                if (fresh) continue;
+                const int before = MakeCube::CardAmount;
+                rig.rt.send(rig.scripts, "SeledObject", it->second);
+                rig.rt.send(rig.scripts, "SeledObject", name);
+                FUZZ_CHECK_MSG(MakeCube::CardAmount == before - 2,
+                               "picking " + it->second + " and " + name + " removed nothing");
+                return true;
+            }
+    return false;
 }
 
 } // namespace
@@ -185,9 +213,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(game::PlayScript::DebugMessageString ==
                (d.CardDefAmount % 2 ? "Error Count = " + std::to_string(d.CardDefAmount) : ""));
     FUZZ_CHECK_MSG(rig.Settle(100, 0.25f), "the level never comes to rest");
-    CheckStarted(rig, stored);
+    CheckBoard(rig, stored, 0);
     rig.rt.send(rig.scripts, "SetHint", 0);
     FUZZ_CHECK_MSG(rig.Settle(100, 0.25f), "the level never comes to rest after a hint");
-    CheckStarted(rig, stored);
+    CheckBoard(rig, stored, 0);
+
+    // A short play: a few pairs, each followed by the board's own evaluation.
+    int removed = 0;
+    for (int pair = 0; pair < 8 && PlayPair(rig); ++pair) {
+        removed += 2;
+        FUZZ_CHECK_MSG(rig.Settle(100, 0.25f), "the level never comes to rest after a pair");
+        CheckBoard(rig, stored, removed);
+    }
+    if (removed > 0 && game::MakeCube::CardAmount == 0) {
+        for (int i = 0; i < 10; ++i) rig.rt.frame(0.25f);
+        FUZZ_CHECK(game::MakeCube::FinalFlag);
+    }
     return 0;
 }

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <map>
 
-#include "fuzz_rig.h"
+#include "engine/core/runtime.h"
+#include "engine/prefs/prefs.h"
+#include "fuzz_check.h"
 #include "game/menu/menu_ani_proc.h"
 
 namespace {
@@ -117,7 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t before = rig.rt.objectCount();
     m.CreateCube();
     const int built = static_cast<int>(rig.rt.objectCount() - before);
-    const int expected = m.DefMaxZ > 0 ? std::min(inside, m.CardDefAmount) : 0;
+    // A model holds at most as many tiles as it has slots.
+    const int expected = m.DefMaxZ > 0 ? std::min({inside, m.CardDefAmount,
+                                                   static_cast<int>(m.childCubeObj.size())})
+                                       : 0;
     FUZZ_CHECK_MSG(built == expected, std::to_string(built) + " tiles built, " +
                                           std::to_string(expected) + " expected; " + extents);
     const auto objects = rig.rt.objects();

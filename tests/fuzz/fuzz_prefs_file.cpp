@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -19,9 +20,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "fuzz_rig.h"
+#include "engine/prefs/prefs.h"
+#include "fuzz_check.h"
 
 namespace {
 
@@ -80,12 +80,11 @@ uint64_t Hash(std::string_view s) {
     return h;
 }
 
-std::string folder;
+std::string folder; // made once per run, under $TMPDIR
 
 void RemoveFolder() {
-    if (folder.empty()) return;
-    std::string cmd = "rm -rf '" + folder + "'";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", cmd.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <set>
 
-#include "fuzz_rig.h"
+#include "engine/core/runtime.h"
+#include "engine/prefs/prefs.h"
+#include "fuzz_check.h"
 #include "game/levelselect/quick_show_proc.h"
 
 namespace {
@@ -114,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t before = rig.rt.objectCount();
     q.CreateCube();
     const int built = static_cast<int>(rig.rt.objectCount() - before);
-    const int expected = q.DefMaxZ > 0 ? std::min(inside, q.CardDefAmount) : 0;
+    // A model holds at most as many tiles as it has slots.
+    const int expected =
+        q.DefMaxZ > 0 ? std::min({inside, q.CardDefAmount, static_cast<int>(q.childCubeObj.size())}) : 0;
     FUZZ_CHECK_MSG(built == expected, std::to_string(built) + " tiles built, " +
                                           std::to_string(expected) + " expected; " + extents);
     const auto objects = rig.rt.objects();

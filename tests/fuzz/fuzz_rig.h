@@ -1,35 +1,18 @@
-// Shared by the fuzz targets: a check that stops the run with a message (libFuzzer then keeps
-// the input as a crash), and a bare runtime with the few templates the board instantiates.
+// Shared by the board's fuzz targets: a bare runtime with the few templates the board
+// instantiates.
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/renderers.h"
+#include "fuzz_check.h"
 #include "game/board/make_cube.h"
 #include "game/menu/menu_script.h"
 #include "game/play/play_script.h"
 
 namespace fuzz {
-
-[[noreturn]] inline void Fail(const char* what, const char* file, int line,
-                              const std::string& detail = {}) {
-    std::fprintf(stderr, "\nfuzz check failed at %s:%d: %s\n", file, line, what);
-    if (!detail.empty()) std::fprintf(stderr, "  %s\n", detail.c_str());
-    std::abort();
-}
-
-#define FUZZ_CHECK(cond) ((cond) ? void() : ::fuzz::Fail(#cond, __FILE__, __LINE__))
-#define FUZZ_CHECK_MSG(cond, detail)                                                               \
-    ((cond) ? void() : ::fuzz::Fail(#cond, __FILE__, __LINE__, (detail)))
-
-inline std::string_view AsText(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
 
 // A runtime kept for the whole run. Every input starts from a fresh board: all objects of the
 // previous input are destroyed and the board's statics are back at their initial values, so a
