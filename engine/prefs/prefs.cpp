@@ -1,5 +1,7 @@
 #include "engine/prefs/prefs.h"
 
+#include "engine/prefs/prefs_text.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -66,45 +68,8 @@ bool fileKey(std::string_view key) {
     return true;
 }
 
-enum class ValueError { None, NotNumber, OutOfRange };
-
-// Decimal with an optional sign; nothing else.
-ValueError parseValue(std::string_view text, int& out) {
-    std::string_view digits = text;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
-        digits.remove_prefix(1);
-    if (digits.empty()) return ValueError::NotNumber;
-    for (char c : digits)
-        if (c < '0' || c > '9') return ValueError::NotNumber;
-    std::string_view number = text.front() == '+' ? digits : text;
-    std::int32_t value = 0;
-    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec == std::errc::result_out_of_range) return ValueError::OutOfRange;
-    if (ec != std::errc() || end != number.data() + number.size()) return ValueError::NotNumber;
-    out = value;
-    return ValueError::None;
-}
-
-// A short, printable rendering of file text or a key for the log.
-std::string quoted(std::string_view s) {
-    constexpr size_t kMaxShown = 40;
-    std::string out = "\"";
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (i == kMaxShown) {
-            out += "...";
-            break;
-        }
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        }
-    }
-    return out + "\"";
-}
+using prefs_text::Parse;
+using prefs_text::quoted;
 
 std::string errorText(int err) {
     return std::strerror(err);
@@ -363,14 +328,14 @@ void FilePrefs::parse(const std::string& text) {
                     problem(lineNo, entry.key + " appears more than once; the last line wins");
                 std::string_view valueText = trim(line.substr(eq + 1));
                 int value = 0;
-                ValueError error = parseValue(valueText, value);
-                if (error == ValueError::None) {
+                const Parse error = prefs_text::parseInt(valueText, true, value);
+                if (error == Parse::Ok) {
                     entry.parsed = true;
                     values_[entry.key] = value;
                 } else {
                     problem(lineNo,
                             "value of " + entry.key +
-                                (error == ValueError::OutOfRange ? " is beyond the 32-bit range: "
+                                (error == Parse::OutOfRange ? " is beyond the 32-bit range: "
                                                                  : " is not a whole number: ") +
                                 quoted(valueText) + "; read as missing, kept as it is");
                 }

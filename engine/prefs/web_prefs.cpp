@@ -3,6 +3,8 @@
 
 #include "engine/prefs/web_prefs.h"
 
+#include "engine/prefs/prefs_text.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -57,43 +59,8 @@ EM_JS(int, ts_storage_remove, (const char* item, char* error, int capacity), {
 
 constexpr int kTextCapacity = 64; // far more than any 32-bit value needs
 
-enum class Parse { Ok, NotNumber, OutOfRange };
-
-// "-" and digits only, within 32 bits.
-Parse parseValue(std::string_view text, int& out) {
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
-    if (digits.empty()) return Parse::NotNumber;
-    for (char c : digits)
-        if (c < '0' || c > '9') return Parse::NotNumber;
-    std::int32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc::result_out_of_range) return Parse::OutOfRange;
-    if (ec != std::errc() || end != text.data() + text.size()) return Parse::NotNumber;
-    out = value;
-    return Parse::Ok;
-}
-
-// A short, printable rendering of stored text or a key for the log.
-std::string quoted(std::string_view s) {
-    constexpr size_t kMaxShown = 40;
-    std::string out = "\"";
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (i == kMaxShown) {
-            out += "...";
-            break;
-        }
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        }
-    }
-    return out + "\"";
-}
+using prefs_text::Parse;
+using prefs_text::quoted;
 
 } // namespace
 
@@ -140,7 +107,7 @@ const WebPrefs::Entry& WebPrefs::lookup(const std::string& key) const {
                " in local storage is not a whole number: " + quoted(text) + "; read as missing");
     } else if (n >= 0) {
         int value = 0;
-        switch (parseValue(text, value)) {
+        switch (prefs_text::parseInt(text, false, value)) {
         case Parse::Ok:
             e.present = true;
             e.value = value;
