@@ -53,10 +53,11 @@ for t in "${targets[@]}"; do
   start=$(date +%s%N)
   touch "$scratch/$t.start"
   status=0
-  # One input that takes over 25 s counts as a hang.
+  # One input that takes over 25 s counts as a hang. A fixed seed (FUZZ_SEED, default 1) makes a
+  # run repeatable up to how far it gets in its time; set another seed to explore elsewhere.
   TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/$t" "$corpus" "${dict[@]}" -max_total_time="$seconds" -max_len="$(max_len "$t")" \
-    -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 \
+    -seed="${FUZZ_SEED:-1}" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$root/$build/crashes/$t/" >"$log" 2>&1 || status=$?
   ms=$((($(date +%s%N) - start) / 1000000))
   elapsed="$((ms / 1000)).$((ms % 1000 / 100))"
