@@ -4,6 +4,7 @@
 // page, Random and Home buttons.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "content/content.h"
@@ -24,11 +25,32 @@ using game::LevelRandScript;
 
 constexpr int kSlots = 6;
 constexpr int kFirstSlotLayer = 8;
-// Canvas units kept free above and below the slots for the title and the buttons.
-constexpr float kTopBar = 70.0f, kBottomBar = 130.0f;
+// Canvas units kept free above the slots for the title, and below them for the buttons (the
+// room of the banner comes on top of that).
+constexpr float kTopBar = 70.0f, kBottomBar = 116.0f;
+// The banner along the bottom of the screen is this high, in points (device-independent
+// pixels), whatever the canvas scale.
+constexpr float kBannerPoints = 50.0f;
+
+// Page buttons and Random along the bottom, by their x in canvas units from the centre.
+struct PageButton {
+    const char* name;
+    const char* picture;
+    float x, w;
+    void (LevelRandScript::*f)();
+};
+constexpr PageButton kPageButtons[] = {
+    {"PageFirst", "LevelList/pb_ff", -390, 96, &LevelRandScript::OnButton_ff},
+    {"PageLeft", "LevelList/pb_left", -270, 96, &LevelRandScript::OnButton_left},
+    {"Random", "LevelList/pb_random", 0, 230, &LevelRandScript::OnButton_random},
+    {"PageRight", "LevelList/pb_right", 270, 96, &LevelRandScript::OnButton_right},
+    {"PageLast", "LevelList/pb_fw", 390, 96, &LevelRandScript::OnButton_fw},
+};
 
 // Lays the six slots out in a 3 x 2 grid on a landscape screen and 2 x 3 on a portrait one:
 // camera viewports and slot panels from the same rectangles, so the panels frame the views.
+// The button row stands above the banner and closes up on a narrow (portrait) canvas, so that
+// every button stays on the screen and clear of the banner.
 class SlotLayout : public Component {
   public:
     void onUpdate() override { layout(); }
@@ -36,12 +58,20 @@ class SlotLayout : public Component {
         Runtime& r = runtime();
         const Screen& s = r.screen();
         Object* cv = r.find("Canvas");
-        const float scale = cv && cv->get<Canvas>() ? cv->get<Canvas>()->scale() : 1.0f;
+        const Canvas* canvas = cv ? cv->get<Canvas>() : nullptr;
+        const float scale = canvas ? canvas->scale() : 1.0f;
         const float W = static_cast<float>(std::max(1, s.width));
         const float H = static_cast<float>(std::max(1, s.height));
         const bool portrait = H > W;
         const int cols = portrait ? 2 : 3, rows = portrait ? 3 : 2;
-        const float top = kTopBar * scale / H, bottom = kBottomBar * scale / H;
+        const float banner = kBannerPoints * std::max(0.1f, s.pixelRatio) / scale;
+        const float halfWidth = canvas ? canvas->size().x / 2 : W / scale / 2;
+        const PageButton& last = kPageButtons[std::size(kPageButtons) - 1];
+        const float squeeze = std::min(1.0f, (halfWidth - 12.0f) / (last.x + last.w / 2));
+        for (const PageButton& b : kPageButtons)
+            if (Object* o = r.find(std::string("ControlPanel/") + b.name))
+                o->get<UiRect>()->anchoredPosition = Vec2(b.x * squeeze, banner + 8.0f);
+        const float top = kTopBar * scale / H, bottom = (banner + kBottomBar) * scale / H;
         const float gap = 10.0f * scale;
         const float cw = W / cols, ch = (1.0f - top - bottom) * H / rows;
         for (int i = 0; i < kSlots; ++i) {
@@ -156,20 +186,8 @@ void build(Runtime& r) {
     home.get<UiRect>()->pivot = Vec2(0.0f, 1.0f);
     button(home, "LevelList/pb_home", call("LevelSelect", &LevelRandScript::OnButton_home));
 
-    // Page buttons and Random along the bottom.
-    struct Btn {
-        const char* name;
-        const char* picture;
-        float x, w;
-        void (LevelRandScript::*f)();
-    } const buttons[] = {
-        {"PageFirst", "LevelList/pb_ff", -390, 96, &LevelRandScript::OnButton_ff},
-        {"PageLeft", "LevelList/pb_left", -270, 96, &LevelRandScript::OnButton_left},
-        {"Random", "LevelList/pb_random", 0, 230, &LevelRandScript::OnButton_random},
-        {"PageRight", "LevelList/pb_right", 270, 96, &LevelRandScript::OnButton_right},
-        {"PageLast", "LevelList/pb_fw", 390, 96, &LevelRandScript::OnButton_fw},
-    };
-    for (const Btn& b : buttons) {
+    // Page buttons and Random along the bottom (placed by SlotLayout).
+    for (const PageButton& b : kPageButtons) {
         Object& o = rect(r, b.name, &controlPanel, Vec2(0.5f, 0.0f), Vec2(b.x, 16), Vec2(b.w, 96));
         o.get<UiRect>()->pivot = Vec2(0.5f, 0.0f);
         button(o, b.picture, call("LevelSelect", b.f));

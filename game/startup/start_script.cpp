@@ -71,7 +71,7 @@ void StartScript::HandleInitCompleteAction(const ads::InitializationStatus&) {
     engine::ObjectRef self = object().ref();
     ads::main_thread::post([self] {
         if (engine::Object* o = self.get())
-            if (auto* s = o->get<StartScript>()) s->RequestBannerAd();
+            if (auto* s = o->get<StartScript>(); s && s->bannerWanted_) s->RequestBannerAd();
     });
 }
 
@@ -183,6 +183,7 @@ void StartScript::StepMachine(float dt) {
         StepCount = 0;
         break;
     case 3100:
+        bannerWanted_ = true;
         StepTime = 0.1f;
         StepCount = 3101;
         break;
@@ -192,6 +193,7 @@ void StartScript::StepMachine(float dt) {
         RequestBannerAd();
         break;
     case 3200:
+        bannerWanted_ = false;
         DestroyBannerAd();
         StepCount = 0;
         break;

@@ -71,6 +71,9 @@ class StartScript : public engine::Component {
     static void ResetFlags();
 
   private:
+    // The last banner request of the screens asked for a banner (a reload) rather than none (a
+    // close): a late end of the SDK's start puts no banner over a game in play.
+    bool bannerWanted_ = true;
     ads::AdRequest CreateAdRequest() const;
     void HandleInitCompleteAction(const ads::InitializationStatus& status);
     void InitAds();
