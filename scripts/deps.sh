@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/deps.sh [group...]   groups: build (default), art, desktop, web, browser
+# Usage: scripts/deps.sh [group...]   groups: build (default), art, desktop, web, browser, bench
 set -euo pipefail
 
 groups=("$@")
@@ -18,6 +18,8 @@ for g in "${groups[@]}"; do
     web) pkgs+=(emscripten nodejs)
          command -v npm >/dev/null 2>&1 || pkgs+=(npm) ;;
     browser) pkgs+=(chromium) ;;
+    # The two games the benchmark compares with, and what starts and watches them under Xvfb.
+    bench) pkgs+=(gnome-mahjongg kmahjongg x11-utils dbus-daemon) ;;
     *) echo "deps.sh: unknown group $g" >&2; exit 2 ;;
   esac
 done

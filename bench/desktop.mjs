@@ -1,0 +1,240 @@
+#!/usr/bin/env node
+// Start time and peak memory of the desktop game and of two other mahjong solitaire programs,
+// each started the same way on the X display this runs on (the bench runs it under xvfb-run and
+// dbus-run-session):
+//
+//   node bench/desktop.mjs --tilestack PATH --out FILE [--runs N] [--settle S]
+//
+// Every program starts through `stdbuf -oL` (so that its log lines come out as they are
+// written), in its own process group, with a home and XDG folders of its own under a temporary
+// folder, kept across its runs. One run first for each, not counted (caches, first-run files),
+// then N runs each, taken in turns. Per run:
+//   - mapped: from the spawn to its first top-level window being mapped, as seen by
+//     `xev -root -event substructure` (MapNotify, the window's _NET_WM_PID read with xprop);
+//   - ready: for Tilestack, until the log line "Lang = ", written when the menu scene is
+//     created, the frame before the menu's first drawn frame; for the others, the mapped time;
+//   - peak memory: VmHWM of /proc/PID/status, read `settle` seconds after ready.
+// Then the process group gets SIGTERM (SIGKILL after 5 s). Writes one JSON object to --out;
+// exits non-zero, naming the program, when a start cannot be measured.
+import { spawn, execFile } from "node:child_process";
+import { promises as fs } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+
+function parseArgs(argv) {
+  const args = { tilestack: null, out: null, runs: 5, settle: 2 };
+  for (let i = 0; i < argv.length; ++i) {
+    const value = () => {
+      if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
+      return argv[++i];
+    };
+    if (argv[i] === "--tilestack") args.tilestack = path.resolve(value());
+    else if (argv[i] === "--out") args.out = path.resolve(value());
+    else if (argv[i] === "--runs") args.runs = Number(value());
+    else if (argv[i] === "--settle") args.settle = Number(value());
+    else throw new Error(`unknown option ${argv[i]}`);
+  }
+  if (!args.tilestack || !args.out) throw new Error("--tilestack and --out are needed");
+  return args;
+}
+
+const now = () => Number(process.hrtime.bigint()) / 1e6; // ms
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function median(values) {
+  const s = [...values].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+}
+
+function run(file, args) {
+  return new Promise((resolve) => {
+    execFile(file, args, { timeout: 5000 }, (error, stdout) => resolve(error ? null : stdout));
+  });
+}
+
+// Top-level windows being mapped, with the time each MapNotify reached us.
+class MapWatcher {
+  constructor() {
+    this.listeners = new Set();
+    this.proc = spawn("xev", ["-root", "-event", "substructure"], { stdio: ["ignore", "pipe", "pipe"] });
+    this.ready = new Promise((resolve, reject) => {
+      this.proc.once("spawn", resolve);
+      this.proc.once("error", reject);
+    });
+    let buffer = "", mapAt = null;
+    this.proc.stdout.on("data", (chunk) => {
+      const t = now();
+      buffer += chunk.toString();
+      let nl;
+      while ((nl = buffer.indexOf("\n")) >= 0) {
+        const line = buffer.slice(0, nl);
+        buffer = buffer.slice(nl + 1);
+        if (line.startsWith("MapNotify event")) {
+          mapAt = t;
+          continue;
+        }
+        const m = mapAt !== null && /window (0x[0-9a-f]+), override (YES|NO)/.exec(line);
+        if (m) {
+          for (const l of this.listeners) l(m[1], mapAt, m[2] === "YES");
+          mapAt = null;
+        }
+      }
+    });
+  }
+  // Resolves with the time the first window of process `pid` was mapped.
+  firstWindowOf(pid, timeoutMs) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.listeners.delete(listener);
+        reject(new Error(`no window mapped within ${timeoutMs / 1000} s`));
+      }, timeoutMs);
+      const listener = async (window, t, override) => {
+        if (override) return;
+        const out = await run("xprop", ["-id", window, "_NET_WM_PID"]);
+        const m = out && /= (\d+)/.exec(out);
+        if (m && Number(m[1]) === pid && this.listeners.has(listener)) {
+          this.listeners.delete(listener);
+          clearTimeout(timer);
+          resolve({ t, window });
+        }
+      };
+      this.listeners.add(listener);
+    });
+  }
+  close() {
+    this.proc.kill();
+  }
+}
+
+async function peakKb(pid) {
+  const status = await fs.readFile(`/proc/${pid}/status`, "utf8");
+  const m = /VmHWM:\s+(\d+) kB/.exec(status);
+  if (!m) throw new Error("no VmHWM in /proc/PID/status");
+  return Number(m[1]);
+}
+
+async function stop(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const exited = new Promise((resolve) => child.once("exit", resolve));
+  try {
+    process.kill(-child.pid, "SIGTERM");
+  } catch {}
+  const t = setTimeout(() => {
+    try {
+      process.kill(-child.pid, "SIGKILL");
+    } catch {}
+  }, 5000);
+  await exited;
+  clearTimeout(t);
+}
+
+async function startOnce(watcher, program, home, settleS) {
+  const env = { ...process.env };
+  for (const k of ["TILESTACK_PREFS", "TILESTACK_ASSETS", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                   "XDG_CACHE_HOME", "XDG_STATE_HOME"])
+    delete env[k];
+  Object.assign(env, {
+    HOME: home,
+    XDG_DATA_HOME: path.join(home, ".local", "share"),
+    XDG_CONFIG_HOME: path.join(home, ".config"),
+    XDG_CACHE_HOME: path.join(home, ".cache"),
+    XDG_STATE_HOME: path.join(home, ".local", "state"),
+  });
+  const t0 = now();
+  const child = spawn("stdbuf", ["-oL", program.command], {
+    env,
+    cwd: home,
+    detached: true, // its own process group, ended as a whole
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const output = [];
+  let readyLine = null;
+  const lineSeen = new Promise((resolve) => {
+    let buffer = "";
+    child.stdout.on("data", (chunk) => {
+      const t = now();
+      buffer += chunk.toString();
+      let nl;
+      while ((nl = buffer.indexOf("\n")) >= 0) {
+        const line = buffer.slice(0, nl);
+        buffer = buffer.slice(nl + 1);
+        output.push(line);
+        if (program.readyLine && readyLine === null && line.includes(program.readyLine)) {
+          readyLine = t;
+          resolve(t);
+        }
+      }
+    });
+  });
+  child.stderr.on("data", (chunk) => output.push(chunk.toString().trimEnd()));
+  const exited = new Promise((_, reject) =>
+    child.once("exit", (code, signal) =>
+      reject(new Error(`exited (${signal || code}) before it was measured; its output: ${output.slice(-5).join(" | ")}`))));
+  exited.catch(() => {});
+  try {
+    const mapped = await Promise.race([watcher.firstWindowOf(child.pid, 30000), exited]);
+    let ready = mapped.t;
+    if (program.readyLine) {
+      const timeout = pause(30000).then(() => {
+        throw new Error(`no "${program.readyLine}" line within 30 s`);
+      });
+      ready = await Promise.race([lineSeen, exited, timeout]);
+    }
+    await Promise.race([pause(settleS * 1000), exited]);
+    const kb = await peakKb(child.pid);
+    return { mappedMs: mapped.t - t0, readyMs: ready - t0, peakKb: kb };
+  } finally {
+    await stop(child);
+  }
+}
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  if (!process.env.DISPLAY) throw new Error("no DISPLAY (run under xvfb-run)");
+  const programs = [
+    { name: "Tilestack", command: args.tilestack, readyLine: "Lang = ",
+      ready: 'first menu frame (its "Lang = " log line)' },
+    { name: "GNOME Mahjongg", command: "/usr/games/gnome-mahjongg", ready: "first window mapped" },
+    { name: "KMahjongg", command: "/usr/games/kmahjongg", ready: "first window mapped" },
+  ];
+  const root = await fs.mkdtemp(path.join(os.tmpdir(), "ts-bench-desktop-"));
+  const watcher = new MapWatcher();
+  await watcher.ready;
+  await pause(300); // xev has selected its events
+  const result = { runs: args.runs, settleSeconds: args.settle, programs: {} };
+  try {
+    for (const p of programs) {
+      p.home = path.join(root, p.name.replace(/\W+/g, "-"));
+      await fs.mkdir(p.home, { recursive: true });
+      result.programs[p.name] = { command: p.command, ready: p.ready, runs: [] };
+    }
+    for (let r = -1; r < args.runs; ++r) {
+      for (const p of programs) {
+        let m;
+        try {
+          m = await startOnce(watcher, p, p.home, args.settle);
+        } catch (e) {
+          throw new Error(`${p.name}, ${r < 0 ? "first start" : `start ${r + 1}`}: ${e.message}`);
+        }
+        if (r >= 0) result.programs[p.name].runs.push(m);
+        await pause(300);
+      }
+    }
+    for (const p of programs) {
+      const o = result.programs[p.name];
+      o.mappedMs = median(o.runs.map((x) => x.mappedMs));
+      o.readyMs = median(o.runs.map((x) => x.readyMs));
+      o.peakKb = median(o.runs.map((x) => x.peakKb));
+    }
+  } finally {
+    watcher.close();
+    await fs.rm(root, { recursive: true, force: true });
+  }
+  await fs.writeFile(args.out, JSON.stringify(result, null, 2) + "\n");
+}
+
+main().catch((e) => {
+  console.error(`bench desktop: ${e.message}`);
+  process.exit(1);
+});

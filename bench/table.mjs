@@ -1,0 +1,170 @@
+#!/usr/bin/env node
+// Makes the bench's one table (markdown) from the figures measured in this run, in DIR:
+//   ts_bench.json, ts_render_bench.json, ts_frame_bench.json   Google Benchmark's JSON output
+//   bot.jsonl, bot.wall-ms                                      the bot's lines and wall time
+//   web.json                                                    bench/web.mjs
+//   desktop.json                                                bench/desktop.mjs
+//   machine.json                                                date, cores, CPU, load
+//
+//   node bench/table.mjs --dir DIR --elapsed SECONDS --largest N
+//
+// Prints the table and writes it to DIR/results.md. A figure that is missing from its file
+// stops it with a message naming the figure: nothing is filled in.
+import { promises as fs } from "node:fs";
+import path from "node:path";
+
+function parseArgs(argv) {
+  const args = { dir: null, elapsed: null, largest: null };
+  for (let i = 0; i < argv.length; ++i) {
+    const value = () => {
+      if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
+      return argv[++i];
+    };
+    if (argv[i] === "--dir") args.dir = path.resolve(value());
+    else if (argv[i] === "--elapsed") args.elapsed = Number(value());
+    else if (argv[i] === "--largest") args.largest = Number(value());
+    else throw new Error(`unknown option ${argv[i]}`);
+  }
+  if (!args.dir || !Number.isFinite(args.elapsed) || !Number.isInteger(args.largest))
+    throw new Error("--dir, --elapsed and --largest are needed");
+  return args;
+}
+
+async function readJson(dir, name) {
+  try {
+    return JSON.parse(await fs.readFile(path.join(dir, name), "utf8"));
+  } catch (e) {
+    throw new Error(`${name}: ${e.message}`);
+  }
+}
+
+function need(value, what) {
+  if (value === undefined || value === null || (typeof value === "number" && !Number.isFinite(value)))
+    throw new Error(`no figure for ${what}`);
+  return value;
+}
+
+// A Google Benchmark result by name, in microseconds: the manual time of the ones that time
+// themselves (wall clock around the code under test), else the CPU time per iteration.
+function benchmark(results, name) {
+  const b = results.benchmarks.find((x) => x.name === name || x.name === `${name}/manual_time`);
+  need(b, name);
+  const toUs = { ns: 1e-3, us: 1, ms: 1e3, s: 1e6 }[b.time_unit];
+  const manual = b.name.endsWith("/manual_time");
+  return { us: need(manual ? b.real_time : b.cpu_time, name) * toUs, counters: b };
+}
+
+// Three significant digits, in the unit that suits.
+function sig(v) {
+  return v >= 100 ? v.toFixed(0) : v >= 10 ? v.toFixed(1) : v.toFixed(2);
+}
+function time(us) {
+  if (us < 1000) return `${sig(us)} µs`;
+  if (us < 1e6) return `${sig(us / 1000)} ms`;
+  return `${sig(us / 1e6)} s`;
+}
+const mb = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
+const mib = (kb) => `${(kb / 1024).toFixed(1)} MiB`;
+const yes = (ok) => (ok ? "yes" : "**no**");
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const dir = args.dir;
+  const board = await readJson(dir, "ts_bench.json");
+  const render = await readJson(dir, "ts_render_bench.json");
+  const frame = await readJson(dir, "ts_frame_bench.json");
+  const web = await readJson(dir, "web.json");
+  const desktop = await readJson(dir, "desktop.json");
+  const machine = await readJson(dir, "machine.json");
+  const botLines = (await fs.readFile(path.join(dir, "bot.jsonl"), "utf8")).trim().split("\n").map((l) => JSON.parse(l));
+  const botWallMs = Number((await fs.readFile(path.join(dir, "bot.wall-ms"), "utf8")).trim());
+  need(botWallMs, "the bot's wall time");
+
+  const rows = [];
+  const row = (what, figure, target = "", met = "") => rows.push([what, figure, target, met]);
+
+  // The board.
+  const reshuffle = benchmark(board, "BM_ReshuffleRunFailing500").us;
+  const literal = benchmark(board, "BM_ReshuffleRunFailing500Literal").us;
+  const ratio = literal / reshuffle;
+  const moving = benchmark(board, "BM_FrameDuringReshuffleMotion").us;
+  const ending = benchmark(board, "BM_FrameEndingReshuffleMotion").us;
+  const heaviest = Math.max(moving, ending);
+  row("Board: reshuffle run failing all 500 attempts, largest level (264 tiles)", time(reshuffle), "≤ 2 ms", yes(reshuffle <= 2000));
+  row("Board: the same run, literal baseline", `${time(literal)} (${ratio.toFixed(1)}× slower)`, "≥ 20×", yes(ratio >= 20));
+  row("Board: frame during a reshuffle motion", time(moving), "≤ 50 µs", yes(moving <= 50));
+  row("Board: frame that ends the motion (snap, rename, looks)" + (ending >= moving ? ", the heaviest" : ""),
+      time(ending), "≤ 50 µs", yes(ending <= 50));
+
+  // Drawing and the whole frame, native.
+  const build = benchmark(render, "BM_BuildLargestBoard");
+  const buildLooks = benchmark(render, "BM_BuildLargestBoardChangingLooks").us;
+  const boardCalls = need(build.counters.board_draw_calls, "the board's draw calls");
+  const allCalls = need(build.counters.draw_calls, "the frame's draw calls");
+  const instances = need(build.counters.instances, "instances");
+  row("Native: draw calls, largest board (264 tiles, mixed looks)",
+      `${boardCalls} for the board, ${allCalls} in all (${instances} instances)`, "≤ 12 (board)", yes(boardCalls <= 12));
+  row("Native: building that frame's draw list", time(build.us), "≤ 2 ms", yes(build.us <= 2000));
+  row("Native: the same, every tile changing its look", time(buildLooks), "≤ 2 ms", yes(buildLooks <= 2000));
+  const flyIn = benchmark(frame, "BM_FrameWhileTilesFlyIn").us;
+  const shuffling = benchmark(frame, "BM_FrameWhileAReshuffleMovesTiles").us;
+  row("Native: whole play-screen frame (logic + draw list), largest level, tiles flying in", time(flyIn), "≤ 4 ms", yes(flyIn <= 4000));
+  row("Native: the same while a reshuffle moves the tiles", time(shuffling), "≤ 4 ms", yes(shuffling <= 4000));
+
+  // The browser.
+  const lv = need(web.level, "the browser's frames");
+  need(lv.median, "the browser's frame time");
+  row(`Browser, CPU throttled 4×: frame CPU time (rAF callback), level ${lv.level} (largest), ${lv.viewport} CSS px at ratio 1, ${sig(lv.seconds)} s from its start`,
+      `median ${sig(lv.median)} ms, p95 ${sig(lv.p95)} ms, max ${sig(lv.max)} ms; ${lv.over8} of ${lv.frames} frames over 8 ms (${sig(lv.fps)} frames/s)`,
+      "≤ 8 ms (p95)", yes(lv.p95 <= 8));
+  row("Browser, CPU throttled 4×: WebGL draw calls per frame, same frames (board and controls)",
+      `median ${lv.drawCallsMedian}, max ${lv.drawCallsMax}`);
+  const dl = need(web.download, "the web download");
+  row("Web download: index.html, tilestack.js, .wasm, .data, each gzipped (-9)",
+      `${mb(need(dl.gzip, "gzip size"))} (${mb(dl.raw)} unpacked)`, "≤ 3 MB", yes(dl.gzip <= 3e6));
+  const ff = need(web.firstFrame, "the first frame");
+  const ff4 = need(web.firstFrameThrottled, "the first frame with CPU 4x");
+  row(`Web: navigation to first drawn frame, headless Chromium, localhost, median of ${ff.loads.length} fresh loads`,
+      `${sig(need(ff.median, "first frame"))} ms (${ff.min}–${ff.max})`, "≤ 1.5 s", yes(ff.median <= 1500));
+  row("Web: the same with the CPU throttled 4×", `${sig(need(ff4.median, "first frame 4x"))} ms (${ff4.min}–${ff4.max})`);
+
+  // The desktop build and the other two.
+  const ts = need(desktop.programs["Tilestack"], "Tilestack's start");
+  const others = ["GNOME Mahjongg", "KMahjongg"].map((n) => [n, need(desktop.programs[n], `${n}'s start`)]);
+  const n = desktop.runs;
+  const fasterThanAll = others.every(([, o]) => ts.readyMs < o.readyMs);
+  const smallerThanAll = others.every(([, o]) => ts.peakKb < o.peakKb);
+  row(`Desktop start under Xvfb, median of ${n}: Tilestack, launch to first menu frame (its "Lang = " log line)`,
+      `${sig(need(ts.readyMs, "Tilestack's start"))} ms, the start scene's own 0.75 s included (window mapped at ${sig(ts.mappedMs)} ms)`,
+      "faster than both", yes(fasterThanAll));
+  for (const [name, o] of others)
+    row(`Desktop start: ${name} ${need(machine.versions?.[name], `${name}'s version`)}, launch to first window mapped`,
+        `${sig(need(o.mappedMs, `${name}'s start`))} ms`);
+  row(`Desktop peak memory (VmHWM ${desktop.settleSeconds} s after that point), median of ${n}: Tilestack`,
+      mib(need(ts.peakKb, "Tilestack's memory")), "smaller than both", yes(smallerThanAll));
+  for (const [name, o] of others) row(`Desktop peak memory: ${name}`, mib(need(o.peakKb, `${name}'s memory`)));
+
+  // The bot.
+  const cleared = botLines.filter((l) => l.cleared).length;
+  const pairs = botLines.reduce((a, l) => a + l.pairs, 0);
+  const reshuffles = botLines.reduce((a, l) => a + l.reshuffles, 0);
+  const spreads = botLines.reduce((a, l) => a + l.spreads, 0);
+  row("Bot: all levels, release, 60 frames per simulated second, seed 7, wall time",
+      `${sig(botWallMs / 1000)} s (${cleared} of ${botLines.length} cleared, ${pairs} pairs, ${reshuffles} automatic reshuffles, ${spreads} spreads)`);
+
+  const caption =
+    `Tilestack benchmarks, ${machine.date}: ${machine.nproc} cores (nproc), ${machine.cpu}, ` +
+    `load average ${machine.loadavg} at the start; release builds; Chromium ${web.chromium}; ` +
+    `every figure measured in this run of bench/run (${Math.round(args.elapsed)} s in all). ` +
+    `The largest level is level ${args.largest} (0-based; the most pairs in the bot's run).`;
+  const lines = [`**${caption}**`, "", "| measurement | figure | target | met |", "|---|---|---|---|"];
+  for (const r of rows) lines.push(`| ${r.join(" | ")} |`);
+  const text = lines.join("\n") + "\n";
+  await fs.writeFile(path.join(dir, "results.md"), text);
+  process.stdout.write(text);
+}
+
+main().catch((e) => {
+  console.error(`bench table: ${e.message}`);
+  process.exit(1);
+});

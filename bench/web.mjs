@@ -1,0 +1,368 @@
+#!/usr/bin/env node
+// The web game's figures, measured from outside the page in Debian's headless Chromium:
+//
+//   node bench/web.mjs --site DIR --route FILE --out FILE [--viewport WxH]
+//
+//   - download size: gzip (level 9) of index.html, tilestack.js, tilestack.wasm and
+//     tilestack.data, file by file as a server would send them;
+//   - navigation to the first drawn frame, from the page's own log line, in five fresh browser
+//     contexts (no cache), with no CPU throttling and with Chromium's CPU throttling at 4x;
+//   - frame times and draw calls of a level played in the page with the CPU throttled 4x.
+//
+// The page has no way to open a chosen level, so the level is reached the way a player reaches
+// it: by taps on the menu's and the level list's buttons. Where those buttons are comes from
+// --route, the trace of the native bot opening the same level on a headless screen of the same
+// size (tilestack --headless --autoplay N --pairs 1 --trace --size WxH): its "tap PATH at (x, y)"
+// lines give the points (pixels, y up) and its "log:" lines the game's log lines each tap must
+// bring about, which the page writes to its console too. The viewport has a pixel ratio of 1,
+// so that its pixels are the native screen's.
+//
+// Frame times: an init script wraps requestAnimationFrame and times every callback with
+// performance.now() (under throttling that is the slowed-down wall time, as on a slower CPU),
+// and counts the WebGL draw calls issued inside it. Writes one JSON object to --out.
+import { promises as fs, constants as fsConstants } from "node:fs";
+import path from "node:path";
+import { gzipSync } from "node:zlib";
+
+import { chromium } from "playwright-core";
+
+import { startServer } from "../scripts/serve.mjs";
+
+function parseArgs(argv) {
+  const args = { site: null, route: null, out: null, viewport: "844x390", loads: 5, seconds: 10 };
+  for (let i = 0; i < argv.length; ++i) {
+    const value = () => {
+      if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
+      return argv[++i];
+    };
+    if (argv[i] === "--site") args.site = path.resolve(value());
+    else if (argv[i] === "--route") args.route = path.resolve(value());
+    else if (argv[i] === "--out") args.out = path.resolve(value());
+    else if (argv[i] === "--viewport") args.viewport = value();
+    else if (argv[i] === "--loads") args.loads = Number(value());
+    else if (argv[i] === "--seconds") args.seconds = Number(value());
+    else throw new Error(`unknown option ${argv[i]}`);
+  }
+  if (!args.site || !args.route || !args.out) throw new Error("--site, --route and --out are needed");
+  const m = /^(\d+)x(\d+)$/.exec(args.viewport);
+  if (!m) throw new Error("--viewport wants WxH");
+  args.width = Number(m[1]);
+  args.height = Number(m[2]);
+  return args;
+}
+
+async function findChromium() {
+  if (process.env.TS_CHROMIUM) return process.env.TS_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const file = path.join(dir, name);
+      try {
+        await fs.access(file, fsConstants.X_OK);
+        return file;
+      } catch {}
+    }
+  }
+  throw new Error("no chromium on PATH");
+}
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function median(values) {
+  const s = [...values].sort((a, b) => a - b);
+  if (s.length === 0) return NaN;
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+}
+
+function percentile(values, p) {
+  const s = [...values].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.ceil((p / 100) * s.length) - 1)];
+}
+
+// --- download size -----------------------------------------------------------------------------
+
+async function downloadSize(site) {
+  const files = {};
+  let raw = 0, gzip = 0;
+  for (const name of ["index.html", "tilestack.js", "tilestack.wasm", "tilestack.data"]) {
+    const bytes = await fs.readFile(path.join(site, name)); // a missing file fails the figure
+    const z = gzipSync(bytes, { level: 9 }).length;
+    files[name] = { raw: bytes.length, gzip: z };
+    raw += bytes.length;
+    gzip += z;
+  }
+  return { files, raw, gzip };
+}
+
+// --- the page ----------------------------------------------------------------------------------
+
+// Runs in the page before its own scripts: times every animation-frame callback and counts the
+// draw calls made inside it; notes the callback in which a console line contains the marker.
+function pageProbe() {
+  const probe = { frames: [], draws: 0, marker: null, markerFrame: -1, lines: 0 };
+  window.__benchProbe = probe;
+  const raf = window.requestAnimationFrame.bind(window);
+  let index = 0;
+  window.requestAnimationFrame = (callback) =>
+    raf((ts) => {
+      const me = index++;
+      probe.current = me;
+      probe.draws = 0;
+      const t0 = performance.now();
+      try {
+        callback(ts);
+      } finally {
+        const t1 = performance.now();
+        probe.frames.push([me, ts, t1 - t0, probe.draws, Module && Module.tilestackFrames]);
+        probe.current = -1;
+      }
+    });
+  const gl = WebGL2RenderingContext.prototype;
+  for (const name of ["drawArrays", "drawElements", "drawArraysInstanced", "drawElementsInstanced",
+                      "drawRangeElements"]) {
+    const original = gl[name];
+    gl[name] = function (...args) {
+      ++probe.draws;
+      return original.apply(this, args);
+    };
+  }
+  const log = console.log.bind(console);
+  console.log = (...args) => {
+    const text = args.join(" ");
+    if (probe.marker && probe.markerFrame < 0 && text.includes(probe.marker))
+      probe.markerFrame = probe.current;
+    log(...args);
+  };
+}
+
+async function openPage(browser, args, { throttle = 1, probe = false } = {}) {
+  const context = await browser.newContext({
+    viewport: { width: args.width, height: args.height },
+    deviceScaleFactor: 1,
+    isMobile: true,
+    hasTouch: true,
+    locale: "en-US",
+  });
+  const page = await context.newPage();
+  const record = { errors: [], lines: [] };
+  page.on("pageerror", (e) => record.errors.push(`page error: ${e.message}`));
+  page.on("console", (m) => {
+    record.lines.push(m.text());
+    if (m.type() === "error") record.errors.push(`console error: ${m.text()}`);
+  });
+  page.on("requestfailed", (r) => record.errors.push(`request failed: ${r.url()}`));
+  if (probe) await page.addInitScript(pageProbe);
+  const cdp = await context.newCDPSession(page);
+  if (throttle !== 1) await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+  return { context, page, record, cdp };
+}
+
+function noErrors(record, what) {
+  if (record.errors.length) throw new Error(`${what}: ${record.errors.join("; ")}`);
+}
+
+// Waits until every line of `wanted` has shown in the console at index `from` or later.
+async function waitForLines(record, from, wanted, timeout) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const seen = record.lines.slice(from).map((l) => l.trim());
+    const missing = wanted.filter((w) => !seen.includes(w));
+    if (missing.length === 0) return null;
+    if (Date.now() >= end) return missing;
+    await pause(10);
+  }
+}
+
+async function firstFrame(browser, args, base, throttle) {
+  const times = [];
+  for (let i = 0; i < args.loads; ++i) {
+    const { context, page, record } = await openPage(browser, args, { throttle });
+    try {
+      await page.goto(`${base}/index.html`);
+      const end = Date.now() + 30000;
+      let line;
+      while (!(line = record.lines.find((l) => l.includes("web: first frame")))) {
+        if (Date.now() >= end) throw new Error(`no "web: first frame" line within 30 s (throttle ${throttle}x)`);
+        await pause(10);
+      }
+      const m = /web: first frame (\d+) ms after navigation/.exec(line);
+      if (!m) throw new Error(`unexpected line "${line}"`);
+      times.push(Number(m[1]));
+      noErrors(record, "first frame");
+    } finally {
+      await context.close();
+    }
+  }
+  return { throttle, loads: times, median: median(times), min: Math.min(...times), max: Math.max(...times) };
+}
+
+// The native bot's route to a level: its UI taps (not the taps on tiles), each with the log
+// lines that came before it (since the last tap) and after it. A tap that the bot made because
+// the interstitial showed ("the interstitial shows") is marked, and so is the tap before it,
+// which brought the interstitial up.
+function parseRoute(text, height) {
+  const taps = [];
+  let before = [];
+  let level = null;
+  let interstitial = false;
+  for (const line of text.split("\n")) {
+    let m;
+    if ((m = /^autoplay: tap (\S+) at \(([-\d.]+), ([-\d.]+)\)$/.exec(line))) {
+      if (interstitial && taps.length) taps[taps.length - 1].bringsInterstitial = true;
+      taps.push({ path: m[1], x: Number(m[2]), y: height - Number(m[3]), before, after: [],
+                  closesInterstitial: interstitial });
+      before = [];
+      interstitial = false;
+    } else if ((m = /^autoplay: level (\d+): tap /.exec(line))) {
+      level = Number(m[1]);
+      break;
+    } else if (line === "autoplay: the interstitial shows") {
+      interstitial = true;
+    } else if (line.startsWith("log: ")) {
+      const l = line.slice(5).trim();
+      before.push(l);
+      if (taps.length) taps[taps.length - 1].after.push(l);
+    }
+  }
+  if (!taps.length || level === null) throw new Error("the route has no taps up to a level's first tile tap");
+  const last = taps[taps.length - 1];
+  if (!last.after.length) throw new Error(`the route's last tap (${last.path}) brought no log line`);
+  return { taps, level };
+}
+
+async function tapAt(cdp, x, y) {
+  const point = { x, y, id: 0, radiusX: 4, radiusY: 4, force: 1 };
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+  await pause(60);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+async function levelFrames(browser, args, base, route) {
+  const { context, page, record, cdp } = await openPage(browser, args, { probe: true });
+  try {
+    await page.goto(`${base}/index.html?seed=7&lang=English`);
+    let mark = 0;
+    let silent = []; // taps since the last checked one that bring no log line
+    for (let i = 0; i < route.taps.length; ++i) {
+      const tap = route.taps[i];
+      const last = i === route.taps.length - 1;
+      const missing = await waitForLines(record, mark, tap.before, 20000);
+      if (missing) throw new Error(`before tapping ${tap.path}: no console line "${missing[0]}"`);
+      // Enough for the screens' button locks. The tap that brings the interstitial up waits
+      // until the interstitial has surely loaded (half a second after the menu asks for it), so
+      // that it shows here as it did for the bot.
+      await pause(tap.bringsInterstitial ? 1500 : 400);
+      if (!tap.after.length) {
+        // Closing the interstitial: checked by the next tap, which repeats it when it fails
+        // (on a slow machine the interstitial may show only after the first try).
+        await tapAt(cdp, tap.x, tap.y);
+        silent.push(tap);
+        continue;
+      }
+      if (last) {
+        await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+        await page.evaluate((m) => (window.__benchProbe.marker = m), tap.after[tap.after.length - 1]);
+      }
+      let done = false;
+      for (let attempt = 0; attempt < 3 && !done; ++attempt) {
+        if (attempt > 0)
+          for (const s of silent) {
+            await tapAt(cdp, s.x, s.y);
+            await pause(400);
+          }
+        const from = record.lines.length;
+        await tapAt(cdp, tap.x, tap.y);
+        done = !(await waitForLines(record, from, tap.after.slice(0, 1), 5000));
+        if (done) mark = from;
+      }
+      if (!done) {
+        await page.screenshot({ path: args.out.replace(/\.json$/, "") + "-failed.png" });
+        throw new Error(`tapping ${tap.path} at (${tap.x}, ${tap.y}) brought no "${tap.after[0]}" (a screen in the way?); console: ${record.lines.slice(-8).join(" | ")}`);
+      }
+      silent = [];
+    }
+    const wanted = route.taps[route.taps.length - 1].after;
+    const missing = await waitForLines(record, mark, wanted, 20000);
+    if (missing) throw new Error(`level ${route.level} did not open: no console line "${missing[0]}"`);
+    await pause(args.seconds * 1000);
+    const probe = await page.evaluate(() => ({
+      frames: window.__benchProbe.frames,
+      markerFrame: window.__benchProbe.markerFrame,
+    }));
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+    // Every callback as seen: [index, rAF time, ms, draw calls, the page's frame count].
+    await fs.writeFile(args.out.replace(/\.json$/, "") + "-frames.json",
+                       JSON.stringify({ markerFrame: probe.markerFrame, frames: probe.frames }) + "\n");
+    noErrors(record, "level frames");
+    if (probe.markerFrame < 0) throw new Error("the level's first log line was not seen in a frame");
+    // From the second frame after the one that loaded the level (which builds the scene).
+    const frames = probe.frames.filter((f) => f[0] > probe.markerFrame + 1 && f[4] > 0);
+    if (frames.length < 30) throw new Error(`only ${frames.length} frames of the level were seen`);
+    const ms = frames.map((f) => f[2]);
+    const draws = frames.map((f) => f[3]);
+    const span = (frames[frames.length - 1][1] - frames[0][1]) / 1000;
+    const loadFrame = probe.frames.find((f) => f[0] === probe.markerFrame);
+    return {
+      level: route.level,
+      throttle: 4,
+      viewport: `${args.width}x${args.height}`,
+      frames: frames.length,
+      seconds: span,
+      fps: (frames.length - 1) / span,
+      median: median(ms),
+      p95: percentile(ms, 95),
+      max: Math.max(...ms),
+      over8: ms.filter((v) => v > 8).length,
+      drawCallsMedian: median(draws),
+      drawCallsMax: Math.max(...draws),
+      loadFrameMs: loadFrame ? loadFrame[2] : null,
+    };
+  } finally {
+    await context.close();
+  }
+}
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const route = parseRoute(await fs.readFile(args.route, "utf8"), args.height);
+  const result = { download: await downloadSize(args.site) };
+
+  const executablePath = await findChromium();
+  const flags = [
+    "--headless",
+    "--enable-unsafe-swiftshader",
+    "--use-angle=swiftshader",
+    "--disable-gpu-vsync",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--disable-quic",
+    "--no-first-run",
+  ];
+  if (process.getuid?.() === 0) flags.push("--no-sandbox");
+  const server = await startServer({ root: args.site, port: 0, hosts: ["127.0.0.1"] });
+  const base = `http://127.0.0.1:${server.port}`;
+  const browser = await chromium.launch({ executablePath, headless: true, args: flags });
+  try {
+    result.chromium = browser.version();
+    const step = async (name, fn) => {
+      try {
+        return await fn();
+      } catch (e) {
+        throw new Error(`${name}: ${e.message}`);
+      }
+    };
+    result.firstFrame = await step("first frame", () => firstFrame(browser, args, base, 1));
+    result.firstFrameThrottled = await step("first frame, CPU 4x", () => firstFrame(browser, args, base, 4));
+    result.level = await step(`frames of level ${route.level}, CPU 4x`, () => levelFrames(browser, args, base, route));
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  await fs.writeFile(args.out, JSON.stringify(result, null, 2) + "\n");
+}
+
+main().catch((e) => {
+  console.error(`bench web: ${e.message}`);
+  process.exit(1);
+});
