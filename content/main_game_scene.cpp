@@ -157,8 +157,9 @@ void build(Runtime& r) {
     sl.intensity = 0.8f;
     sl.ambient = 0.5f;
 
-    // The background far behind the stack, covering the view however the camera turns.
-    Object& backRoot = r.create("Background");
+    // The background far behind the stack, carried by the camera so that it covers the view
+    // however the camera turns and tilts.
+    Object& backRoot = r.create("Background", &camObj);
     Object& back = r.create("play_back", &backRoot);
     back.localPosition = Vec3(0.0f, 0.0f, 40.0f);
     auto& sprite = back.add<SpriteRenderer>();
