@@ -758,6 +758,13 @@ struct Autoplay::Impl {
             std::fprintf(stderr, "autoplay: level %d: the screen shows score %s, the game has %d\n",
                          level, score.c_str(), game::PlayScript::CurrentScore);
         if (result.stopped) co_await waitSeconds(1.0); // let the flights end before stopping
+        if (result.stopped && opt.hintAtStop) {
+            // Ask for a hint, as a player would, so the stop shows its markers.
+            co_await tapButton(
+                "Panel/Canvas/ControlPanel/Pbm_Hint",
+                [] { return game::MakeCube::ShowHintTime > 0.0f; }, 5.0);
+            co_await waitSeconds(0.5);
+        }
         result.frames = rt.time().frameCount - levelFrame0;
         co_return true;
     }

@@ -45,6 +45,7 @@ struct AutoplayOptions {
     float levelSeconds = 900.0f; // game time a level may take from its input opening
     bool mouse = false;          // move the pointer onto a point before pressing it (desktop)
     bool trace = false;          // the bot's steps and the game's log lines to stderr
+    bool hintAtStop = false;     // at the pair limit, tap Hint before stopping
 };
 
 // "all", one level number or a comma-separated list ("0,5,85"); numbers below `levelCount`.

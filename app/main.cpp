@@ -13,6 +13,7 @@
 //   --pairs N           the bot stops after N pairs (a smoke test)
 //   --level-seconds S   game time the bot may take for a level (default 900)
 //   --trace             the bot's taps and the game's log on stderr
+//   --hint              at the pair limit the bot taps Hint before it stops (screenshots)
 // Window only:
 //   --size WxH          window size in points (default 1280x720)
 //   --assets DIR        picture folder (default: $TILESTACK_ASSETS, else ./assets by the binary)
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     int width = 1280, height = 720;
     std::string assets, screenshot;
     std::string autoplayLevels;
-    bool sceneGiven = false, trace = false;
+    bool sceneGiven = false, trace = false, hint = false;
     int pairs = 0;
     float levelSeconds = 0.0f;
     for (int i = 1; i < argc; ++i) {
@@ -137,6 +138,8 @@ int main(int argc, char** argv) {
             levelSeconds = static_cast<float>(v);
         } else if (a == "--trace") {
             trace = true;
+        } else if (a == "--hint") {
+            hint = true;
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -165,6 +168,7 @@ int main(int argc, char** argv) {
         botOptions.pairs = pairs;
         if (levelSeconds > 0) botOptions.levelSeconds = levelSeconds;
         botOptions.trace = trace;
+        botOptions.hintAtStop = hint;
         botOptions.mouse = !headless;
     } else if (pairs > 0 || levelSeconds > 0 || trace) {
         std::fprintf(stderr,

@@ -70,7 +70,7 @@ void registerBoardContent(engine::Runtime& rt) {
     addColour(res, "Cells/MjCubeD/MyMj-DarkWhite", white * kDarkTint);
     addColour(res, "Cells/MjCubeD/MyMj-DarkGreen", green * kDarkTint);
     addColour(res, "Effects/Highlight", {1.0f, 0.85f, 0.2f, 0.55f});
-    addColour(res, "Effects/Hint", {0.3f, 0.8f, 1.0f, 0.6f});
+    addColour(res, "Effects/Hint", {0.2f, 0.85f, 1.0f, 0.95f});
 
     // The tile: two columns by two rows by one layer. Its face points along local +z; the
     // board turns it 180 degrees about y so the face looks at the camera.
@@ -89,7 +89,8 @@ void registerBoardContent(engine::Runtime& rt) {
         return marker(r, "MjboxMask", "Meshes/TileHighlight", "Effects/Highlight");
     });
     res.addTemplate("MjBox/MjboxHint", [](engine::Runtime& r) -> engine::Object& {
-        return marker(r, "MjboxHint", "Meshes/HintMarker", "Effects/Hint");
+        // A bright frame around each tile of the hinted pair, seen from any side.
+        return marker(r, "MjboxHint", "Meshes/TileHighlight", "Effects/Hint");
     });
     // The pick effect: a quick ring of sparks around the picked tile.
     res.addTemplate("Playing/MySelectedWave", [](engine::Runtime& r) -> engine::Object& {
