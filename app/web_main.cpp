@@ -18,6 +18,10 @@
 #include "engine/prefs/web_prefs.h"
 #include "engine/render/renderer.h"
 
+#ifdef TS_TEST_HOOKS
+#include "app/web_test_hooks.h"
+#endif
+
 namespace {
 
 // The bodies are JavaScript, which clang-format would break.
@@ -78,6 +82,9 @@ int main() {
 
     content::registerAll(rt);
     content::registerRenderTestScene(rt); // a scene for looking at the renderer
+#ifdef TS_TEST_HOOKS
+    app::installTestHooks(rt, "#canvas"); // the browser tests' query (test builds only)
+#endif
     std::string scene = queryParam("scene");
     if (scene.empty() || !rt.hasScene(scene)) {
         if (!scene.empty()) rt.log().write("web: no scene " + scene + "; starting normally");

@@ -4,9 +4,14 @@
 # baked pictures, .data), ready to be served as it is.
 #
 # The pictures come from a native build (its ts_assets target): -DTS_ASSETS_DIR=<native>/assets.
-# Without it the game runs without its pictures.
+# Without it the game runs without its pictures. The app icons among them are copied next to
+# index.html for the manifest, and sw.js is written with a version made from the hashes of all
+# the site's files, so every build that changes a byte is a new version for installed copies.
+#
+# -DTS_TEST_HOOKS=ON adds the browser tests' query (app/web_test_hooks.h); never in a release.
 
 set(TS_ASSETS_DIR "" CACHE PATH "Baked pictures of a native build (its assets folder); empty: none")
+option(TS_TEST_HOOKS "Web build for the browser tests: export the test query" OFF)
 
 # Emscripten's JavaScript optimiser needs acorn, which Debian keeps in its shared Node folder.
 set(TS_NODE_PATH "$ENV{NODE_PATH}")
@@ -48,6 +53,12 @@ target_link_options(tilestack PRIVATE ${TS_WEB_LINK_OPTIONS})
 set_target_properties(tilestack PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${TS_SITE_DIR}
   RULE_LAUNCH_LINK "${TS_WEB_LINK_LAUNCHER}")
+if(TS_TEST_HOOKS)
+  message(STATUS "web: test build, with the test query (TS_TEST_HOOKS)")
+  target_sources(tilestack PRIVATE app/web_test_hooks.cpp)
+  target_compile_definitions(tilestack PRIVATE TS_TEST_HOOKS)
+  target_link_options(tilestack PRIVATE -sEXPORTED_RUNTIME_METHODS=ccall)
+endif()
 
 if(TS_ASSETS_DIR)
   if(NOT IS_DIRECTORY ${TS_ASSETS_DIR})
@@ -63,8 +74,19 @@ else()
   message(STATUS "web: TS_ASSETS_DIR is empty; the page is built without the baked pictures")
 endif()
 
-# Our own page and whatever else web/ holds, copied next to tilestack.js.
+# Our own page and whatever else web/ holds, copied next to tilestack.js, with the app icons of
+# the baked pictures. sw.js is not copied but written after every link (below).
 file(GLOB TS_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+list(REMOVE_ITEM TS_WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/sw.js)
+if(TS_ASSETS_DIR)
+  foreach(icon icon-192 icon-512 maskable-512)
+    if(EXISTS ${TS_ASSETS_DIR}/Icons/${icon}.png)
+      list(APPEND TS_WEB_PAGE_FILES ${TS_ASSETS_DIR}/Icons/${icon}.png)
+    else()
+      message(WARNING "web: ${TS_ASSETS_DIR}/Icons/${icon}.png is missing; the manifest lacks it")
+    endif()
+  endforeach()
+endif()
 set(TS_WEB_PAGE_OUTPUTS)
 foreach(file ${TS_WEB_PAGE_FILES})
   if(IS_DIRECTORY ${file})
@@ -78,6 +100,16 @@ foreach(file ${TS_WEB_PAGE_FILES})
 endforeach()
 add_custom_target(ts_web_page ALL DEPENDS ${TS_WEB_PAGE_OUTPUTS})
 add_dependencies(tilestack ts_web_page)
+
+# The service worker: web/sw.js with the list of the site's files and their version, written
+# once the link has made tilestack.js, .wasm and .data. A change to any page file or icon links
+# again, so the version always covers what the site holds.
+add_custom_command(TARGET tilestack POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DSITE=${TS_SITE_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_sw.cmake
+  VERBATIM)
+set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS
+  ${TS_WEB_PAGE_FILES} ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/cmake/web_sw.cmake)
 
 # --- the front end's own tests, run in headless Chromium by tests/e2e/smoke.mjs -----------------
 # GoogleTest compiled from Debian's sources (libgtest-dev ships them), without threads.

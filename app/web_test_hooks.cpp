@@ -1,0 +1,277 @@
+// The browser tests' query (see web_test_hooks.h). Read-only: it looks at the running game
+// between frames and changes nothing.
+#include "app/web_test_hooks.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "game/board/make_cube.h"
+#include "game/play/play_script.h"
+
+namespace app {
+
+namespace {
+
+engine::Runtime* g_rt = nullptr;
+std::string g_canvas;
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// Between the page's CSS pixels (y down, whole pixels as touch events carry them) and the
+// game's screen pixels (y up), the way the page converts its events.
+struct View {
+    double cssWidth = 0.0, cssHeight = 0.0;
+    int width = 0, height = 0;
+
+    double sx() const { return cssWidth > 0.0 ? width / cssWidth : 1.0; }
+    double sy() const { return cssHeight > 0.0 ? height / cssHeight : 1.0; }
+    engine::Vec2 toScreen(int x, int y) const {
+        return engine::Vec2(static_cast<float>(x * sx()), static_cast<float>(height - y * sy()));
+    }
+    double cssX(float screenX) const { return screenX / sx(); }
+    double cssY(float screenY) const { return (height - screenY) / sy(); }
+};
+
+View currentView(engine::Runtime& rt) {
+    View v;
+    emscripten_get_element_css_size(g_canvas.c_str(), &v.cssWidth, &v.cssHeight);
+    v.width = rt.screen().width;
+    v.height = rt.screen().height;
+    return v;
+}
+
+bool isOrUnder(const engine::Object* o, const engine::Object* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+// What a tap at a CSS point would reach: the control that takes it, else the object its picking
+// ray hits on the play screen.
+std::string probeJson(engine::Runtime& rt, const View& view, const std::string& point) {
+    int x = 0, y = 0;
+    if (std::sscanf(point.c_str(), "@%d,%d", &x, &y) != 2) return "null";
+    const engine::Vec2 screen = view.toScreen(x, y);
+    engine::Object* ui = engine::uiObjectAt(rt, screen);
+    std::string hitName;
+    engine::Object* manager = rt.find("GameManager");
+    auto* play = manager ? manager->get<game::PlayScript>() : nullptr;
+    engine::Object* camObj = play ? play->_camPlayer.get() : nullptr;
+    if (const auto* cam = camObj ? camObj->get<engine::Camera>() : nullptr) {
+        engine::RaycastHit hit;
+        if (engine::raycast(rt, cam->screenPointToRay(screen), play->_fDistance, hit))
+            hitName = hit.object->name;
+    }
+    return "{\"ui\":" + (ui ? quoted(ui->name) : std::string("null")) +
+           ",\"hit\":" + (hitName.empty() ? std::string("null") : quoted(hitName)) + "}";
+}
+
+std::string objectJson(engine::Runtime& rt, const View& view, const std::string& path) {
+    if (!path.empty() && path[0] == '@') return probeJson(rt, view, path);
+    engine::Object* o = rt.find(path);
+    if (!o) return "null";
+    std::ostringstream out;
+    out << "{";
+    if (const auto* r = o->get<engine::UiRect>()) {
+        const engine::Vec4 s = r->screenRect(); // x0, y0, x1, y1; y up
+        const double left = view.cssX(s.x), right = view.cssX(s.z);
+        const double top = view.cssY(s.w), bottom = view.cssY(s.y);
+        const int cx = static_cast<int>(std::lround((left + right) / 2));
+        const int cy = static_cast<int>(std::lround((top + bottom) / 2));
+        const bool onScreen = cx >= 0 && cy >= 0 && cx < view.cssWidth && cy < view.cssHeight;
+        const bool reached =
+            onScreen && isOrUnder(engine::uiObjectAt(rt, view.toScreen(cx, cy)), o);
+        out << "\"rect\":[" << left << "," << top << "," << right << "," << bottom << "],"
+            << "\"centre\":[" << cx << "," << cy << "],\"top\":" << (reached ? "true" : "false");
+    } else {
+        out << "\"rect\":null";
+    }
+    if (const auto* t = o->get<engine::Text>()) out << ",\"text\":" << quoted(t->text);
+    out << "}";
+    return out.str();
+}
+
+struct TapPoint {
+    int x = 0, y = 0;
+};
+
+// A whole CSS pixel on the tile whose picking ray hits the tile itself and no button: the
+// middle of the tile if it is visible there, else another point of its face.
+std::optional<TapPoint> tapPointOf(engine::Runtime& rt, const View& view, const engine::Camera& cam,
+                                   float distance, engine::Object& tile) {
+    const auto* box = tile.get<engine::BoxCollider>();
+    if (!box) return std::nullopt;
+    const engine::Mat4 toWorld = tile.localToWorld();
+    static constexpr float kOffsets[][2] = {{0, 0},        {0.25f, 0},    {-0.25f, 0},
+                                            {0, 0.25f},    {0, -0.25f},   {0.3f, 0.3f},
+                                            {-0.3f, 0.3f}, {0.3f, -0.3f}, {-0.3f, -0.3f}};
+    for (const auto& off : kOffsets) {
+        const engine::Vec3 local =
+            box->center + engine::Vec3(off[0] * box->size.x, off[1] * box->size.y, 0.0f);
+        const engine::Vec3 world = engine::Vec3(toWorld * engine::Vec4(local, 1.0f));
+        const engine::Vec3 s = cam.worldToScreenPoint(world);
+        if (s.z <= 0.0f) continue;
+        const TapPoint p{static_cast<int>(std::lround(view.cssX(s.x))),
+                         static_cast<int>(std::lround(view.cssY(s.y)))};
+        if (p.x < 0 || p.y < 0 || p.x >= view.cssWidth || p.y >= view.cssHeight) continue;
+        const engine::Vec2 screen = view.toScreen(p.x, p.y);
+        if (engine::uiObjectAt(rt, screen)) continue;
+        engine::RaycastHit hit;
+        if (engine::raycast(rt, cam.screenPointToRay(screen), distance, hit) && hit.object == &tile)
+            return p;
+    }
+    return std::nullopt;
+}
+
+struct FreeTile {
+    engine::Object* object;
+    int face;
+    int x, y, z; // its cell in the board's grids
+};
+
+std::vector<FreeTile> freeTiles(game::MakeCube& board) {
+    std::vector<FreeTile> tiles;
+    using game::MakeCube;
+    for (int z = 0; z < MakeCube::DefMaxZ; ++z)
+        for (int y = 1; y < MakeCube::DefMaxY; ++y)
+            for (int x = 1; x < MakeCube::DefMaxX; ++x) {
+                const int idx = board.childCubeObjIdx(x, y, z);
+                if (idx <= 0 || idx >= static_cast<int>(board.childCubeObj.size())) continue;
+                engine::Object* o = board.childCubeObj[static_cast<size_t>(idx)].get();
+                if (!o || !board.CheckOneCanbeSelect(x, y, z)) continue;
+                tiles.push_back({o, board.childCubeObjType(x, y, z), x, y, z});
+            }
+    return tiles;
+}
+
+std::string pairJson(engine::Runtime& rt, const View& view, game::MakeCube& board,
+                     game::PlayScript& play, const std::string& selected) {
+    engine::Object* camObj = play._camPlayer.get();
+    const engine::Camera* cam = camObj ? camObj->get<engine::Camera>() : nullptr;
+    if (!cam) return "null";
+    const std::vector<FreeTile> tiles = freeTiles(board);
+    std::vector<std::optional<TapPoint>> points(tiles.size());
+    std::vector<bool> tried(tiles.size(), false);
+    auto point = [&](size_t i) -> const std::optional<TapPoint>& {
+        if (!tried[i]) {
+            points[i] = tapPointOf(rt, view, *cam, play._fDistance, *tiles[i].object);
+            tried[i] = true;
+        }
+        return points[i];
+    };
+    auto entry = [&](size_t i) {
+        const TapPoint p = *point(i);
+        const FreeTile& t = tiles[i];
+        return "{\"name\":" + quoted(t.object->name) + ",\"cell\":[" + std::to_string(t.x) + "," +
+               std::to_string(t.y) + "," + std::to_string(t.z) + "],\"x\":" + std::to_string(p.x) +
+               ",\"y\":" + std::to_string(p.y) + "}";
+    };
+    // The highlighted first pick and its partner come first.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (!selected.empty() && tiles[i].object->name == selected)
+            order.insert(order.begin(), i);
+        else
+            order.push_back(i);
+    for (size_t a = 0; a < order.size(); ++a) {
+        const size_t i = order[a];
+        for (size_t b = a + 1; b < order.size(); ++b) {
+            const size_t j = order[b];
+            if (tiles[i].face != tiles[j].face) continue;
+            if (point(i) && point(j)) return "[" + entry(i) + "," + entry(j) + "]";
+        }
+    }
+    return "null";
+}
+
+std::string playJson(engine::Runtime& rt, const View& view) {
+    engine::Object* manager = rt.find("GameManager");
+    engine::Object* scripts = rt.find("Scripts");
+    auto* play = manager ? manager->get<game::PlayScript>() : nullptr;
+    auto* board = scripts ? scripts->get<game::MakeCube>() : nullptr;
+    if (!play || !board) return "null";
+    using game::MakeCube;
+    const bool busy = MakeCube::BusyTime > 0.0f || MakeCube::RepTime > 0.0f;
+    const bool canPick =
+        play->EnableTouchFlag && play->GameOverType == 0 && !busy && play->CheckRayTime < 0.0f;
+    engine::Object* finalPanel = play->FinalPanelObj.get();
+    const std::string selected = MakeCube::SeledCount == 1 ? board->SeledName0 : std::string();
+    // Removed tiles fly towards the viewer for about a second, and a tap that meets one on its
+    // way picks nothing (the board takes only tile names).
+    int flying = 0;
+    for (size_t s = 0; s < board->childPreRemovedCubeIdx.size(); ++s)
+        flying += board->childPreRemovedCubeIdx[s] > 0 && board->childPreRemovedCubeTime[s] > 0.0f;
+    std::ostringstream out;
+    out << "{\"level\":" << play->SelLevel0
+        << ",\"input\":" << (play->EnableTouchFlag ? "true" : "false")
+        << ",\"over\":" << play->GameOverType << ",\"busy\":" << (busy ? "true" : "false")
+        << ",\"moving\":" << (board->MoveTime > 0.0f ? "true" : "false") << ",\"flying\":" << flying
+        << ",\"canPick\":" << (canPick ? "true" : "false")
+        << ",\"final\":" << (finalPanel && finalPanel->activeInHierarchy() ? "true" : "false")
+        << ",\"touches\":" << rt.input().touchCount() << ",\"tiles\":" << MakeCube::CardAmount
+        << ",\"score\":" << game::PlayScript::CurrentScore
+        << ",\"selected\":" << (selected.empty() ? "null" : quoted(selected))
+        << ",\"pair\":" << pairJson(rt, view, *board, *play, selected) << "}";
+    return out.str();
+}
+
+} // namespace
+
+void installTestHooks(engine::Runtime& rt, std::string canvasSelector) {
+    g_rt = &rt;
+    g_canvas = std::move(canvasSelector);
+    rt.log().write("web: test hooks on");
+}
+
+} // namespace app
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ts_test_query(const char* paths) {
+    static std::string answer;
+    engine::Runtime* rt = app::g_rt;
+    if (!rt) return "null";
+    const app::View view = app::currentView(*rt);
+    std::ostringstream out;
+    out << "{\"scene\":" << app::quoted(rt->sceneName()) << ",\"frame\":" << rt->time().frameCount
+        << ",\"time\":" << rt->time().time << ",\"view\":{\"width\":" << view.cssWidth
+        << ",\"height\":" << view.cssHeight << "}"
+        << ",\"objects\":{";
+    std::istringstream lines(paths ? paths : "");
+    bool first = true;
+    for (std::string path; std::getline(lines, path);) {
+        if (path.empty()) continue;
+        out << (first ? "" : ",") << app::quoted(path) << ":" << app::objectJson(*rt, view, path);
+        first = false;
+    }
+    out << "},\"play\":" << app::playJson(*rt, view) << "}";
+    answer = out.str();
+    return answer.c_str();
+}

@@ -1,0 +1,32 @@
+# Writes the site's service worker: cmake -DSITE=<site folder> -DTEMPLATE=web/sw.js -P web_sw.cmake
+#
+# Every file of the site but sw.js itself goes into the list the worker caches, and the version
+# is the start of a SHA-256 over their names and contents: any change to any file makes a new
+# sw.js, which is what tells an installed copy of the game that a new version is out.
+# In the template, @TS_BUILD_VERSION@ and @TS_SITE_FILES@ (a JSON array of names) are replaced.
+
+if(NOT SITE OR NOT TEMPLATE)
+  message(FATAL_ERROR "usage: cmake -DSITE=<dir> -DTEMPLATE=<sw.js> -P web_sw.cmake")
+endif()
+
+file(GLOB names LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM names sw.js)
+list(SORT names)
+
+set(digests "")
+set(TS_SITE_FILES "")
+foreach(name ${names})
+  file(SHA256 ${SITE}/${name} digest)
+  string(APPEND digests "${name} ${digest}\n")
+  if(TS_SITE_FILES)
+    string(APPEND TS_SITE_FILES ", ")
+  endif()
+  string(APPEND TS_SITE_FILES "\"${name}\"")
+endforeach()
+set(TS_SITE_FILES "[${TS_SITE_FILES}]")
+string(SHA256 version "${digests}")
+string(SUBSTRING ${version} 0 16 TS_BUILD_VERSION)
+
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
+list(LENGTH names count)
+message(STATUS "sw.js: version ${TS_BUILD_VERSION}, ${count} files")

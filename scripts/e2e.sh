@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The browser tests: builds the web game with its test query and runs it in Debian's headless
+# Chromium with a touch screen (tests/e2e/smoke.mjs, then tests/e2e/game.mjs).
+#
+#   scripts/e2e.sh [game.mjs options, e.g. --only portrait]
+#
+# Installs what is missing (Debian packages, then npm ci for playwright-core), bakes the pictures
+# with the art baker on its own (build/web-test-art), builds the web game configured with
+# -DTS_TEST_HOOKS=ON and the front end's own tests (build/web-test); each check serves the build
+# on a free localhost port. Screenshots go to test-results/e2e/. Exits non-zero when a build or
+# any check fails, after a summary of both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+started=$(date +%s)
+elapsed() { echo "$(( $(date +%s) - $1 )) s"; }
+
+scripts/deps.sh build art web browser
+# npm ci only when node_modules is missing or older than the lock file.
+if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  npm ci --no-audit --no-fund
+fi
+
+step=$(date +%s)
+cmake -S tools/artbake -B build/web-test-art -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/web-test-art --target ts_assets
+cmake --preset web -B build/web-test -DTS_ASSETS_DIR="$PWD/build/web-test-art/assets" \
+  -DTS_TEST_HOOKS=ON >/dev/null
+cmake --build build/web-test --target tilestack ts_web_tests
+echo "e2e: built in $(elapsed "$step")"
+
+mkdir -p test-results/e2e
+results=()
+status=0
+run() {
+  local name=$1
+  shift
+  local t
+  t=$(date +%s)
+  if node "$@"; then
+    results+=("ok   $name ($(elapsed "$t"))")
+  else
+    results+=("FAIL $name ($(elapsed "$t"))")
+    status=1
+  fi
+}
+run "smoke (tests/e2e/smoke.mjs)" tests/e2e/smoke.mjs --build build/web-test --out test-results/e2e/smoke
+run "game (tests/e2e/game.mjs)" tests/e2e/game.mjs --build build/web-test --out test-results/e2e "$@"
+
+echo
+echo "e2e summary:"
+printf '  %s\n' "${results[@]}"
+echo "  screenshots in test-results/e2e/; $(elapsed "$started") in all"
+exit $status

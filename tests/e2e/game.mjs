@@ -1,0 +1,588 @@
+#!/usr/bin/env node
+// The web game played in headless Chromium (Debian's, found on PATH) on a phone with a touch
+// screen, in landscape and in portrait, the way a player meets it:
+//
+//   node tests/e2e/game.mjs [--build DIR] [--out DIR] [--only landscape|portrait|install]
+//
+// DIR is a web build configured with -DTS_TEST_HOOKS=ON (default build/web-test), whose page
+// answers the test query of app/web_test_hooks.h: the screen rectangles of buttons and the tap
+// points of free pairs of tiles. Everything else is the real page and real touches
+// (page.touchscreen.tap): loading with its progress on a slowed network, the menu, a tile style
+// and a background chosen, Play, the interstitial closed, paging, a level opened with its View
+// button, the level played to the end by taps, the final panel and Next; then, after a reload,
+// the settings and the record found again in local storage and on the screens; and a second
+// visit with no network. The install check reads the manifest as Chromium does, and replaces
+// the installed version by a new one.
+//
+// Screenshots of every step go to --out (default test-results/e2e).
+import { promises as fs, constants as fsConstants } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { chromium } from "playwright-core";
+
+import { startServer } from "../../scripts/serve.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "..", "..");
+
+function parseArgs(argv) {
+  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e"), only: null };
+  for (let i = 0; i < argv.length; ++i) {
+    const value = () => {
+      if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
+      return argv[++i];
+    };
+    if (argv[i] === "--build") args.build = path.resolve(value());
+    else if (argv[i] === "--out") args.out = path.resolve(value());
+    else if (argv[i] === "--only") args.only = value();
+    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR --only NAME)`);
+  }
+  return args;
+}
+
+// The browser: $TS_CHROMIUM, else the first chromium on PATH.
+async function findChromium() {
+  if (process.env.TS_CHROMIUM) return process.env.TS_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const file = path.join(dir, name);
+      try {
+        await fs.access(file, fsConstants.X_OK);
+        return file;
+      } catch {}
+    }
+  }
+  throw new Error("no chromium on PATH (apt-get install chromium, or set TS_CHROMIUM)");
+}
+
+const PHONE = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const SCREENS = {
+  landscape: { width: 844, height: 390 },
+  portrait: { width: 390, height: 844 },
+};
+
+// What each orientation plays: a style and a background, a way through the pages of the level
+// list to a small level, and the slot that shows it.
+const PLANS = {
+  landscape: {
+    style: ["PBS_Animal", 1],
+    background: ["PBB_BgC", 2],
+    pages: [["PageLast", 10], ["PageRight", 11], ["PageRight", 12], ["PageRight", 13], ["PageRight", 14]],
+    slot: 2, // page 14, second slot: level 85, 72 tiles
+  },
+  portrait: {
+    style: ["PBS_Summer", 2],
+    background: ["PBB_BgE", 4],
+    pages: [["PageLeft", 36], ["PageFirst", 26], ["PageLeft", 25]],
+    slot: 6, // page 25, sixth slot: level 155, 82 tiles
+  },
+};
+
+let passed = 0;
+let failed = 0;
+async function check(name, fn) {
+  const started = Date.now();
+  try {
+    await fn();
+    ++passed;
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    ++failed;
+    console.log(`FAIL ${name}: ${e.stack || e.message}`);
+  }
+}
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A page that records its errors and console lines.
+async function openPage(browser, contextOptions) {
+  const context = await browser.newContext(contextOptions);
+  const page = await context.newPage();
+  const record = { errors: [], lines: [] };
+  page.on("pageerror", (e) => record.errors.push(`page error: ${e.message}`));
+  page.on("console", (m) => {
+    record.lines.push(m.text());
+    if (m.type() === "error") record.errors.push(`console error: ${m.text()}`);
+  });
+  page.on("requestfailed", (r) => record.errors.push(`request failed: ${r.url()} (${r.failure()?.errorText})`));
+  return { context, page, record };
+}
+
+function noErrors(record) {
+  expect(record.errors.length === 0, record.errors.join("; "));
+}
+
+// The test query: the scene, the named objects' rectangles and texts, the play screen's state.
+function query(page, paths = []) {
+  return page.evaluate(
+    (p) => JSON.parse(Module.ccall("ts_test_query", "string", ["string"], [p.join("\n")])),
+    paths,
+  );
+}
+
+// Polls the query until `test` returns something truthy; returns that.
+async function waitFor(page, paths, test, what, timeout = 20000) {
+  const end = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < end) {
+    last = await query(page, paths);
+    const result = test(last);
+    if (result) return result;
+    await sleep(40);
+  }
+  throw new Error(`waited ${timeout} ms for ${what}; last answer: ${JSON.stringify(last).slice(0, 600)}`);
+}
+
+// Waits until `seconds` of game time have passed: the game's locks count game time, which runs
+// slower than the clock when frames are slow (a frame counts 0.1 s at most).
+async function waitGameTime(page, seconds) {
+  const from = (await query(page)).time;
+  await waitFor(page, [], (q) => q.time >= from + seconds, `${seconds} s of game time`, 30000);
+}
+
+async function waitForFrames(page, count, timeout = 20000) {
+  await page.waitForFunction((n) => window.Module && Module.tilestackFrames >= n, count, { timeout, polling: 20 });
+}
+
+async function waitForScene(page, scene, timeout = 20000) {
+  await waitFor(page, [], (q) => q.scene === scene, `scene ${scene}`, timeout);
+}
+
+// Taps the middle of a control, once a tap there reaches it (nothing drawn over it).
+async function tapObject(page, objectPath, timeout = 10000) {
+  let o;
+  try {
+    o = await waitFor(page, [objectPath], (q) => q.objects[objectPath]?.top && q.objects[objectPath],
+                      `${objectPath} to take taps`, timeout);
+  } catch (e) {
+    // Say why a player could not press it: gone, off the screen or under another control.
+    const q = await query(page, [objectPath]);
+    const seen = q.objects[objectPath];
+    if (!seen?.centre) throw e;
+    const [x, y] = seen.centre;
+    const probe = `@${x},${y}`;
+    const under = (await query(page, [probe])).objects[probe];
+    const where = x < 0 || y < 0 || x >= q.view.width || y >= q.view.height
+      ? `its centre ${x},${y} is off the ${q.view.width}x${q.view.height} screen`
+      : `a tap on its centre ${x},${y} reaches ${under?.ui ?? "no control"}`;
+    throw new Error(`${objectPath} cannot be tapped in ${q.scene}: ${where} (rect ${seen.rect.map(Math.round)})`);
+  }
+  await page.touchscreen.tap(o.centre[0], o.centre[1]);
+  return o;
+}
+
+const storage = (page, key) => page.evaluate((k) => localStorage.getItem(k), `tilestack:${key}`);
+
+// --- the game from loading to Next, then a reload and an offline start -------------------------
+
+// Loading on a slowed network, so that the progress bar can be seen: status texts and bar widths
+// are recorded as the page changes them.
+async function load(page, context, url, out, name) {
+  await page.addInitScript(() => {
+    window.testLoading = { texts: [], widths: [] };
+    document.addEventListener("DOMContentLoaded", () => {
+      const status = document.getElementById("status");
+      const fill = document.getElementById("fill");
+      new MutationObserver(() => {
+        window.testLoading.texts.push(status.textContent);
+        window.testLoading.widths.push(parseFloat(fill.style.width) || 0);
+      }).observe(document.getElementById("overlay"), { subtree: true, childList: true, attributes: true, characterData: true });
+    });
+  });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.enable");
+  // About 4 Mbit/s: the download takes a few seconds, as on a phone.
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: 40, downloadThroughput: 500000, uploadThroughput: 250000,
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => /Loading… [\d.]+ of [\d.]+ MB/.test(document.getElementById("status").textContent),
+                             null, { timeout: 20000, polling: 20 });
+  await page.screenshot({ path: path.join(out, `${name}-01-loading.png`) });
+  await waitForFrames(page, 1, 60000);
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1,
+  });
+  await cdp.detach();
+  const loading = await page.evaluate(() => ({
+    ...window.testLoading,
+    overlayGone: document.getElementById("overlay").classList.contains("done"),
+  }));
+  const progress = loading.texts.filter((t) => /of [\d.]+ MB/.test(t));
+  expect(progress.length >= 3, `only ${progress.length} progress texts: ${loading.texts.join(" | ")}`);
+  expect(Math.max(...loading.widths) >= 99, `the bar stopped at ${Math.max(...loading.widths)} %`);
+  for (let i = 1; i < loading.widths.length; ++i)
+    expect(loading.widths[i] >= loading.widths[i - 1], `the bar went back: ${loading.widths.join(",")}`);
+  await page.waitForFunction(() => document.getElementById("overlay").classList.contains("done"), null, { timeout: 5000 });
+  return progress;
+}
+
+// Plays the open level to its end by tapping free pairs at the points the query gives.
+async function playToTheEnd(page, out, name) {
+  const start = await waitFor(page, [], (q) => q.play?.canPick && q.play, "input to open", 30000);
+  const tiles = start.tiles;
+  expect(tiles > 0 && tiles % 2 === 0, `${tiles} tiles`);
+  let taps = 0;
+  let pairs = 0;
+  let shotTaken = false;
+  let noPairSince = null; // game time since when no free pair could be tapped
+  const end = Date.now() + 300000;
+  while (Date.now() < end) {
+    const q = await query(page);
+    const p = q.play;
+    expect(p, `left the play screen (scene ${q.scene})`);
+    if (p.final) break;
+    // A removed tile flies towards the viewer for a second; a tap whose ray it crosses on the
+    // way picks nothing, so taps wait for the board to settle.
+    if (!p.canPick || !p.pair || p.flying > 0 || p.moving) {
+      // Right after a pair the board may be about to reshuffle or spread; a board whose free
+      // pairs no tap can reach for seconds on end is stuck for a player too.
+      if (p.canPick && !p.busy && !p.flying && !p.moving) noPairSince ??= q.time;
+      else noPairSince = null;
+      expect(noPairSince === null || q.time - noPairSince < 4,
+             `no free pair that a tap reaches for 4 s with ${p.tiles} tiles left`);
+      await sleep(40);
+      continue;
+    }
+    noPairSince = null;
+    // Tap the first of the pair, or its partner when the first is already highlighted.
+    const target = p.selected === p.pair[0].name ? p.pair[1] : p.pair[0];
+    const picked = (a) => a.play && (a.play.tiles !== p.tiles || a.play.selected !== p.selected || a.play.final) && a.play;
+    await page.touchscreen.tap(target.x, target.y);
+    ++taps;
+    let after;
+    try {
+      after = await waitFor(page, [], picked, "a pick", 4000);
+    } catch {
+      const probe = `@${target.x},${target.y}`;
+      const now = await query(page, [probe]);
+      throw new Error(`the tap on ${target.name} (cell ${target.cell}) at ${target.x},${target.y} picked nothing; ` +
+                      `a tap there now reaches ${JSON.stringify(now.objects[probe])}; before: ${JSON.stringify(p)}; now: ${JSON.stringify(now.play)}`);
+    }
+    if (after.tiles < p.tiles) {
+      expect(after.tiles === p.tiles - 2, `${p.tiles} tiles became ${after.tiles}`);
+      ++pairs;
+      if (!shotTaken && after.tiles <= tiles / 2) {
+        await page.screenshot({ path: path.join(out, `${name}-08-playing.png`) });
+        shotTaken = true;
+      }
+    }
+  }
+  const last = await waitFor(page, ["Panel/Canvas/FinalPanel/FinalText", "Panel/Canvas/FinalPanel/Pbf_Next"],
+                             (q) => q.play?.final && q.objects["Panel/Canvas/FinalPanel/Pbf_Next"]?.top && q,
+                             "the final panel", 10000);
+  expect(last.play.tiles === 0 && last.play.over === 2, `final panel with ${last.play.tiles} tiles left`);
+  expect(pairs === tiles / 2, `${pairs} pairs removed of ${tiles} tiles`);
+  return { tiles, taps, pairs, score: last.play.score, finalText: last.objects["Panel/Canvas/FinalPanel/FinalText"]?.text };
+}
+
+const styleMarker = "UIPanel/StyleGroup/PBS_SelectImg";
+const backgroundMarker = "UIPanel/BackgroundGroup/PBS_SelectImg";
+const near = (a, b) => Math.abs(a.centre[0] - b.centre[0]) <= 2 && Math.abs(a.centre[1] - b.centre[1]) <= 2;
+
+async function markersOn(page, style, background) {
+  const paths = [styleMarker, backgroundMarker, `UIPanel/StyleGroup/${style}`, `UIPanel/BackgroundGroup/${background}`];
+  const q = await waitFor(page, paths, (a) => paths.every((p) => a.objects[p]) && a, "the menu's choices");
+  return near(q.objects[styleMarker], q.objects[paths[2]]) && near(q.objects[backgroundMarker], q.objects[paths[3]]);
+}
+
+// From the menu through Play and the interstitial into the level list.
+async function menuToList(page, out, name) {
+  await tapObject(page, "UIPanel/Play");
+  await waitForScene(page, "LevelRandom");
+  const close = "HouseAds/Interstitial/Close";
+  await waitFor(page, [close], (q) => q.objects[close]?.top, "the interstitial", 10000);
+  if (out) await page.screenshot({ path: path.join(out, `${name}-05-interstitial.png`) });
+  await tapObject(page, close);
+  await waitFor(page, [close], (q) => !q.objects[close], "the interstitial to close", 5000);
+}
+
+async function playThrough(browser, base, out, name) {
+  const viewport = SCREENS[name];
+  const plan = PLANS[name];
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE });
+  try {
+    const progress = await load(page, context, `${base}/index.html?seed=7`, out, name);
+    console.log(`     loading: ${progress[0]} … ${progress[progress.length - 1]}`);
+    const shape = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+    expect(shape[0] === viewport.width * 3 && shape[1] === viewport.height * 3, `canvas ${shape}`);
+    await page.screenshot({ path: path.join(out, `${name}-02-first-frame.png`) });
+
+    // The menu: a tile style and a background by taps; the markers follow.
+    await waitForScene(page, "Menu");
+    await waitForFrames(page, (await page.evaluate(() => Module.tilestackFrames)) + 30);
+    await page.screenshot({ path: path.join(out, `${name}-03-menu.png`) });
+    expect(await markersOn(page, "PBS_Mahjong", "PBB_BgA"), "a first start marks mahjong and background A");
+    const [style, styleValue] = plan.style;
+    const [background, backgroundValue] = plan.background;
+    await tapObject(page, `UIPanel/StyleGroup/${style}`);
+    await waitGameTime(page, 0.2); // the choice buttons' lock
+    await tapObject(page, `UIPanel/BackgroundGroup/${background}`);
+    await waitGameTime(page, 0.2);
+    expect(await markersOn(page, style, background), `the markers are not on ${style} and ${background}`);
+    expect((await storage(page, "SelStyle")) === null, "the style was stored before Play");
+    await page.screenshot({ path: path.join(out, `${name}-04-choices.png`) });
+
+    // Play: the choices are stored, the interstitial shows over the list and closes.
+    await menuToList(page, out, name);
+    expect((await storage(page, "SelStyle")) === String(styleValue), `SelStyle ${await storage(page, "SelStyle")}`);
+    expect((await storage(page, "SelBackground")) === String(backgroundValue), `SelBackground ${await storage(page, "SelBackground")}`);
+
+    // Paging by the page buttons, each checked on the first slot's level number.
+    for (const [button, pageNo] of plan.pages) {
+      await tapObject(page, `ControlPanel/${button}`);
+      const first = String(pageNo * 6 + 1);
+      await waitFor(page, ["ControlPanel/View1/Name"], (q) => q.objects["ControlPanel/View1/Name"]?.text === first,
+                    `${button} to show level ${first} first`, 5000);
+      await waitGameTime(page, 0.25); // the page buttons' lock
+    }
+    const pageNo = plan.pages[plan.pages.length - 1][1];
+    const level = pageNo * 6 + plan.slot - 1;
+    const slotName = `ControlPanel/View${plan.slot}/Name`;
+    const q = await query(page, [slotName]);
+    expect(q.objects[slotName]?.text === String(level + 1), `slot ${plan.slot} shows ${q.objects[slotName]?.text}`);
+    await waitForFrames(page, (await page.evaluate(() => Module.tilestackFrames)) + 20);
+    await page.screenshot({ path: path.join(out, `${name}-06-list.png`) });
+
+    // View opens the slot's level and stores the page.
+    await tapObject(page, `ControlPanel/View${plan.slot}/View`);
+    await waitForScene(page, "MainGame");
+    expect((await storage(page, "SelPageC")) === String(pageNo), `SelPageC ${await storage(page, "SelPageC")}`);
+    const opened = await waitFor(page, [], (a) => a.play?.canPick && a.play, "the level to start", 30000);
+    expect(opened.level === level, `opened level ${opened.level}, expected ${level}`);
+    await page.screenshot({ path: path.join(out, `${name}-07-game.png`) });
+
+    // The game, by taps, to the final panel.
+    const started = Date.now();
+    const game = await playToTheEnd(page, out, name);
+    console.log(`     level ${level}: ${game.pairs} pairs by ${game.taps} taps in ${((Date.now() - started) / 1000).toFixed(1)} s, score ${game.score}`);
+    expect(game.finalText === String(game.score), `the final panel says ${game.finalText}, the score is ${game.score}`);
+    await waitForFrames(page, (await page.evaluate(() => Module.tilestackFrames)) + 20);
+    await page.screenshot({ path: path.join(out, `${name}-09-final.png`) });
+    expect((await storage(page, `RecordScore0_${level}`)) === String(game.score), `RecordScore0_${level} ${await storage(page, `RecordScore0_${level}`)}`);
+    expect((await storage(page, `RecordCount0_${level}`)) === "1", `RecordCount0_${level} ${await storage(page, `RecordCount0_${level}`)}`);
+
+    // Next: the following level.
+    await tapObject(page, "Panel/Canvas/FinalPanel/Pbf_Next");
+    await waitFor(page, [], (a) => a.play && a.play.level === level + 1 && a.play.input, `level ${level + 1} to start`, 30000);
+    await page.screenshot({ path: path.join(out, `${name}-10-next.png`) });
+
+    // A reload: the settings and the record are read back from local storage.
+    await page.reload();
+    await waitForFrames(page, 1);
+    await waitForScene(page, "Menu");
+    const stored = await page.evaluate(() => Object.fromEntries(
+      Object.keys(localStorage).filter((k) => k.startsWith("tilestack:")).map((k) => [k, localStorage.getItem(k)])));
+    const want = {
+      "tilestack:SelStyle": String(styleValue),
+      "tilestack:SelBackground": String(backgroundValue),
+      "tilestack:SelPageC": String(pageNo),
+      [`tilestack:RecordScore0_${level}`]: String(game.score),
+      [`tilestack:RecordCount0_${level}`]: "1",
+    };
+    for (const [k, v] of Object.entries(want)) expect(stored[k] === v, `after the reload ${k} = ${stored[k]}, expected ${v}`);
+    expect(await markersOn(page, style, background), "after the reload the menu does not mark the stored choices");
+    await page.screenshot({ path: path.join(out, `${name}-11-reloaded-menu.png`) });
+    await waitGameTime(page, 0.6); // Play's lock after the menu opens
+    await menuToList(page, null, name);
+    const value = `ControlPanel/View${plan.slot}/Value`;
+    const list = await waitFor(page, [slotName, value], (a) => a.objects[slotName]?.text === String(level + 1) && a,
+                               `the list to open on page ${pageNo}`, 5000);
+    expect(list.objects[value]?.text === String(game.score), `the slot shows the best score ${list.objects[value]?.text}`);
+    await waitForFrames(page, (await page.evaluate(() => Module.tilestackFrames)) + 20);
+    await page.screenshot({ path: path.join(out, `${name}-12-reloaded-list.png`) });
+
+    // A visit with no network: the service worker starts the game from its cache.
+    const sw = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      return { state: registration.active?.state, controlled: !!navigator.serviceWorker.controller, caches: await caches.keys() };
+    });
+    expect(sw.state === "activated" && sw.controlled, `service worker ${JSON.stringify(sw)}`);
+    await context.setOffline(true);
+    await page.reload();
+    await waitForFrames(page, 1, 20000);
+    expect(await page.evaluate(() => navigator.onLine === false), "the page is not offline");
+    await waitForScene(page, "Menu");
+    expect(await markersOn(page, style, background), "offline, the menu does not mark the stored choices");
+    await waitForFrames(page, (await page.evaluate(() => Module.tilestackFrames)) + 30);
+    await page.screenshot({ path: path.join(out, `${name}-13-offline.png`) });
+    noErrors(record);
+  } catch (e) {
+    await page.screenshot({ path: path.join(out, `${name}-failed.png`) }).catch(() => {});
+    console.log(record.lines.slice(-25).map((l) => `     | ${l}`).join("\n"));
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
+// --- installable: the manifest as Chromium reads it; a new version replaces the old ------------
+
+function pngSize(bytes) {
+  expect(bytes.subarray(1, 4).toString("latin1") === "PNG", "not a PNG");
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+// In a profile of its own: Chromium installs nothing from an incognito context, which every
+// context of a launched browser is.
+async function checkManifest(launch, base, site) {
+  const profile = await fs.mkdtemp(path.join(os.tmpdir(), "tilestack-profile-"));
+  const context = await chromium.launchPersistentContext(profile, { ...launch, viewport: SCREENS.landscape, ...PHONE });
+  const page = context.pages()[0] ?? (await context.newPage());
+  const record = { errors: [], lines: [] };
+  page.on("pageerror", (e) => record.errors.push(`page error: ${e.message}`));
+  page.on("console", (m) => m.type() === "error" && record.errors.push(`console error: ${m.text()}`));
+  try {
+    await page.goto(`${base}/index.html`);
+    await waitForFrames(page, 1);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await context.newCDPSession(page);
+    const got = await cdp.send("Page.getAppManifest");
+    expect(got.errors.length === 0, `manifest errors: ${JSON.stringify(got.errors)}`);
+    const manifest = JSON.parse(got.data);
+    expect(manifest.name === "Tilestack" && manifest.short_name, `name ${manifest.name}, short name ${manifest.short_name}`);
+    expect(manifest.display === "fullscreen" && manifest.orientation === "landscape", `display ${manifest.display}, ${manifest.orientation}`);
+    expect(/^#[0-9a-f]{6}$/i.test(manifest.theme_color) && /^#[0-9a-f]{6}$/i.test(manifest.background_color), "colours");
+    expect(new URL(manifest.start_url, got.url).href === `${base}/`, `start_url ${manifest.start_url}`);
+    for (const icon of manifest.icons) {
+      const [w, h] = pngSize(await fs.readFile(path.join(site, icon.src)));
+      expect(icon.sizes === `${w}x${h}`, `${icon.src} is ${w}x${h}, the manifest says ${icon.sizes}`);
+    }
+    expect(manifest.icons.some((i) => i.purpose === "maskable"), "no maskable icon");
+    const installability = await cdp.send("Page.getInstallabilityErrors");
+    expect(installability.installabilityErrors.length === 0,
+           `not installable: ${installability.installabilityErrors.map((e) => e.errorId).join(", ")}`);
+    await cdp.detach();
+    noErrors(record);
+  } finally {
+    await context.close();
+    await fs.rm(profile, { recursive: true, force: true });
+  }
+}
+
+const cacheNames = (page) => page.evaluate(() => caches.keys());
+
+// A copy of the site is served, installed, then changed into a new version the way a new build
+// changes it (a new sw.js version, a changed page).
+async function checkUpdate(browser, site, out) {
+  const copy = await fs.mkdtemp(path.join(os.tmpdir(), "tilestack-site-"));
+  await fs.cp(site, copy, { recursive: true });
+  const server = await startServer({ root: copy, port: 0, hosts: ["127.0.0.1"] });
+  const base = `http://127.0.0.1:${server.port}`;
+  const { context, page, record } = await openPage(browser, { viewport: SCREENS.landscape, ...PHONE });
+  try {
+    const swText = await fs.readFile(path.join(copy, "sw.js"), "utf8");
+    const oldVersion = /const VERSION = "([0-9a-f]+)"/.exec(swText)?.[1];
+    expect(oldVersion, "sw.js carries no version");
+    await page.goto(`${base}/index.html`);
+    await waitForFrames(page, 1);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const files = JSON.parse(/const FILES = (\[.*\]);/.exec(swText)[1]);
+    const cached = await page.evaluate(async (name) => (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname.slice(1)).sort(),
+                                       `tilestack-${oldVersion}`);
+    const onDisk = (await fs.readdir(copy)).filter((f) => f !== "sw.js").sort();
+    expect(JSON.stringify(files.slice().sort()) === JSON.stringify(onDisk), `sw.js lists ${files}, the site holds ${onDisk}`);
+    expect(JSON.stringify(cached) === JSON.stringify(onDisk), `cached ${cached}, the site holds ${onDisk}`);
+
+    // The new build: another version, a page that says so.
+    const newVersion = "0123456789abcdef";
+    await fs.writeFile(path.join(copy, "sw.js"), swText.replace(oldVersion, newVersion));
+    const pageText = await fs.readFile(path.join(copy, "index.html"), "utf8");
+    await fs.writeFile(path.join(copy, "index.html"), pageText.replace("<title>Tilestack</title>", "<title>Tilestack (new)</title>"));
+
+    // The next visit still runs the installed version, installs the new one, which takes over
+    // once the game has started; the old cache goes.
+    await page.reload();
+    await waitForFrames(page, 1);
+    expect((await page.title()) === "Tilestack", "the second visit did not start from the installed version");
+    for (const end = Date.now() + 20000; (await cacheNames(page)).join() !== `tilestack-${newVersion}`;) {
+      expect(Date.now() < end, `caches ${await cacheNames(page)} after 20 s`);
+      await sleep(100);
+    }
+    const entries = await page.evaluate(async (name) => (await (await caches.open(name)).keys()).length, `tilestack-${newVersion}`);
+    expect(entries === onDisk.length, `the new cache holds ${entries} files`);
+    const framesThen = await page.evaluate(() => Module.tilestackFrames);
+    await waitForFrames(page, framesThen + 30); // the running game goes on
+    const controller = await page.evaluate(() => navigator.serviceWorker.controller?.state);
+    expect(controller === "activated", `controller ${controller}`);
+    noErrors(record);
+
+    // The third visit is the new version, and works offline too.
+    await context.setOffline(true);
+    await page.reload();
+    await waitForFrames(page, 1);
+    expect((await page.title()) === "Tilestack (new)", `title ${await page.title()}`);
+    expect((await cacheNames(page)).join() === `tilestack-${newVersion}`, "old caches left");
+    await waitForScene(page, "Menu");
+    await page.screenshot({ path: path.join(out, "install-new-version-offline.png") });
+    noErrors(record);
+  } finally {
+    await context.close();
+    await server.close();
+    await fs.rm(copy, { recursive: true, force: true });
+  }
+}
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const site = path.join(args.build, "site");
+  for (const file of ["index.html", "tilestack.wasm", "sw.js", "manifest.webmanifest"]) {
+    try {
+      await fs.access(path.join(site, file));
+    } catch {
+      throw new Error(`${path.join(site, file)} is missing: build the target tilestack of ${args.build}`);
+    }
+  }
+  const js = await fs.readFile(path.join(site, "tilestack.js"), "utf8");
+  if (!js.includes("_ts_test_query")) throw new Error(`${args.build} has no test query: configure it with -DTS_TEST_HOOKS=ON`);
+  await fs.mkdir(args.out, { recursive: true });
+
+  const executablePath = await findChromium();
+  const flags = [
+    "--headless",
+    "--enable-unsafe-swiftshader",
+    "--use-angle=swiftshader",
+    "--disable-gpu-vsync",
+    // The machine's network is closed: no background connections, updates or sync.
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--disable-quic",
+    "--no-first-run",
+  ];
+  if (process.getuid?.() === 0) flags.push("--no-sandbox");
+
+  const server = await startServer({ root: site, port: 0, hosts: ["127.0.0.1"] });
+  const base = `http://127.0.0.1:${server.port}`;
+  const launch = { executablePath, headless: true, args: flags };
+  const browser = await chromium.launch(launch);
+  const wanted = (name) => !args.only || args.only === name;
+  try {
+    console.log(`Chromium ${browser.version()} (${executablePath}), ${base}`);
+    for (const name of ["landscape", "portrait"])
+      if (wanted(name))
+        await check(`a game on a phone in ${name}: menu, list, a level by taps, records after a reload, offline`,
+                    () => playThrough(browser, base, args.out, name));
+    if (wanted("install")) {
+      await check("installable: the manifest and its icons as Chromium reads them", () => checkManifest(launch, base, site));
+      await check("a new version replaces the installed one", () => checkUpdate(browser, site, args.out));
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  console.log(`Screenshots: ${args.out}`);
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 && passed > 0 ? 0 : 1);
+}
+
+main().catch((e) => {
+  console.error(`game: ${e.stack || e.message}`);
+  process.exit(1);
+});
