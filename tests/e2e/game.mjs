@@ -312,6 +312,7 @@ async function playThrough(browser, base, out, name) {
     console.log(`     loading: ${progress[0]} … ${progress[progress.length - 1]}`);
     const shape = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
     expect(shape[0] === viewport.width * 3 && shape[1] === viewport.height * 3, `canvas ${shape}`);
+    await sleep(350); // the loading screen fades out in 0.25 s
     await page.screenshot({ path: path.join(out, `${name}-02-first-frame.png`) });
 
     // The menu: a tile style and a background by taps; the markers follow.
