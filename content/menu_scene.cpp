@@ -119,17 +119,16 @@ void buildGroups(Runtime& r, Object& panel) {
 }
 
 void build(Runtime& r) {
-    const char bg = backgroundLetter(MenuScript::SelBackground);
-
     // Background view, then the model's view over it.
     Object& backCam = r.create("Main Camera");
     backCam.localPosition = Vec3(0.0f, 0.0f, -10.0f);
     auto& bc = backCam.add<Camera>();
     bc.depth = -1.0f;
     bc.cullingMask = 1u << 1;
-    Object& back = backdrop(r, std::string("PlayMenu/") + bg + "/play_back", 40.0f);
+    Object& back = backdrop(r, "PlayMenu/A/play_back", 40.0f);
     back.localPosition += backCam.localPosition;
     back.layer = 1;
+    back.add<BackdropFollow>();
 
     Object& target = r.create("MenuTarget");
     target.localPosition = Vec3(0.0f, 0.2f, 0.0f);

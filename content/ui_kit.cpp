@@ -3,6 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "game/menu/menu_script.h"
 
 namespace content {
 
@@ -73,6 +74,16 @@ void LayerFollow::onGui() {
         stack.pop_back();
         o->layer = layer;
         for (Object* c : o->children()) stack.push_back(c);
+    }
+}
+
+void BackdropFollow::onUpdate() {
+    const char bg = backgroundLetter(game::MenuScript::SelBackground);
+    if (bg == shown_) return;
+    if (auto* sprite = object().get<SpriteRenderer>()) {
+        sprite->picture =
+            rt().resources().loadPicture(std::string("PlayMenu/") + bg + "/play_back");
+        shown_ = bg;
     }
 }
 

@@ -57,6 +57,16 @@ class LayerFollow : public engine::Component {
 // A background picture far behind the camera that covers its whole view.
 engine::Object& backdrop(engine::Runtime& rt, const std::string& picture, float distance);
 
+// Keeps a backdrop's picture on the chosen background (the menu's backdrop follows the
+// stored choice once it is read, and each background button as it is pressed).
+class BackdropFollow : public engine::Component {
+  public:
+    void onUpdate() override;
+
+  private:
+    char shown_ = 0;
+};
+
 // The background letter A to E of a background number; any other number reads as A.
 char backgroundLetter(int background);
 

@@ -2,6 +2,7 @@
 // stored only on Play, Escape, and the language.
 #include <gtest/gtest.h>
 
+#include "engine/render/renderers.h"
 #include "engine/ui/canvas.h"
 #include "game/menu/menu_script.h"
 #include "game/startup/start_script.h"
@@ -126,6 +127,18 @@ TEST_P(MenuTest, StoredSettingsAreShownAndAForeignBackgroundMarksA) {
     // Every menu visit asks for a fresh banner and interstitial.
     EXPECT_TRUE(StartScript::BannerViewReloadFlag);
     EXPECT_TRUE(StartScript::InterstitialReloadFlag);
+}
+
+TEST_P(MenuTest, TheBackdropShowsTheStoredBackgroundAndFollowsTheButtons) {
+    g.prefs.setInt("SelBackground", 3);
+    open();
+    auto backdrop = [&] {
+        return g.find("Background")->get<engine::SpriteRenderer>()->picture->path;
+    };
+    EXPECT_EQ(backdrop(), "PlayMenu/D/play_back");
+    tap("UIPanel/BackgroundGroup/PBB_BgB");
+    g.step();
+    EXPECT_EQ(backdrop(), "PlayMenu/B/play_back");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuTest,
