@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,6 +149,28 @@ std::string writeAtomically(const std::string& path, const std::string& text) {
     return "";
 }
 
+// Removes temporary files a writer killed between creating and renaming them left next to
+// `path` ("<name>.tmp-" and six characters). Only files older than a minute go, so another
+// process writing the same file at this moment keeps its own.
+void removeStaleTemps(const std::string& path) {
+    const std::string dir = folderOf(path);
+    const size_t slash = path.rfind('/');
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        const std::string full = dir + "/" + std::string(name);
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60)
+            ::unlink(full.c_str());
+    }
+    ::closedir(d);
+}
+
 std::string joinPath(std::string base, const char* rest) {
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base + "/" + rest;
@@ -228,6 +252,7 @@ void FilePrefs::load() {
         report("no file given; values hold for this run only");
         return;
     }
+    removeStaleTemps(path_);
     // Non-blocking, so a named pipe in the file's place cannot hang the start.
     int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -336,7 +361,7 @@ void FilePrefs::parse(const std::string& text) {
                     problem(lineNo,
                             "value of " + entry.key +
                                 (error == Parse::OutOfRange ? " is beyond the 32-bit range: "
-                                                                 : " is not a whole number: ") +
+                                                            : " is not a whole number: ") +
                                 quoted(valueText) + "; read as missing, kept as it is");
                 }
                 lineOf[entry.key] = lines_.size();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <climits>
 #include <csignal>
@@ -332,6 +334,23 @@ TEST_F(FilePrefsTest, FailedRenameLeavesNoTemporaryFileAndIsRetried) {
     fs::remove_all(path_);
     prefs.setInt("SelStyle", 1); // same value, but the file does not hold it yet
     EXPECT_EQ(readFile(path_), kHeader + "SelStyle=1\n");
+}
+
+TEST_F(FilePrefsTest, OldTemporaryFilesOfAKilledWriterAreRemovedAtStart) {
+    writeFile(path_, kHeader + "SelStyle=2\n");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* name : {"prefs.txt.tmp-abc123", "prefs.txt.tmp-fresh1", "prefs.txt.tmp-x",
+                             "other.txt.tmp-abc123"})
+        writeFile(dir_ + "/" + name, "SelStyle=1\n");
+    for (const char* name : {"prefs.txt.tmp-abc123", "prefs.txt.tmp-x", "other.txt.tmp-abc123"})
+        fs::last_write_time(dir_ + "/" + name, old);
+
+    FilePrefs prefs(path_, sink());
+    EXPECT_EQ(prefs.getInt("SelStyle"), 2);
+    // Only an old file of this store's own temporary name goes; a fresh one may be another
+    // writer's, and other names are not ours.
+    EXPECT_EQ(entries(dir_), (std::vector<std::string>{"other.txt.tmp-abc123", "prefs.txt",
+                                                       "prefs.txt.tmp-fresh1", "prefs.txt.tmp-x"}));
 }
 
 TEST_F(FilePrefsTest, FolderThatCannotBeCreatedIsReported) {
