@@ -6,6 +6,7 @@
 // panel shows the result with Home, Again and Next.
 #include <string>
 
+#include "content/board_fit.h"
 #include "content/content.h"
 #include "content/ui_kit.h"
 #include "engine/core/runtime.h"
@@ -35,6 +36,13 @@ class Follow : public Component {
         if (Object* l = leader.get()) {
             object().setPosition(l->position() + offset);
             object().setRotation(l->rotation());
+            // Sees what the leader sees, so pictures stand where the tiles they belong to are.
+            auto* mine = object().get<Camera>();
+            auto* theirs = l->get<Camera>();
+            if (mine && theirs) {
+                mine->fieldOfView = theirs->fieldOfView;
+                mine->referenceAspect = theirs->referenceAspect;
+            }
         }
     }
 };
@@ -132,13 +140,15 @@ void build(Runtime& r) {
     pivot.localPosition = Vec3(0.0f, -0.25f, 0.4f);
     Object& camObj = r.create("Main Camera");
     auto& cam = camObj.add<Camera>();
-    // The largest level (37 columns, 20 rows) fits with room for the panel on top, and on a
-    // portrait screen across its width.
+    // Until the level is dealt: the largest level (37 columns, 20 rows) fits with room for the
+    // panel on top, and on a portrait screen across its width. BoardFit then fits the view to
+    // the level dealt.
     cam.fieldOfView = 26.0f;
     cam.referenceAspect = 1.25f;
     cam.cullingMask = ~(1u << kBonusLayer);
     cam.backgroundColor = Vec4(0.05f, 0.1f, 0.08f, 1.0f);
     camObj.add<game::CameraProc>().target = pivot.ref();
+    camObj.add<BoardFit>();
 
     Object& bonusCam = r.create("Bonus Camera");
     auto& bc = bonusCam.add<Camera>();

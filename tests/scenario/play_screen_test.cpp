@@ -352,6 +352,9 @@ TEST_F(PlayScreenTest, DragTurnsAndTiltsOnlyAfterHoldingAndPinchZooms) {
     // Two fingers: the first pass takes the reference distance, then 10 pixels apart more
     // send 1.5, half a pixel nothing.
     cams->got.clear();
+    // The drag's release may have picked a tile; the pinch must change no pick.
+    const int picked = MakeCube::SeledCount;
+    const std::string first = board().SeledName0;
     in.touchBegan(1, Vec2(300, 300));
     in.touchBegan(2, Vec2(400, 300));
     g.run(0.4f);
@@ -362,7 +365,8 @@ TEST_F(PlayScreenTest, DragTurnsAndTiltsOnlyAfterHoldingAndPinchZooms) {
     in.touchMoved(2, Vec2(410.5f, 300));
     g.step(1);
     EXPECT_EQ(count("CamZoom"), 1);
-    EXPECT_EQ(MakeCube::SeledCount, 0); // no pick with two fingers
+    EXPECT_EQ(MakeCube::SeledCount, picked); // no pick with two fingers
+    EXPECT_EQ(board().SeledName0, first);
 }
 
 TEST_F(PlayScreenTest, PageKeysZoomEvenBeforeTheGameRuns) {

@@ -1,0 +1,41 @@
+// The play camera's field of view fitted to the level on the table: small levels fill the
+// screen as well as large ones, in landscape and in portrait, between the panel along the top
+// and the buttons at the bottom.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace content {
+
+struct FitView {
+    float aspect = 1.0f;    // viewport width / height
+    float topMargin = 0.0f; // share of the height kept free at the top (the panel)
+    float bottomMargin = 0.0f;
+    float sideMargin = 0.02f;
+};
+
+// The vertical field of view (degrees) of a camera at `eye` looking along +z in which every
+// point lies inside the view less its margins; never narrower than `minDegrees` nor wider
+// than `maxDegrees`.
+float fitFieldOfView(const std::vector<engine::Vec3>& points, engine::Vec3 eye, const FitView& view,
+                     float minDegrees, float maxDegrees);
+
+// On the play camera: fits its view to the tiles of the level when the level is dealt and
+// whenever the screen changes shape. Turning, tilting and zooming act on top of it.
+class BoardFit : public engine::Component {
+  public:
+    engine::Vec3 eye{0.0f, -0.25f, -9.0f}; // the rig's pose at level start
+
+    void onUpdate() override;
+
+  private:
+    const void* board_ = nullptr;
+    int tiles_ = -1;
+    bool settled_ = false;
+    int width_ = 0, height_ = 0;
+};
+
+} // namespace content

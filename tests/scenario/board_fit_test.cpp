@@ -1,0 +1,90 @@
+// The play camera's view fitted to the level: every tile on screen between the panel and the
+// buttons, and small levels as large as the screen allows, in both screen shapes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "game/board/make_cube.h"
+#include "game/menu/menu_script.h"
+#include "game/play/play_script.h"
+#include "game/startup/start_script.h"
+#include "harness/game_harness.h"
+
+using engine::Vec3;
+using game::MakeCube;
+using testing_harness::GameHarness;
+
+namespace {
+
+struct Case {
+    int level;
+    int width, height;
+};
+
+class BoardFitTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BoardFitTest, EveryTileIsOnScreenAndTheLevelFillsIt) {
+    const Case c = GetParam();
+    GameHarness g(7, c.width, c.height);
+    game::MenuScript::SelLevelC = c.level;
+    game::StartScript::ResetFlags();
+    MakeCube::ShowHintTime = MakeCube::BusyTime = 0.0f;
+    g.boot("MainGame");
+    g.step(1);
+    auto* play = g.find("GameManager")->get<game::PlayScript>();
+    for (int i = 0; i < 600 && !play->EnableTouchFlag; ++i) g.step(1);
+    ASSERT_TRUE(play->EnableTouchFlag);
+
+    // Checked as dealt, then after the screen turns the other way mid-game.
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn ? "turned" : "as dealt");
+        const int width = g.rt.screen().width, height = g.rt.screen().height;
+        const auto* cam = g.find("Main Camera")->get<engine::Camera>();
+        const auto& board = *g.find("Scripts")->get<MakeCube>();
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (int k = 1; k <= MakeCube::CardDefAmount; ++k) {
+            const engine::Object* tile = board.childCubeObj[k].get();
+            ASSERT_NE(tile, nullptr);
+            for (float dx : {-1.0f, 1.0f})
+                for (float dy : {-1.0f, 1.0f}) {
+                    const Vec3 corner =
+                        tile->position() + Vec3(dx * board.MasterStepX, dy * board.MasterStepY, 0);
+                    const Vec3 s = cam->worldToScreenPoint(corner);
+                    x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
+                    y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
+                }
+        }
+        const float top = g.find("ControlPanel/Title")->get<engine::UiRect>()->screenRect().y;
+        EXPECT_GE(x0, 0.0f);
+        EXPECT_LE(x1, width);
+        EXPECT_LE(y1, top) << "under the panel along the top";
+        EXPECT_GE(y0, 0.0f);
+        // Filled: across most of the width, or most of the height between the panel and the
+        // bottom, or tiles at their largest.
+        const bool wide = (x1 - x0) > 0.85f * width;
+        const bool tall = (y1 - y0) > 0.7f * top;
+        const float tilePx = cam->worldToScreenPoint(Vec3(0, board.MasterStepY, 0)).y -
+                             cam->worldToScreenPoint(Vec3(0, -board.MasterStepY, 0)).y;
+        const bool largest = tilePx > 0.2f * std::min(width, height);
+        EXPECT_TRUE(wide || tall || largest) << "board " << (x1 - x0) << " x " << (y1 - y0)
+                                             << " px, a tile " << tilePx << " px high";
+        g.rt.screen().width = height;
+        g.rt.screen().height = width;
+        g.step(2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BoardFitTest,
+                         ::testing::Values(Case{0, 1280, 720}, Case{0, 390, 844},
+                                           Case{30, 390, 844}, Case{211, 1280, 720},
+                                           Case{211, 390, 844}, Case{85, 844, 390}),
+                         [](const auto& info) {
+                             return "level" + std::to_string(info.param.level) + "_" +
+                                    std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+} // namespace
