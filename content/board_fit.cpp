@@ -70,7 +70,9 @@ float fitFieldOfView(const std::vector<Vec3>& points, Vec3 eye, const FitView& v
 
 void BoardFit::onUpdate() {
     Runtime& rt = runtime();
-    Object* scripts = rt.find("Scripts");
+    if (!scripts_.get())
+        if (Object* o = rt.find("Scripts")) scripts_ = o->ref();
+    Object* scripts = scripts_.get();
     auto* board = scripts ? scripts->get<game::MakeCube>() : nullptr;
     auto* cam = object().get<Camera>();
     if (!board || !cam) return;

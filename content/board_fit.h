@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/math/math.h"
 
 namespace content {
@@ -32,6 +33,7 @@ class BoardFit : public engine::Component {
     void onUpdate() override;
 
   private:
+    engine::ObjectRef scripts_;
     const void* board_ = nullptr;
     int tiles_ = -1;
     bool settled_ = false;
