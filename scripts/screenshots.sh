@@ -36,3 +36,7 @@ for style in 0 1 2; do
       --autoplay 12 --pairs 6 --seed 3
   done
 done
+shot game 1280x720 "SelBackground=1" -- --autoplay 85 --pairs 10 --seed 5
+shot game_portrait 390x844 -- --autoplay 30 --pairs 4 --seed 3
+shot hint 1280x720 "SelStyle=1" -- --autoplay 40 --pairs 3 --hint --seed 3
+shot start_animation 1280x720 "SelStyle=2" "SelBackground=3" -- --scene MainGame --frames 40
