@@ -4,6 +4,8 @@
 // each picture appears where its pair was. The control panel runs along the top with the Home
 // and Hint buttons in the lower corners, clear of the board in either orientation; the final
 // panel shows the result with Home, Again and Next.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/board_fit.h"
@@ -186,14 +188,48 @@ void build(Runtime& r) {
     play.skin.fontSize = 26.0f;
 }
 
-// A bonus picture: a billboard on the bonus layer.
+// Keeps a bonus picture whole on screen: the picture object stands where the pair was, and
+// its drawn quad (a child) slides sideways, and shrinks on a narrow screen, so that a pair at
+// the edge of the board does not cut its picture off.
+class KeepInView : public Component {
+  public:
+    Vec2 size{2.2f, 0.66f}; // world units, when the screen has room
+
+    void onGui() override {
+        Object* parent = object().parent();
+        Object* camObj = runtime().find("Bonus Camera");
+        auto* cam = camObj ? camObj->get<Camera>() : nullptr;
+        auto* sprite = object().get<SpriteRenderer>();
+        if (!parent || !cam || !sprite) return;
+        const Vec3 at = parent->position();
+        const Vec3 s = cam->worldToScreenPoint(at);
+        const Camera::PixelRect view = cam->pixelRect();
+        if (s.z <= 0.01f || view.h <= 0.0f) return;
+        const float perUnit =
+            view.h / (2.0f * s.z * std::tan(glm::radians(cam->effectiveFieldOfView()) * 0.5f));
+        const float margin = 0.02f * view.w;
+        const float scale = std::min(1.0f, (view.w - 2.0f * margin) / (size.x * perUnit));
+        sprite->size = size * scale;
+        const float half = 0.5f * size.x * scale * perUnit;
+        const float want = std::clamp(s.x, view.x + margin + half, view.x + view.w - margin - half);
+        // The camera's right in the world, as the screen sees it.
+        Vec3 right = camObj->right();
+        if (cam->worldToScreenPoint(at + right * 0.1f).x < s.x) right = -right;
+        object().setPosition(at + right * ((want - s.x) / perUnit));
+    }
+};
+
+// A bonus picture: a billboard on the bonus layer, drawn by a child kept on screen.
 Object& bonusPicture(Runtime& r, const std::string& path) {
     Object& o = r.create(path.substr(path.find('/') + 1));
     o.layer = kBonusLayer;
-    auto& s = o.add<SpriteRenderer>();
+    Object& quad = r.create("Picture", &o);
+    quad.layer = kBonusLayer;
+    auto& s = quad.add<SpriteRenderer>();
     s.picture = r.resources().loadPicture(path);
     s.size = Vec2(2.2f, 0.66f);
     s.sortingOrder = 10;
+    quad.add<KeepInView>().size = s.size;
     return o;
 }
 

@@ -1,11 +1,12 @@
-// The play camera's view fitted to the level: every tile on screen between the panel and the
-// buttons, and small levels as large as the screen allows, in both screen shapes.
+// The play view fitted to the level: every tile on screen between the panel and the buttons,
+// small levels as large as the screen allows, in both screen shapes; bonus pictures kept whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/ui/canvas.h"
 #include "game/board/make_cube.h"
 #include "game/menu/menu_script.h"
@@ -86,5 +87,35 @@ INSTANTIATE_TEST_SUITE_P(Levels, BoardFitTest,
                                     std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
                          });
+
+TEST(BonusPictureTest, APictureEarnedAtTheEdgeOfThePortraitBoardStaysOnScreen) {
+    GameHarness g(7, 390, 844);
+    game::MenuScript::SelLevelC = 30;
+    game::StartScript::ResetFlags();
+    MakeCube::ShowHintTime = MakeCube::BusyTime = 0.0f;
+    g.boot("MainGame");
+    g.step(1);
+    auto* play = g.find("GameManager")->get<game::PlayScript>();
+    for (int i = 0; i < 600 && !play->EnableTouchFlag; ++i) g.step(1);
+    ASSERT_TRUE(play->EnableTouchFlag);
+    // Earned at the leftmost tile.
+    const auto& board = *g.find("Scripts")->get<MakeCube>();
+    Vec3 left(1e9f);
+    for (int k = 1; k <= MakeCube::CardDefAmount; ++k)
+        if (const engine::Object* t = board.childCubeObj[k].get())
+            if (t->position().x < left.x) left = t->position();
+    game::PlayScript::BonusScoreOrgPos = Vec3(left.x, left.y, -0.3f);
+    game::PlayScript::BonusScoreValueFlag = 3;
+    g.step(2);
+    const engine::Object* quad = g.find("pb_combox3/Picture");
+    ASSERT_NE(quad, nullptr);
+    const engine::Object* camObj = g.find("Bonus Camera");
+    const auto* cam = camObj->get<engine::Camera>();
+    const Vec3 half = camObj->right() * (0.5f * quad->get<engine::SpriteRenderer>()->size.x);
+    const float e1 = cam->worldToScreenPoint(quad->position() + half).x;
+    const float e2 = cam->worldToScreenPoint(quad->position() - half).x;
+    EXPECT_GE(std::min(e1, e2), 0.0f);
+    EXPECT_LE(std::max(e1, e2), 390.0f);
+}
 
 } // namespace
