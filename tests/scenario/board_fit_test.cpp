@@ -25,19 +25,24 @@ struct Case {
     int width, height;
 };
 
-class BoardFitTest : public ::testing::TestWithParam<Case> {};
-
-TEST_P(BoardFitTest, EveryTileIsOnScreenAndTheLevelFillsIt) {
-    const Case c = GetParam();
-    GameHarness g(7, c.width, c.height);
-    game::MenuScript::SelLevelC = c.level;
+// Opens the level and runs until its start animation is over and it takes taps.
+bool playLevel(GameHarness& g, int level) {
+    game::MenuScript::SelLevelC = level;
     game::StartScript::ResetFlags();
     MakeCube::ShowHintTime = MakeCube::BusyTime = 0.0f;
     g.boot("MainGame");
     g.step(1);
     auto* play = g.find("GameManager")->get<game::PlayScript>();
     for (int i = 0; i < 600 && !play->EnableTouchFlag; ++i) g.step(1);
-    ASSERT_TRUE(play->EnableTouchFlag);
+    return play->EnableTouchFlag;
+}
+
+class BoardFitTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BoardFitTest, EveryTileIsOnScreenAndTheLevelFillsIt) {
+    const Case c = GetParam();
+    GameHarness g(7, c.width, c.height);
+    ASSERT_TRUE(playLevel(g, c.level));
 
     // Checked as dealt, then after the screen turns the other way mid-game.
     for (int turn = 0; turn < 2; ++turn) {
@@ -90,14 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, BoardFitTest,
 
 TEST(BonusPictureTest, APictureEarnedAtTheEdgeOfThePortraitBoardStaysOnScreen) {
     GameHarness g(7, 390, 844);
-    game::MenuScript::SelLevelC = 30;
-    game::StartScript::ResetFlags();
-    MakeCube::ShowHintTime = MakeCube::BusyTime = 0.0f;
-    g.boot("MainGame");
-    g.step(1);
-    auto* play = g.find("GameManager")->get<game::PlayScript>();
-    for (int i = 0; i < 600 && !play->EnableTouchFlag; ++i) g.step(1);
-    ASSERT_TRUE(play->EnableTouchFlag);
+    ASSERT_TRUE(playLevel(g, 30));
     // Earned at the leftmost tile.
     const auto& board = *g.find("Scripts")->get<MakeCube>();
     Vec3 left(1e9f);
