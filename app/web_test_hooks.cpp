@@ -2,6 +2,7 @@
 // between frames and changes nothing.
 #include "app/web_test_hooks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -213,7 +214,8 @@ std::string pairJson(engine::Runtime& rt, const View& view, game::MakeCube& boar
     return "null";
 }
 
-std::string playJson(engine::Runtime& rt, const View& view) {
+// The play screen's state; the free pair (the costliest part) only when `withPair`.
+std::string playJson(engine::Runtime& rt, const View& view, bool withPair) {
     engine::Object* manager = rt.find("GameManager");
     engine::Object* scripts = rt.find("Scripts");
     auto* play = manager ? manager->get<game::PlayScript>() : nullptr;
@@ -228,19 +230,41 @@ std::string playJson(engine::Runtime& rt, const View& view) {
     // Removed tiles fly towards the viewer for about a second, and a tap that meets one on its
     // way picks nothing (the board takes only tile names).
     int flying = 0;
+    float flightLeft = 0.0f;
     for (size_t s = 0; s < board->childPreRemovedCubeIdx.size(); ++s)
-        flying += board->childPreRemovedCubeIdx[s] > 0 && board->childPreRemovedCubeTime[s] > 0.0f;
+        if (board->childPreRemovedCubeIdx[s] > 0 && board->childPreRemovedCubeTime[s] > 0.0f) {
+            ++flying;
+            flightLeft = std::max(flightLeft, board->childPreRemovedCubeTime[s]);
+        }
+    // The clock as the head-up display counts it: game seconds since the clock started.
+    const float elapsed = play->StartRunFlag ? rt.time().time - play->StartRunTime : 0.0f;
+    engine::Object* camera = play->CamManager.get();
+    const engine::Vec3 cameraAt = camera ? camera->position() : engine::Vec3(0.0f);
     std::ostringstream out;
     out << "{\"level\":" << play->SelLevel0
         << ",\"input\":" << (play->EnableTouchFlag ? "true" : "false")
         << ",\"over\":" << play->GameOverType << ",\"busy\":" << (busy ? "true" : "false")
         << ",\"moving\":" << (board->MoveTime > 0.0f ? "true" : "false") << ",\"flying\":" << flying
-        << ",\"canPick\":" << (canPick ? "true" : "false")
+        << ",\"flightLeft\":" << flightLeft << ",\"canPick\":" << (canPick ? "true" : "false")
         << ",\"final\":" << (finalPanel && finalPanel->activeInHierarchy() ? "true" : "false")
         << ",\"touches\":" << rt.input().touchCount() << ",\"tiles\":" << MakeCube::CardAmount
         << ",\"score\":" << game::PlayScript::CurrentScore
         << ",\"selected\":" << (selected.empty() ? "null" : quoted(selected))
-        << ",\"pair\":" << pairJson(rt, view, *board, *play, selected) << "}";
+        << ",\"hints\":" << game::PlayScript::HintCount
+        << ",\"hintShown\":" << MakeCube::ShowHintTime << ",\"elapsed\":" << elapsed
+        << ",\"clock\":" << quoted(play->FinalTimeFormatted) << ",\"camera\":[" << cameraAt.x << ","
+        << cameraAt.y << "," << cameraAt.z << "]";
+    if (withPair) out << ",\"pair\":" << pairJson(rt, view, *board, *play, selected);
+    out << "}";
+    return out.str();
+}
+
+// The fields that open both answers: the scene, the frame and its time.
+std::string frameJson(engine::Runtime& rt, const View& view) {
+    std::ostringstream out;
+    out << "{\"scene\":" << quoted(rt.sceneName()) << ",\"frame\":" << rt.time().frameCount
+        << ",\"time\":" << rt.time().time << ",\"delta\":" << rt.time().deltaTime
+        << ",\"view\":{\"width\":" << view.cssWidth << ",\"height\":" << view.cssHeight << "}";
     return out.str();
 }
 
@@ -254,16 +278,22 @@ void installTestHooks(engine::Runtime& rt, std::string canvasSelector) {
 
 } // namespace app
 
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ts_test_frame() {
+    static std::string answer;
+    engine::Runtime* rt = app::g_rt;
+    if (!rt) return "null";
+    const app::View view = app::currentView(*rt);
+    answer = app::frameJson(*rt, view) + ",\"play\":" + app::playJson(*rt, view, false) + "}";
+    return answer.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ts_test_query(const char* paths) {
     static std::string answer;
     engine::Runtime* rt = app::g_rt;
     if (!rt) return "null";
     const app::View view = app::currentView(*rt);
     std::ostringstream out;
-    out << "{\"scene\":" << app::quoted(rt->sceneName()) << ",\"frame\":" << rt->time().frameCount
-        << ",\"time\":" << rt->time().time << ",\"view\":{\"width\":" << view.cssWidth
-        << ",\"height\":" << view.cssHeight << "}"
-        << ",\"objects\":{";
+    out << app::frameJson(*rt, view) << ",\"objects\":{";
     std::istringstream lines(paths ? paths : "");
     bool first = true;
     for (std::string path; std::getline(lines, path);) {
@@ -271,7 +301,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ts_test_query(const char* paths) {
         out << (first ? "" : ",") << app::quoted(path) << ":" << app::objectJson(*rt, view, path);
         first = false;
     }
-    out << "},\"play\":" << app::playJson(*rt, view) << "}";
+    out << "},\"play\":" << app::playJson(*rt, view, true) << "}";
     answer = out.str();
     return answer.c_str();
 }

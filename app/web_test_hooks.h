@@ -5,7 +5,7 @@
 // with the paths of the UI objects it wants to know about (one per line, as Runtime::find takes
 // them) and gets, in CSS pixels of the page with y down (the points page.touchscreen.tap wants):
 //
-//   { "scene": "MainGame", "frame": 812, "time": game seconds,
+//   { "scene": "MainGame", "frame": 812, "time": game seconds, "delta": the last frame's seconds,
 //     "view": { "width": 844, "height": 390 },
 //     "objects": { "<path>": null when not found (or inactive), else
 //                  { "rect": [left, top, right, bottom], "centre": [x, y],
@@ -21,14 +21,22 @@
 //               tiles to their cells, "flying": removed tiles still flying towards the viewer
 //               (a tap whose ray meets one picks nothing), "canPick": the next tap would pick,
 //               "final": the final panel is shown, "touches": fingers down,
+//               "flightLeft": seconds left of the longest of those flights,
 //               "tiles": tiles left, "score": n,
 //               "selected": name of the highlighted first pick or null,
+//               "hints": hints left, "hintShown": seconds left of the hint markers,
+//               "elapsed": game seconds since the clock started (0 before), "clock": the
+//               clock text shown,
+//               "camera": [x, y, z] of the play camera in the world,
 //               "pair": null when no free pair can be tapped, else two
 //                       { "name": "MJ:..", "cell": [x, y, z], "x": .., "y": .. } with the same
 //                       face (the cell is where the board's grids hold the tile): the points
 //                       are whole CSS pixels whose picking ray hits that very tile and no
 //                       button; when a first pick is highlighted and has a free partner, the
 //                       pair is [that pick, its partner] } }
+//
+// Module.ccall("ts_test_frame", "string", [], []) answers the same without "objects" and without
+// "pair": cheap enough to be asked after every animation frame.
 #pragma once
 
 #include <string>

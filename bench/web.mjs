@@ -20,13 +20,11 @@
 // Frame times: an init script wraps requestAnimationFrame and times every callback with
 // performance.now() (under throttling that is the slowed-down wall time, as on a slower CPU),
 // and counts the WebGL draw calls issued inside it. Writes one JSON object to --out.
-import { promises as fs, constants as fsConstants } from "node:fs";
+import { promises as fs } from "node:fs";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
 
-import { chromium } from "playwright-core";
-
-import { startServer } from "../scripts/serve.mjs";
+import { launchChromium, openPage as openRecordedPage, serve } from "../tests/e2e/browser.mjs";
 
 function parseArgs(argv) {
   const args = { site: null, route: null, out: null, viewport: "844x390", loads: 5, seconds: 10 };
@@ -49,20 +47,6 @@ function parseArgs(argv) {
   args.width = Number(m[1]);
   args.height = Number(m[2]);
   return args;
-}
-
-async function findChromium() {
-  if (process.env.TS_CHROMIUM) return process.env.TS_CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      const file = path.join(dir, name);
-      try {
-        await fs.access(file, fsConstants.X_OK);
-        return file;
-      } catch {}
-    }
-  }
-  throw new Error("no chromium on PATH");
 }
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -136,21 +120,13 @@ function pageProbe() {
 }
 
 async function openPage(browser, args, { throttle = 1, probe = false } = {}) {
-  const context = await browser.newContext({
+  const { context, page, record } = await openRecordedPage(browser, {
     viewport: { width: args.width, height: args.height },
     deviceScaleFactor: 1,
     isMobile: true,
     hasTouch: true,
     locale: "en-US",
   });
-  const page = await context.newPage();
-  const record = { errors: [], lines: [] };
-  page.on("pageerror", (e) => record.errors.push(`page error: ${e.message}`));
-  page.on("console", (m) => {
-    record.lines.push(m.text());
-    if (m.type() === "error") record.errors.push(`console error: ${m.text()}`);
-  });
-  page.on("requestfailed", (r) => record.errors.push(`request failed: ${r.url()}`));
   if (probe) await page.addInitScript(pageProbe);
   const cdp = await context.newCDPSession(page);
   if (throttle !== 1) await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
@@ -327,22 +303,9 @@ async function main() {
   const route = parseRoute(await fs.readFile(args.route, "utf8"), args.height);
   const result = { download: await downloadSize(args.site) };
 
-  const executablePath = await findChromium();
-  const flags = [
-    "--headless",
-    "--enable-unsafe-swiftshader",
-    "--use-angle=swiftshader",
-    "--disable-gpu-vsync",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--disable-quic",
-    "--no-first-run",
-  ];
-  if (process.getuid?.() === 0) flags.push("--no-sandbox");
-  const server = await startServer({ root: args.site, port: 0, hosts: ["127.0.0.1"] });
-  const base = `http://127.0.0.1:${server.port}`;
-  const browser = await chromium.launch({ executablePath, headless: true, args: flags });
+  const server = await serve(args.site);
+  const { base } = server;
+  const { browser } = await launchChromium();
   try {
     result.chromium = browser.version();
     const step = async (name, fn) => {

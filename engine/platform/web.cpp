@@ -60,7 +60,9 @@ struct WebPage::Events {
             }
         }
         // Kept from the browser: no scrolling, zooming, long-press menu or emulated mouse events.
-        return EM_TRUE;
+        // A touchcancel cannot be kept (it is never cancelable, and Chromium logs an error
+        // for every attempt).
+        return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
     }
 
     static EM_BOOL mouse(int type, const EmscriptenMouseEvent* e, void* user) {

@@ -15,14 +15,16 @@
 // the installed version by a new one.
 //
 // Screenshots of every step go to --out (default test-results/e2e).
-import { promises as fs, constants as fsConstants } from "node:fs";
+import { promises as fs } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { chromium } from "playwright-core";
-
-import { startServer } from "../../scripts/serve.mjs";
+import {
+  LANDSCAPE, PHONE, PORTRAIT, checkRunner, chromium, expect, launchChromium, noErrors, openPage, serve, sleep,
+  waitForFrames,
+} from "./browser.mjs";
+import { playToTheEnd, query, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "..", "..");
@@ -42,26 +44,7 @@ function parseArgs(argv) {
   return args;
 }
 
-// The browser: $TS_CHROMIUM, else the first chromium on PATH.
-async function findChromium() {
-  if (process.env.TS_CHROMIUM) return process.env.TS_CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      const file = path.join(dir, name);
-      try {
-        await fs.access(file, fsConstants.X_OK);
-        return file;
-      } catch {}
-    }
-  }
-  throw new Error("no chromium on PATH (apt-get install chromium, or set TS_CHROMIUM)");
-}
-
-const PHONE = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const SCREENS = {
-  landscape: { width: 844, height: 390 },
-  portrait: { width: 390, height: 844 },
-};
+const SCREENS = { landscape: LANDSCAPE, portrait: PORTRAIT };
 
 // What each orientation plays: a style and a background, a way through the pages of the level
 // list to a small level, and the slot that shows it.
@@ -79,103 +62,6 @@ const PLANS = {
     slot: 6, // page 25, sixth slot: level 155, 82 tiles
   },
 };
-
-let passed = 0;
-let failed = 0;
-async function check(name, fn) {
-  const started = Date.now();
-  try {
-    await fn();
-    ++passed;
-    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  } catch (e) {
-    ++failed;
-    console.log(`FAIL ${name}: ${e.stack || e.message}`);
-  }
-}
-
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// A page that records its errors and console lines.
-async function openPage(browser, contextOptions) {
-  const context = await browser.newContext(contextOptions);
-  const page = await context.newPage();
-  const record = { errors: [], lines: [] };
-  page.on("pageerror", (e) => record.errors.push(`page error: ${e.message}`));
-  page.on("console", (m) => {
-    record.lines.push(m.text());
-    if (m.type() === "error") record.errors.push(`console error: ${m.text()}`);
-  });
-  page.on("requestfailed", (r) => record.errors.push(`request failed: ${r.url()} (${r.failure()?.errorText})`));
-  return { context, page, record };
-}
-
-function noErrors(record) {
-  expect(record.errors.length === 0, record.errors.join("; "));
-}
-
-// The test query: the scene, the named objects' rectangles and texts, the play screen's state.
-function query(page, paths = []) {
-  return page.evaluate(
-    (p) => JSON.parse(Module.ccall("ts_test_query", "string", ["string"], [p.join("\n")])),
-    paths,
-  );
-}
-
-// Polls the query until `test` returns something truthy; returns that.
-async function waitFor(page, paths, test, what, timeout = 20000) {
-  const end = Date.now() + timeout;
-  let last = null;
-  while (Date.now() < end) {
-    last = await query(page, paths);
-    const result = test(last);
-    if (result) return result;
-    await sleep(40);
-  }
-  throw new Error(`waited ${timeout} ms for ${what}; last answer: ${JSON.stringify(last).slice(0, 600)}`);
-}
-
-// Waits until `seconds` of game time have passed: the game's locks count game time, which runs
-// slower than the clock when frames are slow (a frame counts 0.1 s at most).
-async function waitGameTime(page, seconds) {
-  const from = (await query(page)).time;
-  await waitFor(page, [], (q) => q.time >= from + seconds, `${seconds} s of game time`, 30000);
-}
-
-async function waitForFrames(page, count, timeout = 20000) {
-  await page.waitForFunction((n) => window.Module && Module.tilestackFrames >= n, count, { timeout, polling: 20 });
-}
-
-async function waitForScene(page, scene, timeout = 20000) {
-  await waitFor(page, [], (q) => q.scene === scene, `scene ${scene}`, timeout);
-}
-
-// Taps the middle of a control, once a tap there reaches it (nothing drawn over it).
-async function tapObject(page, objectPath, timeout = 10000) {
-  let o;
-  try {
-    o = await waitFor(page, [objectPath], (q) => q.objects[objectPath]?.top && q.objects[objectPath],
-                      `${objectPath} to take taps`, timeout);
-  } catch (e) {
-    // Say why a player could not press it: gone, off the screen or under another control.
-    const q = await query(page, [objectPath]);
-    const seen = q.objects[objectPath];
-    if (!seen?.centre) throw e;
-    const [x, y] = seen.centre;
-    const probe = `@${x},${y}`;
-    const under = (await query(page, [probe])).objects[probe];
-    const where = x < 0 || y < 0 || x >= q.view.width || y >= q.view.height
-      ? `its centre ${x},${y} is off the ${q.view.width}x${q.view.height} screen`
-      : `a tap on its centre ${x},${y} reaches ${under?.ui ?? "no control"}`;
-    throw new Error(`${objectPath} cannot be tapped in ${q.scene}: ${where} (rect ${seen.rect.map(Math.round)})`);
-  }
-  await page.touchscreen.tap(o.centre[0], o.centre[1]);
-  return o;
-}
 
 const storage = (page, key) => page.evaluate((k) => localStorage.getItem(k), `tilestack:${key}`);
 
@@ -221,65 +107,6 @@ async function load(page, context, url, out, name) {
     expect(loading.widths[i] >= loading.widths[i - 1], `the bar went back: ${loading.widths.join(",")}`);
   await page.waitForFunction(() => document.getElementById("overlay").classList.contains("done"), null, { timeout: 5000 });
   return progress;
-}
-
-// Plays the open level to its end by tapping free pairs at the points the query gives.
-async function playToTheEnd(page, out, name) {
-  const start = await waitFor(page, [], (q) => q.play?.canPick && q.play, "input to open", 30000);
-  const tiles = start.tiles;
-  expect(tiles > 0 && tiles % 2 === 0, `${tiles} tiles`);
-  let taps = 0;
-  let pairs = 0;
-  let shotTaken = false;
-  let noPairSince = null; // game time since when no free pair could be tapped
-  const end = Date.now() + 300000;
-  while (Date.now() < end) {
-    const q = await query(page);
-    const p = q.play;
-    expect(p, `left the play screen (scene ${q.scene})`);
-    if (p.final) break;
-    // A removed tile flies towards the viewer for a second; a tap whose ray it crosses on the
-    // way picks nothing, so taps wait for the board to settle.
-    if (!p.canPick || !p.pair || p.flying > 0 || p.moving) {
-      // Right after a pair the board may be about to reshuffle or spread; a board whose free
-      // pairs no tap can reach for seconds on end is stuck for a player too.
-      if (p.canPick && !p.busy && !p.flying && !p.moving) noPairSince ??= q.time;
-      else noPairSince = null;
-      expect(noPairSince === null || q.time - noPairSince < 4,
-             `no free pair that a tap reaches for 4 s with ${p.tiles} tiles left`);
-      await sleep(40);
-      continue;
-    }
-    noPairSince = null;
-    // Tap the first of the pair, or its partner when the first is already highlighted.
-    const target = p.selected === p.pair[0].name ? p.pair[1] : p.pair[0];
-    const picked = (a) => a.play && (a.play.tiles !== p.tiles || a.play.selected !== p.selected || a.play.final) && a.play;
-    await page.touchscreen.tap(target.x, target.y);
-    ++taps;
-    let after;
-    try {
-      after = await waitFor(page, [], picked, "a pick", 4000);
-    } catch {
-      const probe = `@${target.x},${target.y}`;
-      const now = await query(page, [probe]);
-      throw new Error(`the tap on ${target.name} (cell ${target.cell}) at ${target.x},${target.y} picked nothing; ` +
-                      `a tap there now reaches ${JSON.stringify(now.objects[probe])}; before: ${JSON.stringify(p)}; now: ${JSON.stringify(now.play)}`);
-    }
-    if (after.tiles < p.tiles) {
-      expect(after.tiles === p.tiles - 2, `${p.tiles} tiles became ${after.tiles}`);
-      ++pairs;
-      if (!shotTaken && after.tiles <= tiles / 2) {
-        await page.screenshot({ path: path.join(out, `${name}-08-playing.png`) });
-        shotTaken = true;
-      }
-    }
-  }
-  const last = await waitFor(page, ["Panel/Canvas/FinalPanel/FinalText", "Panel/Canvas/FinalPanel/Pbf_Next"],
-                             (q) => q.play?.final && q.objects["Panel/Canvas/FinalPanel/Pbf_Next"]?.top && q,
-                             "the final panel", 10000);
-  expect(last.play.tiles === 0 && last.play.over === 2, `final panel with ${last.play.tiles} tiles left`);
-  expect(pairs === tiles / 2, `${pairs} pairs removed of ${tiles} tiles`);
-  return { tiles, taps, pairs, score: last.play.score, finalText: last.objects["Panel/Canvas/FinalPanel/FinalText"]?.text };
 }
 
 const styleMarker = "UIPanel/StyleGroup/PBS_SelectImg";
@@ -361,7 +188,7 @@ async function playThrough(browser, base, out, name) {
 
     // The game, by taps, to the final panel.
     const started = Date.now();
-    const game = await playToTheEnd(page, out, name);
+    const game = await playToTheEnd(page, path.join(out, `${name}-08-playing.png`));
     console.log(`     level ${level}: ${game.pairs} pairs by ${game.taps} taps in ${((Date.now() - started) / 1000).toFixed(1)} s, score ${game.score}`);
     expect(game.finalText === String(game.score), `the final panel says ${game.finalText}, the score is ${game.score}`);
     await waitForFrames(page, (await page.evaluate(() => Module.tilestackFrames)) + 20);
@@ -474,8 +301,8 @@ const cacheNames = (page) => page.evaluate(() => caches.keys());
 async function checkUpdate(browser, site, out) {
   const copy = await fs.mkdtemp(path.join(os.tmpdir(), "tilestack-site-"));
   await fs.cp(site, copy, { recursive: true });
-  const server = await startServer({ root: copy, port: 0, hosts: ["127.0.0.1"] });
-  const base = `http://127.0.0.1:${server.port}`;
+  const server = await serve(copy);
+  const { base } = server;
   const { context, page, record } = await openPage(browser, { viewport: SCREENS.landscape, ...PHONE });
   try {
     const swText = await fs.readFile(path.join(copy, "sw.js"), "utf8");
@@ -540,32 +367,16 @@ async function main() {
       throw new Error(`${path.join(site, file)} is missing: build the target tilestack of ${args.build}`);
     }
   }
-  const js = await fs.readFile(path.join(site, "tilestack.js"), "utf8");
-  if (!js.includes("_ts_test_query")) throw new Error(`${args.build} has no test query: configure it with -DTS_TEST_HOOKS=ON`);
+  await requireTestBuild(site);
   await fs.mkdir(args.out, { recursive: true });
 
-  const executablePath = await findChromium();
-  const flags = [
-    "--headless",
-    "--enable-unsafe-swiftshader",
-    "--use-angle=swiftshader",
-    "--disable-gpu-vsync",
-    // The machine's network is closed: no background connections, updates or sync.
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--disable-quic",
-    "--no-first-run",
-  ];
-  if (process.getuid?.() === 0) flags.push("--no-sandbox");
-
-  const server = await startServer({ root: site, port: 0, hosts: ["127.0.0.1"] });
-  const base = `http://127.0.0.1:${server.port}`;
-  const launch = { executablePath, headless: true, args: flags };
-  const browser = await chromium.launch(launch);
+  const server = await serve(site);
+  const { base } = server;
+  const { browser, launch } = await launchChromium();
+  const { check, summary } = checkRunner();
   const wanted = (name) => !args.only || args.only === name;
   try {
-    console.log(`Chromium ${browser.version()} (${executablePath}), ${base}`);
+    console.log(`Chromium ${browser.version()} (${launch.executablePath}), ${base}`);
     for (const name of ["landscape", "portrait"])
       if (wanted(name))
         await check(`a game on a phone in ${name}: menu, list, a level by taps, records after a reload, offline`,
@@ -579,8 +390,7 @@ async function main() {
     await server.close();
   }
   console.log(`Screenshots: ${args.out}`);
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 && passed > 0 ? 0 : 1);
+  process.exit(summary() ? 0 : 1);
 }
 
 main().catch((e) => {

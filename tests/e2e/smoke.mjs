@@ -13,14 +13,16 @@
 //   - opens the page in a browser without WebGL2 and checks the message,
 // with no page errors anywhere. It prints the gzip download size of the site and the time from
 // navigation to the first frame. Screenshots go to --out (default <build>/e2e).
-import { promises as fs, constants as fsConstants } from "node:fs";
+import { promises as fs } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { gzipSync, inflateSync } from "node:zlib";
+import { gzipSync } from "node:zlib";
 
-import { chromium } from "playwright-core";
-
-import { startServer } from "../../scripts/serve.mjs";
+import {
+  LANDSCAPE, PHONE, PORTRAIT, checkRunner, expect, frames, launchChromium, noErrors, openPage, serve,
+  waitForFrames, waitForLine,
+} from "./browser.mjs";
+import { pngIsFlat } from "./png.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "..", "..");
@@ -34,128 +36,6 @@ function parseArgs(argv) {
   }
   args.out ??= path.join(args.build, "e2e");
   return args;
-}
-
-// The browser: $TS_CHROMIUM, else the first chromium on PATH.
-async function findChromium() {
-  if (process.env.TS_CHROMIUM) return process.env.TS_CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      const file = path.join(dir, name);
-      try {
-        await fs.access(file, fsConstants.X_OK);
-        return file;
-      } catch {}
-    }
-  }
-  throw new Error("no chromium on PATH (apt-get install chromium, or set TS_CHROMIUM)");
-}
-
-const PORTRAIT = { width: 390, height: 844 };
-const LANDSCAPE = { width: 844, height: 390 };
-const PHONE = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-
-let passed = 0;
-let failed = 0;
-async function check(name, fn) {
-  try {
-    await fn();
-    ++passed;
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    ++failed;
-    console.log(`FAIL ${name}: ${e.message}`);
-  }
-}
-
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-// A page that records its errors, console lines and requests.
-async function openPage(browser, contextOptions) {
-  const context = await browser.newContext(contextOptions);
-  const page = await context.newPage();
-  const record = { errors: [], lines: [], requests: [] };
-  page.on("pageerror", (e) => record.errors.push(`page error: ${e.message}`));
-  page.on("console", (m) => {
-    record.lines.push(m.text());
-    if (m.type() === "error") record.errors.push(`console error: ${m.text()}`);
-  });
-  page.on("requestfailed", (r) => record.errors.push(`request failed: ${r.url()}`));
-  page.on("request", (r) => record.requests.push(new URL(r.url()).pathname));
-  return { context, page, record };
-}
-
-function noErrors(record) {
-  expect(record.errors.length === 0, record.errors.join("; "));
-}
-
-async function waitForLine(record, text, timeout = 10000) {
-  const end = Date.now() + timeout;
-  while (Date.now() < end) {
-    if (record.lines.some((l) => l.includes(text))) return;
-    await new Promise((r) => setTimeout(r, 25));
-  }
-  throw new Error(`no console line "${text}" within ${timeout} ms`);
-}
-
-// Whether a PNG screenshot (8-bit RGB or RGBA, not interlaced, as Chromium writes them) is one
-// flat colour: a canvas that draws nothing but its clear colour.
-function pngIsFlat(png) {
-  let at = 8;
-  let width = 0, height = 0, channels = 0;
-  const data = [];
-  while (at < png.length) {
-    const length = png.readUInt32BE(at);
-    const type = png.toString("latin1", at + 4, at + 8);
-    const body = png.subarray(at + 8, at + 8 + length);
-    if (type === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      channels = { 2: 3, 6: 4 }[body[9]];
-      expect(body[8] === 8 && channels && body[12] === 0, "unexpected PNG format");
-    } else if (type === "IDAT") {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  let previous = Buffer.alloc(stride);
-  const first = [];
-  for (let r = 0; r < height; ++r) {
-    const filter = raw[r * (stride + 1)];
-    const row = Buffer.from(raw.subarray(r * (stride + 1) + 1, (r + 1) * (stride + 1)));
-    for (let i = 0; i < stride; ++i) {
-      const left = i >= channels ? row[i - channels] : 0;
-      const up = previous[i];
-      const upLeft = i >= channels ? previous[i - channels] : 0;
-      let add = 0;
-      if (filter === 1) add = left;
-      else if (filter === 2) add = up;
-      else if (filter === 3) add = (left + up) >> 1;
-      else if (filter === 4) {
-        const p = left + up - upLeft;
-        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
-        add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
-      }
-      row[i] = (row[i] + add) & 255;
-      if (r === 0 && i < channels) first.push(row[i]);
-      else if (row[i] !== first[i % channels]) return false;
-    }
-    previous = row;
-  }
-  return true;
-}
-
-const frames = (page) => page.evaluate(() => (window.Module && Module.tilestackFrames) || 0);
-
-async function waitForFrames(page, count, timeout = 20000) {
-  await page.waitForFunction((n) => window.Module && Module.tilestackFrames >= n, count, {
-    timeout,
-    polling: 20,
-  });
 }
 
 // Touch gestures through the DevTools protocol, as a touch screen would send them.
@@ -343,27 +223,13 @@ async function main() {
   }
   await fs.mkdir(args.out, { recursive: true });
 
-  const executablePath = await findChromium();
-  const flags = [
-    "--headless",
-    "--enable-unsafe-swiftshader",
-    "--use-angle=swiftshader",
-    "--disable-gpu-vsync",
-    // The machine's network is closed: no background connections, updates or sync.
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--disable-quic",
-    "--no-first-run",
-  ];
-  if (process.getuid?.() === 0) flags.push("--no-sandbox");
-
-  const server = await startServer({ root: args.build, port: 0, hosts: ["127.0.0.1"] });
-  const base = `http://127.0.0.1:${server.port}`;
-  const browser = await chromium.launch({ executablePath, headless: true, args: flags });
+  const server = await serve(args.build);
+  const { base } = server;
+  const { browser, launch } = await launchChromium();
+  const { check, summary } = checkRunner();
   const result = {};
   try {
-    console.log(`Chromium ${browser.version()} (${executablePath}), ${base}`);
+    console.log(`Chromium ${browser.version()} (${launch.executablePath}), ${base}`);
     await check("front end tests in the browser (wasm-tests)", () => checkWasmTests(browser, base));
     await check("game on a phone, portrait", () => checkGame(browser, base, args.out, "portrait", PORTRAIT, result));
     await check("game on a phone, landscape", () => checkGame(browser, base, args.out, "landscape", LANDSCAPE, result));
@@ -382,8 +248,7 @@ async function main() {
   if (result.firstFrameMs !== undefined)
     console.log(`First frame: ${result.firstFrameMs} ms from goto (page: "${result.firstFrameLine}")`);
   console.log(`Screenshots: ${args.out}`);
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  process.exit(summary() ? 0 : 1);
 }
 
 main().catch((e) => {

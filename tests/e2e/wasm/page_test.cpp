@@ -143,7 +143,8 @@ TEST_F(WebPageTest, FingersAreTouchesAndTheFirstIsThePrimaryPointer) {
 TEST_F(WebPageTest, ACancelledTouchIsNoClick) {
     touchEvent("touchstart", 3, 50, 60);
     frame(16);
-    EXPECT_EQ(touchEvent("touchcancel", 3, 50, 60), 1);
+    EXPECT_EQ(touchEvent("touchcancel", 3, 50, 60), 0)
+        << "a browser's touchcancel is never cancelable, so the page does not try";
     EXPECT_EQ(input.touch(0).phase, TouchPhase::Canceled);
     EXPECT_FALSE(input.pointerWentUp());
     EXPECT_FALSE(input.pointerHeld());
