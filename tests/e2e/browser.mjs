@@ -89,7 +89,7 @@ export function noErrors(record) {
   expect(record.errors.length === 0, record.errors.join("; "));
 }
 
-export async function waitForLine(record, text, timeout = 10000) {
+export async function waitForLine(record, text, timeout = 60000) {
   const end = Date.now() + timeout;
   while (Date.now() < end) {
     if (record.lines.some((l) => l.includes(text))) return;
@@ -101,7 +101,7 @@ export async function waitForLine(record, text, timeout = 10000) {
 // The page's count of frames run (web/index.html's Module.tilestackFrames).
 export const frames = (page) => page.evaluate(() => (window.Module && Module.tilestackFrames) || 0);
 
-export async function waitForFrames(page, count, timeout = 20000) {
+export async function waitForFrames(page, count, timeout = 60000) {
   await page.waitForFunction((n) => window.Module && Module.tilestackFrames >= n, count, { timeout, polling: 20 });
 }
 

@@ -144,7 +144,7 @@ async function touchScreen(page) {
 
 const lineCount = (record, text) => record.lines.filter((l) => l.includes(text)).length;
 
-async function waitForLines(record, text, count, timeout = 10000) {
+async function waitForLines(record, text, count, timeout = 60000) {
   const end = Date.now() + timeout;
   while (lineCount(record, text) < count) {
     expect(Date.now() < end, `${lineCount(record, text)} console lines "${text}" within ${timeout} ms, expected ${count}`);

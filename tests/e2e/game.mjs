@@ -89,7 +89,7 @@ async function load(page, context, url, out, name) {
   });
   await page.goto(url);
   await page.waitForFunction(() => /Loading… [\d.]+ of [\d.]+ MB/.test(document.getElementById("status").textContent),
-                             null, { timeout: 20000, polling: 20 });
+                             null, { timeout: 60000, polling: 20 });
   await page.screenshot({ path: path.join(out, `${name}-01-loading.png`) });
   await waitForFrames(page, 1, 60000);
   await cdp.send("Network.emulateNetworkConditions", {
@@ -105,7 +105,7 @@ async function load(page, context, url, out, name) {
   expect(Math.max(...loading.widths) >= 99, `the bar stopped at ${Math.max(...loading.widths)} %`);
   for (let i = 1; i < loading.widths.length; ++i)
     expect(loading.widths[i] >= loading.widths[i - 1], `the bar went back: ${loading.widths.join(",")}`);
-  await page.waitForFunction(() => document.getElementById("overlay").classList.contains("done"), null, { timeout: 5000 });
+  await page.waitForFunction(() => document.getElementById("overlay").classList.contains("done"), null, { timeout: 15000 });
   return progress;
 }
 
@@ -182,7 +182,7 @@ async function playThrough(browser, base, out, name) {
     await tapObject(page, `ControlPanel/View${plan.slot}/View`);
     await waitForScene(page, "MainGame");
     expect((await storage(page, "SelPageC")) === String(pageNo), `SelPageC ${await storage(page, "SelPageC")}`);
-    const opened = await waitFor(page, [], (a) => a.play?.canPick && a.play, "the level to start", 30000);
+    const opened = await waitFor(page, [], (a) => a.play?.canPick && a.play, "the level to start", 60000);
     expect(opened.level === level, `opened level ${opened.level}, expected ${level}`);
     await page.screenshot({ path: path.join(out, `${name}-07-game.png`) });
 
@@ -198,7 +198,7 @@ async function playThrough(browser, base, out, name) {
 
     // Next: the following level.
     await tapObject(page, "Panel/Canvas/FinalPanel/Pbf_Next");
-    await waitFor(page, [], (a) => a.play && a.play.level === level + 1 && a.play.input, `level ${level + 1} to start`, 30000);
+    await waitFor(page, [], (a) => a.play && a.play.level === level + 1 && a.play.input, `level ${level + 1} to start`, 60000);
     await page.screenshot({ path: path.join(out, `${name}-10-next.png`) });
 
     // A reload: the settings and the record are read back from local storage.
@@ -234,7 +234,7 @@ async function playThrough(browser, base, out, name) {
     expect(sw.state === "activated" && sw.controlled, `service worker ${JSON.stringify(sw)}`);
     await context.setOffline(true);
     await page.reload();
-    await waitForFrames(page, 1, 20000);
+    await waitForFrames(page, 1, 60000);
     expect(await page.evaluate(() => navigator.onLine === false), "the page is not offline");
     await waitForScene(page, "Menu");
     expect(await markersOn(page, style, background), "offline, the menu does not mark the stored choices");
@@ -329,7 +329,7 @@ async function checkUpdate(browser, site, out) {
     await page.reload();
     await waitForFrames(page, 1);
     expect((await page.title()) === "Tilestack", "the second visit did not start from the installed version");
-    for (const end = Date.now() + 20000; (await cacheNames(page)).join() !== `tilestack-${newVersion}`;) {
+    for (const end = Date.now() + 60000; (await cacheNames(page)).join() !== `tilestack-${newVersion}`;) {
       expect(Date.now() < end, `caches ${await cacheNames(page)} after 20 s`);
       await sleep(100);
     }

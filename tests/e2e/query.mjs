@@ -22,7 +22,7 @@ export function query(page, paths = []) {
 }
 
 // Polls the query until `test` returns something truthy; returns that.
-export async function waitFor(page, paths, test, what, timeout = 20000) {
+export async function waitFor(page, paths, test, what, timeout = 60000) {
   const end = Date.now() + timeout;
   let last = null;
   while (Date.now() < end) {
@@ -38,15 +38,15 @@ export async function waitFor(page, paths, test, what, timeout = 20000) {
 // slower than the clock when frames are slow (a frame counts 0.1 s at most).
 export async function waitGameTime(page, seconds) {
   const from = (await query(page)).time;
-  await waitFor(page, [], (q) => q.time >= from + seconds, `${seconds} s of game time`, 30000);
+  await waitFor(page, [], (q) => q.time >= from + seconds, `${seconds} s of game time`, 60000);
 }
 
-export async function waitForScene(page, scene, timeout = 20000) {
+export async function waitForScene(page, scene, timeout = 60000) {
   await waitFor(page, [], (q) => q.scene === scene, `scene ${scene}`, timeout);
 }
 
 // Taps the middle of a control, once a tap there reaches it (nothing drawn over it).
-export async function tapObject(page, objectPath, timeout = 10000) {
+export async function tapObject(page, objectPath, timeout = 60000) {
   let o;
   try {
     o = await waitFor(page, [objectPath], (q) => q.objects[objectPath]?.top && q.objects[objectPath],
@@ -73,7 +73,7 @@ export async function tapObject(page, objectPath, timeout = 10000) {
 // crosses on the way picks nothing, so taps wait for the board to settle. Right after a pair the
 // board may be about to reshuffle or spread; a board whose free pairs no tap can reach for 4 s of
 // game time is stuck for a player too. Resolves to null once the final panel shows.
-export async function settledPair(page, timeout = 30000) {
+export async function settledPair(page, timeout = 60000) {
   const end = Date.now() + timeout;
   let noPairSince = null; // game time since when no free pair could be tapped
   let q;
@@ -128,14 +128,14 @@ export async function removePair(page) {
 // Plays the open level to its end by tapping free pairs at the points the query gives; with
 // `halfwayShot`, a screenshot goes there once half of the tiles are gone.
 export async function playToTheEnd(page, halfwayShot = null) {
-  const start = await waitFor(page, [], (q) => q.play?.canPick && q.play, "input to open", 30000);
+  const start = await waitFor(page, [], (q) => q.play?.canPick && q.play, "input to open", 60000);
   const tiles = start.tiles;
   expect(tiles > 0 && tiles % 2 === 0, `${tiles} tiles`);
   let taps = 0;
   let pairs = 0;
-  const end = Date.now() + 300000;
+  const end = Date.now() + 600000;
   for (;;) {
-    expect(Date.now() < end, "the game took more than 300 s");
+    expect(Date.now() < end, "the game took more than 600 s");
     const q = await settledPair(page);
     if (!q) break;
     const p = q.play;

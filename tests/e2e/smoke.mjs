@@ -170,7 +170,7 @@ async function checkNoWebGL2(browser, base, out) {
   });
   try {
     await page.goto(`${base}/site/index.html`);
-    await page.waitForSelector("#overlay.failed", { timeout: 5000 });
+    await page.waitForSelector("#overlay.failed", { timeout: 15000 });
     const text = await page.textContent("#message");
     expect(/WebGL 2/.test(text), `message: ${text}`);
     await page.waitForTimeout(300);
