@@ -33,8 +33,14 @@ State& state() {
     return s;
 }
 
+// The record keeps the newest calls only, so that it stays the same size however long the
+// game runs (a banner and an interstitial make some twenty calls per game).
+constexpr size_t kCallLogLimit = 200;
+
 void record(std::string line) {
-    state().calls.push_back(std::move(line));
+    std::vector<std::string>& calls = state().calls;
+    if (calls.size() >= kCallLogLimit) calls.erase(calls.begin());
+    calls.push_back(std::move(line));
 }
 
 std::string trim(const std::string& s) {

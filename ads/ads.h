@@ -210,7 +210,8 @@ class HouseProvider : public Provider {
 // The provider in use (the house provider unless a test installs another).
 Provider& provider();
 HouseProvider& houseProvider();
-// Every call made through the API, as text lines ("banner.create unit=... size=...").
+// The calls made through the API, as text lines ("banner.create unit=... size=..."): the
+// newest 200, oldest first.
 std::vector<std::string>& callLog();
 // Advances the provider and runs the main-thread actions; called once per frame.
 void pump(float dt);

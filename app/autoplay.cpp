@@ -6,10 +6,29 @@
 #include <cmath>
 #include <coroutine>
 #include <cstdarg>
+#include <cstddef>
 #include <deque>
 #include <exception>
 #include <string>
 #include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TS_HEAP_FROM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TS_HEAP_FROM_ASAN 1
+#endif
+#endif
+#ifdef TS_HEAP_FROM_ASAN
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else
+// GCC's runtime has the call but its package ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+#else
+#include <malloc.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -150,6 +169,8 @@ class Step {
 };
 
 struct LevelRun {
+    int game = 0; // 1-based, with looks
+    Look look;
     int level = 0;
     bool cleared = false, stopped = false;
     int score = 0, pairs = 0, reshuffles = 0, spreads = 0;
@@ -185,6 +206,63 @@ bool parseAutoplayLevels(std::string_view text, int levelCount, std::vector<int>
     return true;
 }
 
+Look lookOfGame(int game, int levelCount) {
+    const int shift = game + (levelCount > 0 ? game / levelCount : 0);
+    return Look{shift % 3, shift % 5};
+}
+
+long long heapInUse() {
+#ifdef TS_HEAP_FROM_ASAN
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    // The arena's chunks in use and the blocks mapped on their own (large grids may be).
+    const struct mallinfo2 mi = ::mallinfo2();
+    return static_cast<long long>(mi.uordblks + mi.hblkhd);
+#endif
+}
+
+SoakSample takeSoakSample(engine::Runtime& rt) {
+    const engine::Resources& res = rt.resources();
+    SoakSample s;
+    s.objects = static_cast<long long>(rt.objectCount());
+    s.templates = static_cast<long long>(res.templateCount());
+    s.materials = static_cast<long long>(res.materialCount());
+    s.pictures = static_cast<long long>(res.pictureCount());
+    s.meshes = static_cast<long long>(res.meshCount());
+    s.references = res.references();
+    s.heap = heapInUse();
+    return s;
+}
+
+namespace {
+
+std::string sampleFields(const SoakSample& s) {
+    std::string out;
+    for (const SoakFigureOf& f : kSoakFigures)
+        out += ",\"" + std::string(f.name) + "\":" + std::to_string(s.*f.value);
+    return out;
+}
+
+} // namespace
+
+std::string soakSummaryLine(const SoakReport& r) {
+    std::string out = "{\"soak\":true,\"games\":" + std::to_string(r.games);
+    for (const SoakFigureOf& f : kSoakFigures) {
+        const SoakFigure& fig = r.*f.figure;
+        const std::string n = std::string(",\"") + f.name;
+        out += n + "_first\":" + std::to_string(fig.first) + n +
+               "_last\":" + std::to_string(fig.last) + n + "_min\":" + std::to_string(fig.min) + n +
+               "_max\":" + std::to_string(fig.max) + n +
+               "_growth\":" + std::to_string(fig.last - fig.first);
+    }
+    out += ",\"warmup\":" + std::to_string(r.warmup) +
+           ",\"heap_growth_after_warmup\":" + std::to_string(r.heapGrowth) +
+           ",\"heap_tolerance\":" + std::to_string(r.heapTolerance) +
+           ",\"grew\":" + (r.grew ? "true" : "false");
+    if (!r.why.empty()) out += ",\"why\":\"" + r.why + "\"";
+    return out + "}";
+}
+
 struct Autoplay::Impl {
     engine::Runtime& rt;
     AutoplayOptions opt;
@@ -208,7 +286,17 @@ struct Autoplay::Impl {
     Vec3 cameraPos{0.0f};
     engine::Quat cameraRot = engine::kIdentity;
 
-    Impl(engine::Runtime& r, AutoplayOptions o, std::FILE* f) : rt(r), opt(std::move(o)), out(f) {}
+    std::vector<SoakSample> samples; // after game 1, 2, ...
+    bool grew = false;
+
+    Impl(engine::Runtime& r, AutoplayOptions o, std::FILE* f) : rt(r), opt(std::move(o)), out(f) {
+        // Room for every sample now, so that keeping them adds nothing to the heap later.
+        if (opt.soak) samples.reserve(static_cast<size_t>(gameCount()) + 1);
+    }
+
+    int gameCount() const {
+        return opt.games > 0 ? opt.games : static_cast<int>(opt.levels.size());
+    }
 
     // --- frames ---
 
@@ -278,12 +366,17 @@ struct Autoplay::Impl {
         return false;
     }
 
-    void print(const LevelRun& r) {
+    void print(const LevelRun& r, const SoakSample* sample = nullptr) {
+        char head[96] = "";
+        if (opt.looks)
+            std::snprintf(head, sizeof head, "\"game\":%d,\"style\":%d,\"background\":%d,", r.game,
+                          r.look.style, r.look.background);
         std::fprintf(out,
-                     "{\"level\":%d,\"cleared\":%s,%s\"score\":%d,\"pairs\":%d,\"reshuffles\":%d,"
-                     "\"spreads\":%d,\"seconds\":%.2f,\"frames\":%lld}\n",
-                     r.level, r.cleared ? "true" : "false", r.stopped ? "\"stopped\":true," : "",
-                     r.score, r.pairs, r.reshuffles, r.spreads, r.seconds, r.frames);
+                     "{%s\"level\":%d,\"cleared\":%s,%s\"score\":%d,\"pairs\":%d,"
+                     "\"reshuffles\":%d,\"spreads\":%d,\"seconds\":%.2f,\"frames\":%lld%s}\n",
+                     head, r.level, r.cleared ? "true" : "false",
+                     r.stopped ? "\"stopped\":true," : "", r.score, r.pairs, r.reshuffles,
+                     r.spreads, r.seconds, r.frames, sample ? sampleFields(*sample).c_str() : "");
         std::fflush(out);
     }
 
@@ -356,6 +449,18 @@ struct Autoplay::Impl {
                 }
             }
         return false;
+    }
+
+    // The marker stands on the button: their rectangles on the screen share a centre.
+    bool markerOn(std::string_view marker, std::string_view button) const {
+        Object* m = find(marker);
+        Object* b = find(button);
+        const engine::UiRect* mr = m ? m->get<engine::UiRect>() : nullptr;
+        const engine::UiRect* br = b ? b->get<engine::UiRect>() : nullptr;
+        if (!mr || !br) return false;
+        const Vec4 e = mr->screenRect(), f = br->screenRect();
+        return std::abs((e.x + e.z) - (f.x + f.z)) < 1.0f &&
+               std::abs((e.y + e.w) - (f.y + f.w)) < 1.0f;
     }
 
     // A point on the faces of `tile` that the camera sees, where the ray the play screen will
@@ -624,13 +729,56 @@ struct Autoplay::Impl {
 
     // From the start scene through the menu to the level list.
     Step goToList() {
+        const bool menu = co_await waitForMenu();
+        if (!menu) co_return false;
+        const bool list = co_await tapToScene("UIPanel/Play", "LevelRandom");
+        if (!list) co_return fail("Play in the menu did not open the level list");
+        co_return true;
+    }
+
+    Step waitForMenu() {
         const bool menu =
             co_await waitFor([this] { return inScene("Menu") && find("UIPanel/Play"); }, 15.0);
         if (!menu) co_return fail("the menu did not come up");
         co_await waitSeconds(0.5); // a look at the menu
-        const bool list = co_await tapToScene("UIPanel/Play", "LevelRandom");
-        if (!list) co_return fail("Play in the menu did not open the level list");
         co_return true;
+    }
+
+    // In the menu: the game's tile style and background, by their buttons, until the markers
+    // stand on them. (The conditions capture by reference: GCC 12 destroys a lambda's captured
+    // string twice when the lambda is a temporary in a co_await expression.)
+    Step chooseLook(Look look) {
+        static const char* const kStyles[] = {"PBS_Mahjong", "PBS_Animal", "PBS_Summer"};
+        const std::string style = std::string("UIPanel/StyleGroup/") + kStyles[look.style];
+        const std::string background = std::string("UIPanel/BackgroundGroup/PBB_Bg") +
+                                       static_cast<char>('A' + look.background);
+        const bool styled = co_await tapButton(
+            style, [this, &style] { return markerOn("UIPanel/StyleGroup/PBS_SelectImg", style); },
+            5.0);
+        if (!styled) co_return fail("the style marker did not move onto %s", style.c_str());
+        const bool backed = co_await tapButton(
+            background,
+            [this, &background] {
+                return markerOn("UIPanel/BackgroundGroup/PBS_SelectImg", background);
+            },
+            5.0);
+        if (!backed)
+            co_return fail("the background marker did not move onto %s", background.c_str());
+        co_return true;
+    }
+
+    // From a game's end (its final panel, or the play screen when it was not cleared) by Home
+    // to the level list and by its Home to the menu.
+    Step backToMenu(bool cleared) {
+        const bool list = co_await tapToScene(cleared ? "Panel/Canvas/FinalPanel/Pbf_Home"
+                                                      : "Panel/Canvas/ControlPanel/Pbm_Home",
+                                              "LevelRandom");
+        if (!list) co_return fail("the play screen's Home did not open the level list");
+        const bool shown = co_await waitFor([this] { return shownPage() >= 0; }, 15.0);
+        if (!shown) co_return fail("the level list shows no page");
+        const bool menu = co_await tapToScene("ControlPanel/Home", "Menu");
+        if (!menu) co_return fail("the level list's Home did not open the menu");
+        co_return co_await waitForMenu();
     }
 
     // On the level list: page to the level's page and tap the View button of its slot.
@@ -769,8 +917,59 @@ struct Autoplay::Impl {
         co_return true;
     }
 
+    // A run in which every game starts from the menu with its own look.
+    Step playFromMenu() {
+        const bool menu = co_await waitForMenu();
+        if (!menu) co_return false;
+        const int games = gameCount(), n = static_cast<int>(opt.levels.size());
+        for (int g = 0; g < games; ++g) {
+            LevelRun r;
+            r.game = g + 1;
+            r.level = opt.levels[static_cast<size_t>(g % n)];
+            r.look = lookOfGame(g, n);
+            const bool looked = co_await chooseLook(r.look);
+            if (!looked) co_return false;
+            const bool list = co_await tapToScene("UIPanel/Play", "LevelRandom");
+            if (!list) co_return fail("Play in the menu did not open the level list");
+            const bool opened = co_await openLevel(r.level);
+            if (!opened) co_return false;
+            const game::PlayScript* ps = play();
+            if (!ps || ps->SelStyle != r.look.style || ps->SelBackground != r.look.background)
+                co_return fail("game %d: the play screen has style %d and background %d, not %d "
+                               "and %d",
+                               r.game, ps ? ps->SelStyle : -1, ps ? ps->SelBackground : -1,
+                               r.look.style, r.look.background);
+            const bool played = co_await playLevel(r);
+            if (!played) co_return false;
+            if (r.stopped) {
+                print(r);
+                co_return true;
+            }
+            if (!r.cleared) allCleared = false;
+            levelFrame0 = rt.time().frameCount;
+            const bool back = co_await backToMenu(r.cleared);
+            if (!back) co_return false;
+            if (!opt.soak) {
+                print(r);
+                continue;
+            }
+            rt.log().clear();
+            samples.push_back(takeSoakSample(rt));
+            print(r, &samples.back());
+        }
+        if (opt.soak) {
+            const SoakReport report = judgeSoak(samples, n, opt.heapTolerance);
+            grew = report.grew;
+            std::fprintf(out, "%s\n", soakSummaryLine(report).c_str());
+            std::fflush(out);
+            if (grew) std::fprintf(stderr, "autoplay: soak: %s\n", report.why.c_str());
+        }
+        co_return true;
+    }
+
     // The whole run.
     Step playAll() {
+        if (opt.looks) co_return co_await playFromMenu();
         const bool listed = co_await goToList();
         if (!listed) co_return false;
         bool inGame = false; // the next level was opened from the final panel
@@ -838,7 +1037,7 @@ bool Autoplay::done() const {
 }
 
 bool Autoplay::succeeded() const {
-    return impl_->finished && !impl_->failed && impl_->allCleared;
+    return impl_->finished && !impl_->failed && impl_->allCleared && !impl_->grew;
 }
 
 } // namespace app

@@ -14,6 +14,14 @@
 //   --level-seconds S   game time the bot may take for a level (default 900)
 //   --trace             the bot's taps and the game's log on stderr
 //   --hint              at the pair limit the bot taps Hint before it stops (screenshots)
+//   --looks             every game from the menu, where the bot taps the game's tile style and
+//                       background first (they change with every game), and Home to the menu
+//                       after it
+//   --soak GAMES        a long run with --looks: GAMES games over the --autoplay levels in turn
+//                       (default all), a sample of live objects, resources and heap each time
+//                       the menu shows again, one JSON line per game and a summary; exit status
+//                       1 when something grew (or a game was not cleared)
+//   --heap-tolerance B  bytes the soak's heap may rise after its warm-up (default 16384)
 // Window only:
 //   --size WxH          window size in points (default 1280x720)
 //   --assets DIR        picture folder (default: $TILESTACK_ASSETS, else ./assets by the binary)
@@ -44,7 +52,9 @@ void usage() {
                          "[--seed N] [--lang NAME] [--scene NAME] [--size WxH] [--assets DIR] "
                          "[--screenshot PATH] [--timing]\n"
                          "       tilestack [--headless] --autoplay all|N|N,M,... [--pairs N] "
-                         "[--level-seconds S] [--trace] [--dt S] [--seed N]\n");
+                         "[--level-seconds S] [--trace] [--dt S] [--seed N] [--looks]\n"
+                         "       tilestack --headless --soak GAMES [--autoplay LEVELS] "
+                         "[--heap-tolerance BYTES] [--dt S] [--seed N]\n");
 }
 
 bool parseNumber(const char* s, double& out) {
@@ -63,8 +73,9 @@ int main(int argc, char** argv) {
     int width = 1280, height = 720;
     std::string assets, screenshot;
     std::string autoplayLevels;
-    bool sceneGiven = false, trace = false, hint = false;
-    int pairs = 0;
+    bool sceneGiven = false, trace = false, hint = false, looks = false;
+    int pairs = 0, soakGames = 0;
+    long long heapTolerance = -1;
     float levelSeconds = 0.0f;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -140,6 +151,22 @@ int main(int argc, char** argv) {
             trace = true;
         } else if (a == "--hint") {
             hint = true;
+        } else if (a == "--looks") {
+            looks = true;
+        } else if (a == "--soak") {
+            next(v);
+            if (v < 1 || v != static_cast<int>(v)) {
+                std::fprintf(stderr, "tilestack: --soak wants a number of games, 1 or more\n");
+                return 2;
+            }
+            soakGames = static_cast<int>(v);
+        } else if (a == "--heap-tolerance") {
+            next(v);
+            if (v < 0) {
+                std::fprintf(stderr, "tilestack: --heap-tolerance must not be negative\n");
+                return 2;
+            }
+            heapTolerance = static_cast<long long>(v);
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -150,6 +177,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (soakGames > 0 && autoplayLevels.empty()) autoplayLevels = "all";
     const bool autoplay = !autoplayLevels.empty();
     app::AutoplayOptions botOptions;
     if (autoplay) {
@@ -170,9 +198,17 @@ int main(int argc, char** argv) {
         botOptions.trace = trace;
         botOptions.hintAtStop = hint;
         botOptions.mouse = !headless;
-    } else if (pairs > 0 || levelSeconds > 0 || trace) {
-        std::fprintf(stderr,
-                     "tilestack: --pairs, --level-seconds and --trace go with --autoplay\n");
+        botOptions.looks = looks || soakGames > 0;
+        botOptions.soak = soakGames > 0;
+        botOptions.games = soakGames;
+        if (heapTolerance >= 0) botOptions.heapTolerance = heapTolerance;
+        if (botOptions.soak && pairs > 0) {
+            std::fprintf(stderr, "tilestack: --soak plays every game out; no --pairs\n");
+            return 2;
+        }
+    } else if (pairs > 0 || levelSeconds > 0 || trace || looks || heapTolerance >= 0) {
+        std::fprintf(stderr, "tilestack: --pairs, --level-seconds, --trace, --looks and "
+                             "--heap-tolerance go with --autoplay or --soak\n");
         return 2;
     }
 

@@ -42,4 +42,12 @@ std::shared_ptr<const Picture> Resources::loadPicture(std::string_view path) con
     return it == pictures_.end() ? nullptr : it->second;
 }
 
+long Resources::references() const {
+    long n = 0;
+    for (auto& [k, v] : materials_) n += v.use_count() - 1;
+    for (auto& [k, v] : pictures_) n += v.use_count() - 1;
+    for (auto& [k, v] : meshes_) n += v.use_count() - 1;
+    return n;
+}
+
 } // namespace engine

@@ -75,6 +75,10 @@ class Resources {
     size_t templateCount() const { return templates_.size(); }
     size_t materialCount() const { return materials_.size(); }
     size_t pictureCount() const { return pictures_.size(); }
+    size_t meshCount() const { return meshes_.size(); }
+    // Holds on the registered materials, pictures and meshes from outside the registry (the
+    // renderers and sprites of live objects, materials' pictures, anything that kept one).
+    long references() const;
 
     template <class F> void forEachPicture(F&& f) const {
         for (auto& [k, v] : pictures_) f(*v);
