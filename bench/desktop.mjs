@@ -3,26 +3,31 @@
 // each started the same way on the X display this runs on (the bench runs it under xvfb-run and
 // dbus-run-session):
 //
-//   node bench/desktop.mjs --tilestack PATH --out FILE [--runs N] [--settle S]
+//   node bench/desktop.mjs --tilestack PATH --out FILE [--runs N] [--settle S] [--only NAME]
 //
 // Every program starts through `stdbuf -oL` (so that its log lines come out as they are
 // written), in its own process group, with a home and XDG folders of its own under a temporary
 // folder, kept across its runs. One run first for each, not counted (caches, first-run files),
-// then N runs each, taken in turns. Per run:
+// then N runs each, taken in turns. Per run, the same for all three:
 //   - mapped: from the spawn to its first top-level window being mapped, as seen by
 //     `xev -root -event substructure` (MapNotify, the window's _NET_WM_PID read with xprop);
-//   - ready: for Tilestack, until the log line "Lang = ", written when the menu scene is
-//     created, the frame before the menu's first drawn frame; for the others, the mapped time;
-//   - peak memory: VmHWM of /proc/PID/status, read `settle` seconds after ready.
+//   - ready: when the program has started: for Tilestack, its line "tilestack: first frame of
+//     Menu on screen" (stderr), written once the menu's first frame is swapped to the window (the
+//     start scene's 0.75 s come before it), with the menu scene's creation on the way (its log
+//     line "Lang = ", as menuCreatedMs); for the others, the mapped time;
+//   - peak memory: VmHWM of /proc/PID/status, read `settle` seconds after ready, and at that
+//     moment, from /proc/PID/smaps, the resident part of Mesa's libraries (the GL driver, LLVM,
+//     libGL/EGL) as mesaKb.
 // Then the process group gets SIGTERM (SIGKILL after 5 s). Writes one JSON object to --out;
-// exits non-zero, naming the program, when a start cannot be measured.
+// exits non-zero, naming the program, when a start cannot be measured. --only measures one
+// program alone (for trying changes out; bench/run measures all three).
 import { spawn, execFile } from "node:child_process";
 import { promises as fs } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
 function parseArgs(argv) {
-  const args = { tilestack: null, out: null, runs: 5, settle: 2 };
+  const args = { tilestack: null, out: null, runs: 5, settle: 2, only: null };
   for (let i = 0; i < argv.length; ++i) {
     const value = () => {
       if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
@@ -32,6 +37,7 @@ function parseArgs(argv) {
     else if (argv[i] === "--out") args.out = path.resolve(value());
     else if (argv[i] === "--runs") args.runs = Number(value());
     else if (argv[i] === "--settle") args.settle = Number(value());
+    else if (argv[i] === "--only") args.only = value();
     else throw new Error(`unknown option ${argv[i]}`);
   }
   if (!args.tilestack || !args.out) throw new Error("--tilestack and --out are needed");
@@ -114,6 +120,19 @@ async function peakKb(pid) {
   return Number(m[1]);
 }
 
+// Resident kB now in the mappings of Mesa's libraries: the GL driver (dri/*.so), LLVM, which
+// llvmpipe compiles its shaders with, and libGL/libGLX/libEGL/libGLESv2/libglapi/libgallium.
+const mesaLibrary = /\/(dri\/[^/]+\.so|libLLVM[^/]*\.so|lib(GL|GLX|GLX_mesa|EGL|EGL_mesa|GLESv2|glapi|gallium)[^/]*\.so)[^/]*$/;
+async function mesaKb(pid) {
+  const smaps = await fs.readFile(`/proc/${pid}/smaps`, "utf8");
+  let inMesa = false, kb = 0;
+  for (const line of smaps.split("\n")) {
+    if (/^[0-9a-f]+-[0-9a-f]+ /.test(line)) inMesa = mesaLibrary.test(line.trim().split(/\s+/)[5] || "");
+    else if (inMesa && line.startsWith("Rss:")) kb += Number(line.split(/\s+/)[1]);
+  }
+  return kb;
+}
+
 async function stop(child) {
   if (child.exitCode !== null || child.signalCode !== null) return;
   const exited = new Promise((resolve) => child.once("exit", resolve));
@@ -148,26 +167,33 @@ async function startOnce(watcher, program, home, settleS) {
     detached: true, // its own process group, ended as a whole
     stdio: ["ignore", "pipe", "pipe"],
   });
+  // The lines of both streams (the game logs on stdout; its desktop front end's own lines,
+  // the ready line among them, are on stderr), each with the time it reached us.
   const output = [];
-  let readyLine = null;
+  let readyLine = null, createdLine = null;
   const lineSeen = new Promise((resolve) => {
-    let buffer = "";
-    child.stdout.on("data", (chunk) => {
-      const t = now();
-      buffer += chunk.toString();
-      let nl;
-      while ((nl = buffer.indexOf("\n")) >= 0) {
-        const line = buffer.slice(0, nl);
-        buffer = buffer.slice(nl + 1);
-        output.push(line);
-        if (program.readyLine && readyLine === null && line.includes(program.readyLine)) {
-          readyLine = t;
-          resolve(t);
+    const watch = (stream) => {
+      let buffer = "";
+      stream.on("data", (chunk) => {
+        const t = now();
+        buffer += chunk.toString();
+        let nl;
+        while ((nl = buffer.indexOf("\n")) >= 0) {
+          const line = buffer.slice(0, nl);
+          buffer = buffer.slice(nl + 1);
+          output.push(line);
+          if (program.createdLine && createdLine === null && line.includes(program.createdLine))
+            createdLine = t;
+          if (program.readyLine && readyLine === null && line.includes(program.readyLine)) {
+            readyLine = t;
+            resolve(t);
+          }
         }
-      }
-    });
+      });
+    };
+    watch(child.stdout);
+    watch(child.stderr);
   });
-  child.stderr.on("data", (chunk) => output.push(chunk.toString().trimEnd()));
   const exited = new Promise((_, reject) =>
     child.once("exit", (code, signal) =>
       reject(new Error(`exited (${signal || code}) before it was measured; its output: ${output.slice(-5).join(" | ")}`))));
@@ -183,7 +209,13 @@ async function startOnce(watcher, program, home, settleS) {
     }
     await Promise.race([pause(settleS * 1000), exited]);
     const kb = await peakKb(child.pid);
-    return { mappedMs: mapped.t - t0, readyMs: ready - t0, peakKb: kb };
+    const mesa = await mesaKb(child.pid);
+    const m = { mappedMs: mapped.t - t0, readyMs: ready - t0, peakKb: kb, mesaKb: mesa };
+    if (program.createdLine) {
+      if (createdLine === null) throw new Error(`no "${program.createdLine}" line before "${program.readyLine}"`);
+      m.menuCreatedMs = createdLine - t0;
+    }
+    return m;
   } finally {
     await stop(child);
   }
@@ -193,11 +225,12 @@ async function main() {
   const args = parseArgs(process.argv.slice(2));
   if (!process.env.DISPLAY) throw new Error("no DISPLAY (run under xvfb-run)");
   const programs = [
-    { name: "Tilestack", command: args.tilestack, readyLine: "Lang = ",
-      ready: 'first menu frame (its "Lang = " log line)' },
+    { name: "Tilestack", command: args.tilestack, readyLine: "tilestack: first frame of Menu on screen",
+      createdLine: "Lang = ", ready: "first menu frame on screen" },
     { name: "GNOME Mahjongg", command: "/usr/games/gnome-mahjongg", ready: "first window mapped" },
     { name: "KMahjongg", command: "/usr/games/kmahjongg", ready: "first window mapped" },
-  ];
+  ].filter((p) => !args.only || p.name === args.only);
+  if (programs.length === 0) throw new Error(`--only ${args.only}: no such program`);
   const root = await fs.mkdtemp(path.join(os.tmpdir(), "ts-bench-desktop-"));
   const watcher = new MapWatcher();
   await watcher.ready;
@@ -226,6 +259,8 @@ async function main() {
       o.mappedMs = median(o.runs.map((x) => x.mappedMs));
       o.readyMs = median(o.runs.map((x) => x.readyMs));
       o.peakKb = median(o.runs.map((x) => x.peakKb));
+      o.mesaKb = median(o.runs.map((x) => x.mesaKb));
+      if (p.createdLine) o.menuCreatedMs = median(o.runs.map((x) => x.menuCreatedMs));
     }
   } finally {
     watcher.close();

@@ -128,21 +128,27 @@ async function main() {
       `${sig(need(ff.median, "first frame"))} ms (${ff.min}–${ff.max})`, "≤ 1.5 s", yes(ff.median <= 1500));
   row("Web: the same with the CPU throttled 4×", `${sig(need(ff4.median, "first frame 4x"))} ms (${ff4.min}–${ff4.max})`);
 
-  // The desktop build and the other two.
+  // The desktop build and the other two: the same start (first window mapped) and the same
+  // memory figure for all three; Tilestack's first menu frame beside them.
   const ts = need(desktop.programs["Tilestack"], "Tilestack's start");
   const others = ["GNOME Mahjongg", "KMahjongg"].map((n) => [n, need(desktop.programs[n], `${n}'s start`)]);
   const n = desktop.runs;
-  const fasterThanAll = others.every(([, o]) => ts.readyMs < o.readyMs);
+  const fasterThanAll = others.every(([, o]) => ts.mappedMs < o.mappedMs);
   const smallerThanAll = others.every(([, o]) => ts.peakKb < o.peakKb);
-  row(`Desktop start under Xvfb, median of ${n}: Tilestack, launch to first menu frame (its "Lang = " log line)`,
-      `${sig(need(ts.readyMs, "Tilestack's start"))} ms, the start scene's own 0.75 s included (window mapped at ${sig(ts.mappedMs)} ms)`,
-      "faster than both", yes(fasterThanAll));
+  const mesa = (o, who) => `${mib(need(o.mesaKb, `${who}'s Mesa libraries`))} of it in Mesa's GL driver and LLVM`;
+  row(`Desktop start under Xvfb, median of ${n}: launch to first window mapped (xev MapNotify), Tilestack`,
+      `${sig(need(ts.mappedMs, "Tilestack's window"))} ms`, "faster than both", yes(fasterThanAll));
   for (const [name, o] of others)
     row(`Desktop start: ${name} ${need(machine.versions?.[name], `${name}'s version`)}, launch to first window mapped`,
         `${sig(need(o.mappedMs, `${name}'s start`))} ms`);
-  row(`Desktop peak memory (VmHWM ${desktop.settleSeconds} s after that point), median of ${n}: Tilestack`,
-      mib(need(ts.peakKb, "Tilestack's memory")), "smaller than both", yes(smallerThanAll));
-  for (const [name, o] of others) row(`Desktop peak memory: ${name}`, mib(need(o.peakKb, `${name}'s memory`)));
+  const menu = need(ts.readyMs, "Tilestack's first menu frame");
+  row("Desktop start: Tilestack, launch to its first menu frame on screen (swapped to the window)",
+      `${sig(menu)} ms: the start scene's own 0.75 s wait included, ${sig(menu - 750)} ms without it ` +
+      `(menu scene created at ${sig(need(ts.menuCreatedMs, "Tilestack's menu scene"))} ms)`);
+  row(`Desktop peak memory (VmHWM ${desktop.settleSeconds} s after the start: Tilestack's first menu frame, the others' first window), median of ${n}: Tilestack`,
+      `${mib(need(ts.peakKb, "Tilestack's memory"))} (${mesa(ts, "Tilestack")})`, "smaller than both", yes(smallerThanAll));
+  for (const [name, o] of others)
+    row(`Desktop peak memory: ${name}`, `${mib(need(o.peakKb, `${name}'s memory`))} (${mesa(o, name)})`);
 
   // The bot.
   const cleared = botLines.filter((l) => l.cleared).length;

@@ -15,7 +15,9 @@ endif()
 file(GLOB TS_GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/render/gl/*.cpp)
 add_library(ts_gl STATIC ${TS_GL_SOURCES} ${CMAKE_SOURCE_DIR}/engine/platform/desktop.cpp)
 target_include_directories(ts_gl PRIVATE ${TS_STB_INCLUDE})
-target_link_libraries(ts_gl PUBLIC ts_engine PkgConfig::TS_SDL2 PkgConfig::TS_GLES)
+# Pictures are decoded on worker threads.
+find_package(Threads REQUIRED)
+target_link_libraries(ts_gl PUBLIC ts_engine PkgConfig::TS_SDL2 PkgConfig::TS_GLES Threads::Threads)
 ts_warnings(ts_gl)
 
 target_link_libraries(tilestack PRIVATE ts_gl)

@@ -95,6 +95,7 @@ int runDesktop(Runtime& rt, const DesktopOptions& o) {
                    std::to_string(samples) + "x MSAA");
 
     Renderer renderer;
+    std::string shownScene; // the scene of the last frame put on screen
     if (!renderer.initGl(rt, o.assetRoot)) {
         std::fprintf(stderr, "tilestack: the GL context cannot be used\n");
         return 1;
@@ -231,15 +232,23 @@ int runDesktop(Runtime& rt, const DesktopOptions& o) {
                 std::fprintf(stderr, "tilestack: cannot write %s\n", o.screenshotPath.c_str());
         }
         SDL_GL_SwapWindow(w.window);
+        if (rt.sceneName() != shownScene) {
+            // For whoever times the start (bench/desktop.mjs): this frame is on screen now. On
+            // stderr, since the bot's results are stdout.
+            shownScene = rt.sceneName();
+            std::fprintf(stderr, "tilestack: first frame of %s on screen\n", shownScene.c_str());
+        }
     }
     if (o.printTiming && renderFrames > 0) {
         const FrameStats s = renderer.build(rt);
         std::printf(
             "tilestack: build %.3f ms, renderGl (build + submit) %.3f ms per frame over %lld "
-            "frames; %d draw calls (%d in the 3D views), %d instances, %d triangles\n",
+            "frames; %d draw calls (%d in the 3D views), %d instances, %d triangles; "
+            "textures %.2f MiB\n",
             buildMs / static_cast<double>(renderFrames),
             renderMs / static_cast<double>(renderFrames), renderFrames, s.drawCalls,
-            s.sceneDrawCalls, s.instances, s.triangles);
+            s.sceneDrawCalls, s.instances, s.triangles,
+            static_cast<double>(renderer.textureBytes()) / (1024.0 * 1024.0));
     }
     renderer.loseGl();
     return 0;

@@ -2,6 +2,8 @@
 // the driver gives it), the mouse as the primary pointer (and, while the left button is held,
 // as touch 0, so one-finger drags work with it), real touches when the device has them, the
 // keys Escape, Page Up and Page Down, and the window's size and pixel ratio as the screen.
+// Once the first frame of a scene has been swapped to the window, it writes "tilestack: first
+// frame of NAME on screen" to stderr (bench/desktop.mjs times the start by it).
 #pragma once
 
 #include <string>

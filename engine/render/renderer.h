@@ -4,6 +4,7 @@
 // The headless build only builds the list, so draw calls can be counted without a GPU.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,8 @@ class Renderer {
     void loseGl();
     // Builds and submits the frame to the current framebuffer.
     FrameStats renderGl(Runtime& rt, int framebufferWidth, int framebufferHeight);
+    // Bytes of the pictures' textures, all levels, that the GL side holds now.
+    size_t textureBytes() const;
 
     struct Impl;
 

@@ -1,14 +1,26 @@
 // GL submission of the draw list: OpenGL ES 3.0 / WebGL2 only (no desktop-only calls), so the
 // same code runs on both. One instanced draw call per batch; instance data streams through one
 // buffer per frame.
+//
+// Pictures become textures on the first frame that draws them: all that a frame needs are read
+// first, on worker threads where there are threads (the desktop), which also make the smaller
+// mipmap levels; the decoded pixels are freed as soon as they are uploaded. A font atlas drawn
+// as text keeps only its distance field, one byte a pixel. A texture that no frame has drawn
+// for a while is deleted, and read again if it is drawn again.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <set>
+#include <system_error>
 #include <unordered_map>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #include "engine/core/runtime.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/gl/image_file.h"
+#include "engine/render/gl/mip_chain.h"
 #include "engine/render/render_impl.h"
 
 namespace engine {
@@ -134,8 +146,56 @@ struct GpuMesh {
 
 struct GpuTexture {
     GLuint id = 0;
-    bool alphaField = false;
+    bool alphaField = false; // text: the distance is in alpha (else in red)
+    bool field = false;      // only the distance field was kept (one channel)
+    long long lastUsed = 0;  // frame number
+    size_t bytes = 0;        // of all its levels
 };
+
+// Frames a picture may go undrawn before its texture is deleted (about 10 s at 60 frames/s).
+constexpr long long kKeepFrames = 600;
+
+// A picture read for upload.
+struct Decoded {
+    int id = 0;
+    bool field = false; // keep only the distance field
+    std::string path;
+    bool ok = false;
+    std::string why;
+    int width = 0, height = 0, channels = 0;
+    ImageData rgba;                    // the picture, or
+    std::vector<unsigned char> single; // its distance field
+    MipChain mips;                     // the smaller levels, when made here
+};
+
+// Whether the CPU makes the mipmap levels. In the browser, WebGL's own glGenerateMipmap runs on
+// the GPU and there are no worker threads; a desktop driver may be a software one, which would
+// compile shaders to shrink pictures.
+#ifdef __EMSCRIPTEN__
+constexpr bool kCpuMipmaps = false;
+#else
+constexpr bool kCpuMipmaps = true;
+#endif
+
+void decode(Decoded& d) {
+    ImageData img;
+    if (!loadImageFile(d.path, img, &d.why)) return;
+    d.ok = true;
+    d.width = img.width;
+    d.height = img.height;
+    d.channels = img.channels;
+    if (d.field) {
+        // The distance is in alpha when the file has alpha, else in its first channel.
+        const size_t n = static_cast<size_t>(img.width) * static_cast<size_t>(img.height);
+        const size_t from = img.channels == 2 || img.channels == 4 ? 3 : 0;
+        d.single.resize(n);
+        for (size_t i = 0; i < n; ++i) d.single[i] = img.rgba[i * 4 + from];
+        if (kCpuMipmaps) d.mips = makeMipChain(d.single.data(), d.width, d.height, 1);
+    } else {
+        if (kCpuMipmaps) d.mips = makeMipChain(img.rgba.get(), d.width, d.height, 4);
+        d.rgba = std::move(img);
+    }
+}
 
 class GlBackend : public GpuBackend {
   public:
@@ -149,12 +209,23 @@ class GlBackend : public GpuBackend {
     size_t uiIndexQuads = 0;
     GLuint white = 0, dot = 0, missing = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
-    std::vector<GpuTexture> textures; // by texture id; id 0 means not loaded yet
+    std::vector<GpuTexture> textures; // by texture id; id 0 means not loaded
     std::set<std::string> reported;
     std::string root;
+    long long frame = 0;
 
     GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
-    GpuTexture texture(int id, const TextureTable& table, Log& log);
+    // The texture to bind for a picture; `text`: it is drawn as text.
+    GpuTexture texture(int id, const TextureTable& table, Log& log, bool text = false);
+    // Reads and uploads every picture of the list that has no texture yet.
+    void loadPictures(const DrawList& list, const TextureTable& table, Log& log);
+    // Deletes the textures that have not been drawn for kKeepFrames frames.
+    void dropUnused();
+    size_t textureBytes() const;
+
+  private:
+    void read(std::vector<Decoded>& pictures);
+    void upload(Decoded& d, Log& log);
 };
 
 GLuint compile(GLenum type, const char* src, Log& log) {
@@ -205,7 +276,15 @@ GLuint makeTexture(int w, int h, const unsigned char* rgba, bool mipmaps) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        if (kCpuMipmaps) {
+            const MipChain mips = makeMipChain(rgba, w, h, 4);
+            for (size_t i = 0; i < mips.levels.size(); ++i)
+                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8,
+                             mips.levels[i].width, mips.levels[i].height, 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, &mips.pixels[mips.levels[i].offset]);
+        } else {
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -250,27 +329,141 @@ GpuMesh& GlBackend::mesh(const std::shared_ptr<const Mesh>& m) {
     return meshes.emplace(m.get(), std::move(g)).first->second;
 }
 
-GpuTexture GlBackend::texture(int id, const TextureTable& table, Log& log) {
-    if (id == TextureTable::kWhite) return {white, false};
-    if (id == TextureTable::kDot) return {dot, false};
-    if (id < 0 || id >= table.size()) return {missing, false};
+GpuTexture GlBackend::texture(int id, const TextureTable& table, Log& log, bool text) {
+    if (id == TextureTable::kWhite) return {white};
+    if (id == TextureTable::kDot) return {dot};
+    if (id < 0 || id >= table.size()) return {missing};
     if (textures.size() < static_cast<size_t>(table.size()))
         textures.resize(static_cast<size_t>(table.size()));
     GpuTexture& t = textures[static_cast<size_t>(id)];
-    if (t.id) return t;
-    const std::string& file = table.file(id);
-    ImageData img;
-    std::string why;
-    if (!file.empty() && loadImageFile(root + "/" + file, img, &why)) {
-        t.id = makeTexture(img.width, img.height, img.rgba.data(), true);
-        t.alphaField = img.channels == 2 || img.channels == 4;
-    } else {
+    if (t.id && t.field && !text) {
+        // A font atlas drawn as a picture after all: it needs its colours back.
+        glDeleteTextures(1, &t.id);
+        t = GpuTexture{};
+    }
+    if (!t.id) {
+        std::vector<Decoded> one(1);
+        one[0].id = id;
+        one[0].field = text;
+        one[0].path = root + "/" + table.file(id);
+        read(one);
+        upload(one[0], log);
+    }
+    t.lastUsed = frame;
+    return t;
+}
+
+void GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Log& log) {
+    if (textures.size() < static_cast<size_t>(table.size()))
+        textures.resize(static_cast<size_t>(table.size()));
+    // Each missing picture once; a picture drawn only as text is a font atlas.
+    std::unordered_map<int, bool> textOnly;
+    auto want = [&](int id, bool text) {
+        if (id < 0 || id >= table.size() || textures[static_cast<size_t>(id)].id) return;
+        auto [it, added] = textOnly.emplace(id, text);
+        if (!added) it->second = it->second && text;
+    };
+    for (const ViewPass& pass : list.passes)
+        for (const DrawBatch& b : pass.batches) want(b.texture, false);
+    for (const UiBatch& b : list.ui.batches) want(b.texture, b.kind == UiKind::Text);
+    if (textOnly.empty()) return;
+    std::vector<Decoded> pictures;
+    pictures.reserve(textOnly.size());
+    for (const auto& [id, text] : textOnly) {
+        Decoded d;
+        d.id = id;
+        d.field = text;
+        d.path = root + "/" + table.file(id);
+        pictures.push_back(std::move(d));
+    }
+    // A few at a time, so that no more than a few decoded pictures wait for their upload.
+#ifdef __EMSCRIPTEN__
+    const size_t group = 1;
+#else
+    const size_t group = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+#endif
+    for (size_t begin = 0; begin < pictures.size(); begin += group) {
+        std::vector<Decoded> some;
+        for (size_t i = begin; i < std::min(pictures.size(), begin + group); ++i)
+            some.push_back(std::move(pictures[i]));
+        read(some);
+        for (Decoded& d : some) upload(d, log);
+    }
+}
+
+void GlBackend::read(std::vector<Decoded>& pictures) {
+#ifndef __EMSCRIPTEN__
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < pictures.size(); ++i) {
+        try {
+            workers.emplace_back([&d = pictures[i]] { decode(d); });
+        } catch (const std::system_error&) {
+            decode(pictures[i]); // no thread to be had: here, then
+        }
+    }
+    if (!pictures.empty()) decode(pictures[0]);
+    for (std::thread& w : workers) w.join();
+#else
+    for (Decoded& d : pictures) decode(d);
+#endif
+}
+
+void GlBackend::upload(Decoded& d, Log& log) {
+    GpuTexture& t = textures[static_cast<size_t>(d.id)];
+    t = GpuTexture{};
+    if (!d.ok) {
+        const std::string file = d.path.substr(std::min(d.path.size(), root.size() + 1));
         if (reported.insert(file).second)
             log.error("renderer: picture " + (file.empty() ? std::string("(no file)") : file) +
-                      " missing (" + why + "); drawn as a magenta placeholder");
+                      " missing (" + d.why + "); drawn as a magenta placeholder");
         t.id = missing;
+        return;
     }
-    return t;
+    const GLint internal = d.field ? GL_R8 : GL_RGBA8;
+    const GLenum format = d.field ? GL_RED : GL_RGBA;
+    const size_t pixelBytes = d.field ? 1 : 4;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, d.width, d.height, 0, format, GL_UNSIGNED_BYTE,
+                 d.field ? d.single.data() : d.rgba.rgba.get());
+    t.bytes = static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * pixelBytes;
+    if (kCpuMipmaps) {
+        for (size_t i = 0; i < d.mips.levels.size(); ++i) {
+            const MipLevel& l = d.mips.levels[i];
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), internal, l.width, l.height, 0,
+                         format, GL_UNSIGNED_BYTE, &d.mips.pixels[l.offset]);
+        }
+        t.bytes += d.mips.pixels.size();
+    } else {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        t.bytes += t.bytes / 3;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    t.field = d.field;
+    t.alphaField = !d.field && (d.channels == 2 || d.channels == 4);
+    t.lastUsed = frame;
+    // The pixels are the driver's now.
+    d.rgba = ImageData{};
+    d.single = {};
+    d.mips = {};
+}
+
+void GlBackend::dropUnused() {
+    for (GpuTexture& t : textures) {
+        if (!t.id || t.id == missing || t.lastUsed + kKeepFrames > frame) continue;
+        glDeleteTextures(1, &t.id);
+        t = GpuTexture{};
+    }
+}
+
+size_t GlBackend::textureBytes() const {
+    size_t n = 0;
+    for (const GpuTexture& t : textures) n += t.bytes;
+    return n;
 }
 
 void setInstanceAttributes(int firstInstance) {
@@ -403,7 +596,7 @@ void drawUi(GlBackend& g, const DrawList& list, const TextureTable& table, Log& 
         g.uiIndexQuads = n;
     }
     for (const UiBatch& b : ui.batches) {
-        const GpuTexture t = g.texture(b.texture, table, log);
+        const GpuTexture t = g.texture(b.texture, table, log, b.kind == UiKind::Text);
         glBindTexture(GL_TEXTURE_2D, t.id);
         glUniform1i(g.uMode, b.kind == UiKind::Text ? 1 : 0);
         glUniform1i(g.uAlphaField, t.alphaField ? 1 : 0);
@@ -490,6 +683,11 @@ bool Renderer::initGl(Runtime& rt, const std::string& assetRoot) {
     return true;
 }
 
+size_t Renderer::textureBytes() const {
+    const auto* g = static_cast<const GlBackend*>(impl_->gpu.get());
+    return g ? g->textureBytes() : 0;
+}
+
 void Renderer::loseGl() {
     // The context is gone with everything in it: drop the names without deleting them.
     impl_->gpu.reset();
@@ -508,8 +706,10 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh) {
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g->loadPictures(list, impl_->textures, rt.log());
     drawPasses(*g, list, impl_->textures, rt.log(), sx, sy);
     drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh);
+    if (++g->frame % 60 == 0) g->dropUnused();
     return stats;
 }
 

@@ -51,7 +51,7 @@ bool loadImageFile(const std::string& path, ImageData& out, std::string* error) 
         }
         p = alt;
     }
-    stbi_set_flip_vertically_on_load(1);
+    stbi_set_flip_vertically_on_load_thread(1); // pictures are read on several threads
     int w = 0, h = 0, comp = 0;
     unsigned char* px = stbi_load(p.c_str(), &w, &h, &comp, 4);
     if (!px) {
@@ -62,8 +62,7 @@ bool loadImageFile(const std::string& path, ImageData& out, std::string* error) 
     out.width = w;
     out.height = h;
     out.channels = comp;
-    out.rgba.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(px);
+    out.rgba.reset(px); // stb_image allocates with malloc: freed by ImageData::Free
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Picture files: PNG or JPEG decoded to RGBA, bottom row first (as GL textures want them).
 #pragma once
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,13 @@ namespace engine {
 struct ImageData {
     int width = 0, height = 0;
     int channels = 0; // in the file: 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
-    std::vector<unsigned char> rgba;
+    // width * height RGBA pixels, the decoder's own buffer (kept, not copied).
+    struct Free {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    std::unique_ptr<unsigned char[], Free> rgba;
+
+    size_t bytes() const { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
 };
 
 // Reads `path`; when it does not exist, tries the same name with the other extension (.png or
