@@ -142,9 +142,11 @@ async function main() {
     row(`Desktop start: ${name} ${need(machine.versions?.[name], `${name}'s version`)}, launch to first window mapped`,
         `${sig(need(o.mappedMs, `${name}'s start`))} ms`);
   const menu = need(ts.readyMs, "Tilestack's first menu frame");
-  row("Desktop start: Tilestack, launch to its first menu frame on screen (swapped to the window)",
+  const menuFaster = others.every(([, o]) => menu < o.mappedMs);
+  row("Desktop start: Tilestack, launch to its first menu frame on screen (swapped to the window), against the others' first window",
       `${sig(menu)} ms: the start scene's own 0.75 s wait included, ${sig(menu - 750)} ms without it ` +
-      `(menu scene created at ${sig(need(ts.menuCreatedMs, "Tilestack's menu scene"))} ms)`);
+      `(menu scene created at ${sig(need(ts.menuCreatedMs, "Tilestack's menu scene"))} ms)`,
+      "faster than both", yes(menuFaster));
   row(`Desktop peak memory (VmHWM ${desktop.settleSeconds} s after the start: Tilestack's first menu frame, the others' first window), median of ${n}: Tilestack`,
       `${mib(need(ts.peakKb, "Tilestack's memory"))} (${mesa(ts, "Tilestack")})`, "smaller than both", yes(smallerThanAll));
   for (const [name, o] of others)
