@@ -153,6 +153,8 @@ struct GpuTexture {
 };
 
 // Frames a picture may go undrawn before its texture is deleted (about 10 s at 60 frames/s).
+// Only pictures of earlier scenes go: one the current scene has drawn stays until the scene is
+// left, so a picture shown now and then (a bonus, a hint marker) is never read again mid-game.
 constexpr long long kKeepFrames = 600;
 
 // A picture read for upload.
@@ -213,13 +215,15 @@ class GlBackend : public GpuBackend {
     std::set<std::string> reported;
     std::string root;
     long long frame = 0;
+    int sceneLoads = -1;      // the runtime's scene count when sceneStart was taken
+    long long sceneStart = 0; // the frame the current scene began
 
     GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
     // The texture to bind for a picture; `text`: it is drawn as text.
     GpuTexture texture(int id, const TextureTable& table, Log& log, bool text = false);
     // Reads and uploads every picture of the list that has no texture yet.
     void loadPictures(const DrawList& list, const TextureTable& table, Log& log);
-    // Deletes the textures that have not been drawn for kKeepFrames frames.
+    // Deletes the textures that have not been drawn for kKeepFrames frames, nor in this scene.
     void dropUnused();
     size_t textureBytes() const;
 
@@ -454,7 +458,9 @@ void GlBackend::upload(Decoded& d, Log& log) {
 
 void GlBackend::dropUnused() {
     for (GpuTexture& t : textures) {
-        if (!t.id || t.id == missing || t.lastUsed + kKeepFrames > frame) continue;
+        if (!t.id || t.id == missing || t.lastUsed + kKeepFrames > frame ||
+            t.lastUsed >= sceneStart)
+            continue;
         glDeleteTextures(1, &t.id);
         t = GpuTexture{};
     }
@@ -709,6 +715,10 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh) {
     g->loadPictures(list, impl_->textures, rt.log());
     drawPasses(*g, list, impl_->textures, rt.log(), sx, sy);
     drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh);
+    if (rt.sceneLoads() != g->sceneLoads) {
+        g->sceneLoads = rt.sceneLoads();
+        g->sceneStart = g->frame;
+    }
     if (++g->frame % 60 == 0) g->dropUnused();
     return stats;
 }
