@@ -190,8 +190,13 @@ async function contextLost(browser, base, out) {
     const losses = [{ hidden: false }, { hidden: false }, { hidden: true }];
     for (const [i, loss] of losses.entries()) {
       const round = `loss ${i + 1}${loss.hidden ? " (hidden)" : ""}`;
+      // Hidden first, and the clock read once hiding has taken hold (a frame already on its way
+      // when the page is hidden may still run).
+      if (loss.hidden) {
+        await page.evaluate(() => testFaults.hide(true));
+        await sleep(200);
+      }
       const q0 = (await query(page)).play;
-      if (loss.hidden) await page.evaluate(() => testFaults.hide(true));
       await page.evaluate(() => {
         window.testLose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
         window.testLose.loseContext();
