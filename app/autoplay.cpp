@@ -346,21 +346,23 @@ struct Autoplay::Impl {
 
     // --- reporting ---
 
+    // One "autoplay: " line on stderr.
+    static void say(const char* fmt, std::va_list ap) {
+        std::fprintf(stderr, "autoplay: ");
+        std::vfprintf(stderr, fmt, ap);
+        std::fprintf(stderr, "\n");
+    }
     __attribute__((format(printf, 2, 3))) void trace(const char* fmt, ...) const {
         if (!opt.trace) return;
         std::va_list ap;
         va_start(ap, fmt);
-        std::fprintf(stderr, "autoplay: ");
-        std::vfprintf(stderr, fmt, ap);
-        std::fprintf(stderr, "\n");
+        say(fmt, ap);
         va_end(ap);
     }
     __attribute__((format(printf, 2, 3))) bool fail(const char* fmt, ...) {
         std::va_list ap;
         va_start(ap, fmt);
-        std::fprintf(stderr, "autoplay: ");
-        std::vfprintf(stderr, fmt, ap);
-        std::fprintf(stderr, "\n");
+        say(fmt, ap);
         va_end(ap);
         failed = true;
         return false;

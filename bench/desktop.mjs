@@ -59,6 +59,21 @@ function run(file, args) {
   });
 }
 
+// Calls `f(line, t)` for every whole line of a stream, t the time its chunk reached us.
+function onLines(stream, f) {
+  let buffer = "";
+  stream.on("data", (chunk) => {
+    const t = now();
+    buffer += chunk.toString();
+    let nl;
+    while ((nl = buffer.indexOf("\n")) >= 0) {
+      const line = buffer.slice(0, nl);
+      buffer = buffer.slice(nl + 1);
+      f(line, t);
+    }
+  });
+}
+
 // Top-level windows being mapped, with the time each MapNotify reached us.
 class MapWatcher {
   constructor() {
@@ -68,23 +83,16 @@ class MapWatcher {
       this.proc.once("spawn", resolve);
       this.proc.once("error", reject);
     });
-    let buffer = "", mapAt = null;
-    this.proc.stdout.on("data", (chunk) => {
-      const t = now();
-      buffer += chunk.toString();
-      let nl;
-      while ((nl = buffer.indexOf("\n")) >= 0) {
-        const line = buffer.slice(0, nl);
-        buffer = buffer.slice(nl + 1);
-        if (line.startsWith("MapNotify event")) {
-          mapAt = t;
-          continue;
-        }
-        const m = mapAt !== null && /window (0x[0-9a-f]+), override (YES|NO)/.exec(line);
-        if (m) {
-          for (const l of this.listeners) l(m[1], mapAt, m[2] === "YES");
-          mapAt = null;
-        }
+    let mapAt = null;
+    onLines(this.proc.stdout, (line, t) => {
+      if (line.startsWith("MapNotify event")) {
+        mapAt = t;
+        return;
+      }
+      const m = mapAt !== null && /window (0x[0-9a-f]+), override (YES|NO)/.exec(line);
+      if (m) {
+        for (const l of this.listeners) l(m[1], mapAt, m[2] === "YES");
+        mapAt = null;
       }
     });
   }
@@ -172,25 +180,16 @@ async function startOnce(watcher, program, home, settleS) {
   const output = [];
   let readyLine = null, createdLine = null;
   const lineSeen = new Promise((resolve) => {
-    const watch = (stream) => {
-      let buffer = "";
-      stream.on("data", (chunk) => {
-        const t = now();
-        buffer += chunk.toString();
-        let nl;
-        while ((nl = buffer.indexOf("\n")) >= 0) {
-          const line = buffer.slice(0, nl);
-          buffer = buffer.slice(nl + 1);
-          output.push(line);
-          if (program.createdLine && createdLine === null && line.includes(program.createdLine))
-            createdLine = t;
-          if (program.readyLine && readyLine === null && line.includes(program.readyLine)) {
-            readyLine = t;
-            resolve(t);
-          }
+    const watch = (stream) =>
+      onLines(stream, (line, t) => {
+        output.push(line);
+        if (program.createdLine && createdLine === null && line.includes(program.createdLine))
+          createdLine = t;
+        if (program.readyLine && readyLine === null && line.includes(program.readyLine)) {
+          readyLine = t;
+          resolve(t);
         }
       });
-    };
     watch(child.stdout);
     watch(child.stderr);
   });

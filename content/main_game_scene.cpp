@@ -197,7 +197,9 @@ class KeepInView : public Component {
 
     void onGui() override {
         Object* parent = object().parent();
-        Object* camObj = runtime().find("Bonus Camera");
+        if (!camera_.get())
+            if (Object* o = runtime().find("Bonus Camera")) camera_ = o->ref();
+        Object* camObj = camera_.get();
         auto* cam = camObj ? camObj->get<Camera>() : nullptr;
         auto* sprite = object().get<SpriteRenderer>();
         if (!parent || !cam || !sprite) return;
@@ -217,6 +219,9 @@ class KeepInView : public Component {
         if (cam->worldToScreenPoint(at + right * 0.1f).x < s.x) right = -right;
         object().setPosition(at + right * ((want - s.x) / perUnit));
     }
+
+  private:
+    ObjectRef camera_;
 };
 
 // A bonus picture: a billboard on the bonus layer, drawn by a child kept on screen.

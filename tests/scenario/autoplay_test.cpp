@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,14 +19,15 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/prefs/prefs.h"
 #include "game/levels/layout_decoder.h"
 #include "game/levels/level_tables.h"
+#include "harness/json_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -41,32 +41,12 @@ const char* const kExe = nullptr;
 
 struct BotRun {
     int status = -1;
-    std::vector<std::map<std::string, std::string>> levels; // the JSON lines, key to value
+    std::vector<testing_harness::JsonLine> levels; // the JSON lines, key to value
 };
 
-// Runs a command line; collects stdout's JSON lines (stderr goes to the test's output).
 BotRun runCommand(const std::string& command) {
-    BotRun r;
-    std::FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    static const std::regex field("\"(\\w+)\":(true|false|-?[0-9.]+)");
-    size_t at = 0;
-    while (at < out.size()) {
-        const size_t end = out.find('\n', at);
-        const std::string line = out.substr(at, end == std::string::npos ? end : end - at);
-        at = end == std::string::npos ? out.size() : end + 1;
-        if (line.empty() || line.front() != '{') continue;
-        std::map<std::string, std::string> m;
-        for (std::sregex_iterator i(line.begin(), line.end(), field), e; i != e; ++i)
-            m[(*i)[1]] = (*i)[2];
-        r.levels.push_back(m);
-    }
-    return r;
+    testing_harness::CommandRun c = testing_harness::runJsonLines(command);
+    return BotRun{c.status, std::move(c.lines)};
 }
 
 std::string bot(const std::string& args) {

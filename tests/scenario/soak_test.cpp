@@ -8,20 +8,19 @@
 // The run needs the executable (TS_TILESTACK_EXE, set by the build); without it that test skips.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
 #include "engine/prefs/prefs.h"
+#include "harness/json_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -43,28 +42,14 @@ struct SoakRun {
 };
 
 SoakRun runSoak(const std::string& args) {
+    const testing_harness::CommandRun c =
+        testing_harness::runJsonLines(std::string("'") + kExe + "' --headless " + args);
     SoakRun r;
-    const std::string cmd = std::string("'") + kExe + "' --headless " + args;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    static const std::regex field("\"(\\w+)\":(true|false|-?[0-9]+)");
-    size_t at = 0;
-    while (at < out.size()) {
-        size_t end = out.find('\n', at);
-        if (end == std::string::npos) end = out.size();
-        const std::string line = out.substr(at, end - at);
-        at = end + 1;
-        if (line.empty() || line.front() != '{') continue;
+    r.status = c.status;
+    for (const testing_harness::JsonLine& text : c.lines) {
         Line m;
-        for (std::sregex_iterator i(line.begin(), line.end(), field), e; i != e; ++i) {
-            const std::string v = (*i)[2];
-            m[(*i)[1]] = v == "true" ? 1 : v == "false" ? 0 : std::stoll(v);
-        }
+        for (const auto& [key, v] : text)
+            m[key] = v == "true" ? 1 : v == "false" ? 0 : std::stoll(v);
         if (m.count("soak")) {
             r.summary = m;
             r.hasSummary = true;
