@@ -37,6 +37,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/board/board_query.h"
 #include "game/board/make_cube.h"
 #include "game/menu/menu_script.h"
 #include "game/play/play_script.h"
@@ -590,19 +591,13 @@ struct Autoplay::Impl {
         };
         std::vector<Tile> freeTiles;
         std::array<int, 64> remaining{};
-        for (int z = 0; z < MakeCube::DefMaxZ; ++z)
-            for (int y = 1; y < MakeCube::DefMaxY; ++y)
-                for (int x = 1; x < MakeCube::DefMaxX; ++x) {
-                    const int idx = b->childCubeObjIdx(x, y, z);
-                    if (idx <= 0 || idx >= static_cast<int>(b->childCubeObj.size())) continue;
-                    const int face = b->childCubeObjType(x, y, z);
-                    ++remaining[static_cast<size_t>(face) % remaining.size()];
-                    const bool free = b->CheckOneCanbeSelect(x, y, z);
-                    // The look (normal or dark) should say the same as the rule.
-                    if (free != (b->childCubeObjEnChk(x, y, z) != 0)) ++lookMismatches;
-                    Object* obj = b->childCubeObj[static_cast<size_t>(idx)].get();
-                    if (free && obj) freeTiles.push_back({z, face, obj});
-                }
+        for (const game::BoardTile& t : game::BoardTiles(*b)) {
+            ++remaining[static_cast<size_t>(t.face) % remaining.size()];
+            // The look (normal or dark) should say the same as the rule.
+            if (t.free != (b->childCubeObjEnChk(t.cell.x, t.cell.y, t.cell.z) != 0))
+                ++lookMismatches;
+            if (t.free && t.object) freeTiles.push_back({t.cell.z, t.face, t.object});
+        }
         std::stable_sort(freeTiles.begin(), freeTiles.end(),
                          [](const Tile& p, const Tile& q) { return p.z > q.z; });
         auto target = [&](Object* o, bool completes) {
@@ -752,8 +747,8 @@ struct Autoplay::Impl {
     Step chooseLook(Look look) {
         static const char* const kStyles[] = {"PBS_Mahjong", "PBS_Animal", "PBS_Summer"};
         const std::string style = std::string("UIPanel/StyleGroup/") + kStyles[look.style];
-        const std::string background = std::string("UIPanel/BackgroundGroup/PBB_Bg") +
-                                       static_cast<char>('A' + look.background);
+        const std::string background =
+            std::string("UIPanel/BackgroundGroup/PBB_Bg") + game::BackgroundLetter(look.background);
         const bool styled = co_await tapButton(
             style, [this, &style] { return markerOn("UIPanel/StyleGroup/PBS_SelectImg", style); },
             5.0);

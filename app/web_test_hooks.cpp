@@ -19,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/board/board_query.h"
 #include "game/board/make_cube.h"
 #include "game/play/play_script.h"
 
@@ -153,33 +154,12 @@ std::optional<TapPoint> tapPointOf(engine::Runtime& rt, const View& view, const 
     return std::nullopt;
 }
 
-struct FreeTile {
-    engine::Object* object;
-    int face;
-    int x, y, z; // its cell in the board's grids
-};
-
-std::vector<FreeTile> freeTiles(game::MakeCube& board) {
-    std::vector<FreeTile> tiles;
-    using game::MakeCube;
-    for (int z = 0; z < MakeCube::DefMaxZ; ++z)
-        for (int y = 1; y < MakeCube::DefMaxY; ++y)
-            for (int x = 1; x < MakeCube::DefMaxX; ++x) {
-                const int idx = board.childCubeObjIdx(x, y, z);
-                if (idx <= 0 || idx >= static_cast<int>(board.childCubeObj.size())) continue;
-                engine::Object* o = board.childCubeObj[static_cast<size_t>(idx)].get();
-                if (!o || !board.CheckOneCanbeSelect(x, y, z)) continue;
-                tiles.push_back({o, board.childCubeObjType(x, y, z), x, y, z});
-            }
-    return tiles;
-}
-
 std::string pairJson(engine::Runtime& rt, const View& view, game::MakeCube& board,
                      game::PlayScript& play, const std::string& selected) {
     engine::Object* camObj = play._camPlayer.get();
     const engine::Camera* cam = camObj ? camObj->get<engine::Camera>() : nullptr;
     if (!cam) return "null";
-    const std::vector<FreeTile> tiles = freeTiles(board);
+    const std::vector<game::BoardTile> tiles = game::FreeTiles(board);
     std::vector<std::optional<TapPoint>> points(tiles.size());
     std::vector<bool> tried(tiles.size(), false);
     auto point = [&](size_t i) -> const std::optional<TapPoint>& {
@@ -191,10 +171,10 @@ std::string pairJson(engine::Runtime& rt, const View& view, game::MakeCube& boar
     };
     auto entry = [&](size_t i) {
         const TapPoint p = *point(i);
-        const FreeTile& t = tiles[i];
-        return "{\"name\":" + quoted(t.object->name) + ",\"cell\":[" + std::to_string(t.x) + "," +
-               std::to_string(t.y) + "," + std::to_string(t.z) + "],\"x\":" + std::to_string(p.x) +
-               ",\"y\":" + std::to_string(p.y) + "}";
+        const game::BoardTile& t = tiles[i];
+        return "{\"name\":" + quoted(t.object->name) + ",\"cell\":[" + std::to_string(t.cell.x) +
+               "," + std::to_string(t.cell.y) + "," + std::to_string(t.cell.z) +
+               "],\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
     };
     // The highlighted first pick and its partner come first.
     std::vector<size_t> order;

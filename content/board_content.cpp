@@ -14,7 +14,6 @@ namespace content {
 
 namespace {
 
-constexpr float kColumn = 0.1326f, kRow = 0.153f, kLayer = 0.1734f; // the board's steps
 const engine::Vec4 kDarkTint{0.55f, 0.55f, 0.55f, 1.0f};
 
 // "Cells/<folder>/Materials/<name>" and ".../DarkMaterials/<name>" for the 34 faces, with the
@@ -82,7 +81,7 @@ void registerBoardContent(engine::Runtime& rt) {
                         r.resources().loadMaterial("Cells/MjCubeD/MyMj-NormalWhite"),
                         r.resources().loadMaterial("Cells/MjCubeD/MyMj-NormalGreen")};
         auto& box = o.add<engine::BoxCollider>();
-        box.size = engine::Vec3(2.0f * kColumn, 2.0f * kRow, kLayer);
+        box.size = engine::Vec3(2.0f * game::kColumnStep, 2.0f * game::kRowStep, game::kLayerStep);
         return o;
     });
     res.addTemplate("MjBox/MjboxMask", [](engine::Runtime& r) -> engine::Object& {

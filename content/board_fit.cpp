@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <string>
+#include <optional>
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "game/board/board_query.h"
 #include "game/board/make_cube.h"
 
 namespace content {
@@ -23,18 +23,6 @@ void addCorners(std::vector<Vec3>& out, Vec3 spot, const game::MakeCube& b) {
         for (float dy : {-b.MasterStepY, b.MasterStepY})
             for (float dz : {-0.5f * b.MasterStepZ, 0.5f * b.MasterStepZ})
                 out.push_back(spot + Vec3(dx, dy, dz));
-}
-
-// Where the board stands a tile of cell (x, y, z), under "MjMast" at the origin.
-Vec3 spotOf(const game::MakeCube& b, int x, int y, int z) {
-    return Vec3(b.CaleLocPointX(x, z), b.CaleLocPointY(y),
-                -b.MasterStepZ * static_cast<float>(z - 4));
-}
-
-// Reads the cell back from a tile's name "MJ:n:x:y:z".
-bool cellOf(const std::string& name, int& x, int& y, int& z) {
-    return name.rfind("MJ:", 0) == 0 &&
-           std::sscanf(name.c_str() + 3, "%*d:%d:%d:%d", &x, &y, &z) == 3;
 }
 
 // Share of the screen height a control takes from the bottom or top edge to its far side.
@@ -89,9 +77,9 @@ void BoardFit::onUpdate() {
     int tiles = 0;
     for (int k = 1; k <= last; ++k) {
         const Object* tile = board->childCubeObj[k].get();
-        int x, y, z;
-        if (tile && cellOf(tile->name, x, y, z)) {
-            addCorners(corners, spotOf(*board, x, y, z), *board);
+        if (!tile || !game::IsTileName(tile->name)) continue;
+        if (const std::optional<game::Cell> c = game::TileCell(tile->name)) {
+            addCorners(corners, game::CellSpot(*board, *c), *board);
             ++tiles;
         }
     }

@@ -12,6 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "game/board/board_query.h"
 #include "game/levelselect/level_rand_script.h"
 #include "game/levelselect/quick_show_proc.h"
 #include "game/menu/menu_script.h"
@@ -144,7 +145,7 @@ void buildSlot(Runtime& r, int i, Object& controlPanel) {
 }
 
 void build(Runtime& r) {
-    const char bg = backgroundLetter(game::MenuScript::SelBackground);
+    const char bg = game::BackgroundLetter(game::MenuScript::SelBackground);
 
     Object& mainCam = r.create("Main Camera");
     mainCam.localPosition = Vec3(0.0f, 0.0f, -10.0f);

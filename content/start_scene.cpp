@@ -3,6 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
+#include "game/board/board_query.h"
 #include "game/startup/start_script.h"
 
 namespace content {
@@ -26,7 +27,7 @@ void buildSplash(Runtime& r) {
     Object& cam = r.create("Splash Camera");
     cam.localPosition = Vec3(0.0f, 0.0f, -10.0f);
     cam.add<Camera>();
-    const char bg = backgroundLetter(r.prefs().getInt("SelBackground"));
+    const char bg = game::BackgroundLetter(r.prefs().getInt("SelBackground"));
     Object& back = backdrop(r, std::string("PlayMenu/") + bg + "/play_back", 40.0f);
     back.localPosition += cam.localPosition;
 

@@ -3,6 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "game/board/board_query.h"
 #include "game/menu/menu_script.h"
 
 namespace content {
@@ -78,17 +79,13 @@ void LayerFollow::onGui() {
 }
 
 void BackdropFollow::onUpdate() {
-    const char bg = backgroundLetter(game::MenuScript::SelBackground);
+    const char bg = game::BackgroundLetter(game::MenuScript::SelBackground);
     if (bg == shown_) return;
     if (auto* sprite = object().get<SpriteRenderer>()) {
         sprite->picture =
             rt().resources().loadPicture(std::string("PlayMenu/") + bg + "/play_back");
         shown_ = bg;
     }
-}
-
-char backgroundLetter(int background) {
-    return background >= 1 && background <= 4 ? static_cast<char>('A' + background) : 'A';
 }
 
 } // namespace content

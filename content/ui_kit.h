@@ -67,7 +67,4 @@ class BackdropFollow : public engine::Component {
     char shown_ = 0;
 };
 
-// The background letter A to E of a background number; any other number reads as A.
-char backgroundLetter(int background);
-
 } // namespace content

@@ -1,9 +1,8 @@
 // The board model: statics, face tables, creation, placement and the layout step.
 #include "game/board/make_cube.h"
 
-#include <charconv>
-
 #include "engine/core/runtime.h"
+#include "game/board/board_query.h"
 #include "game/levels/layout_decoder.h"
 #include "game/levels/level_tables.h"
 #include "game/play/play_script.h"
@@ -90,8 +89,7 @@ float MakeCube::CaleLocPointY(int rey) const {
 }
 
 engine::Vec3 MakeCube::Spot(int x, int y, int z) const {
-    return engine::Vec3(CaleLocPointX(x, z), CaleLocPointY(y),
-                        -MasterStepZ * static_cast<float>(z - 4));
+    return CellSpot(*this, {x, y, z});
 }
 
 engine::Vec3 MakeCube::CellTarget(int x, int y, int z) const {
@@ -133,15 +131,7 @@ engine::Object* MakeCube::Tile(int number) const {
 }
 
 void MakeCube::NameTile(engine::Object* obj, int number, int x, int y, int z) {
-    if (!obj) return;
-    char buf[64] = {'M', 'J'};
-    char* p = buf + 2;
-    char* const end = buf + sizeof buf;
-    for (int v : {number, x, y, z}) {
-        *p++ = ':';
-        p = std::to_chars(p, end, v).ptr;
-    }
-    obj->name.assign(buf, p);
+    if (obj) WriteTileName(obj->name, number, {x, y, z});
 }
 
 void MakeCube::CopyLevelBuffer0(int rel) {

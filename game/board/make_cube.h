@@ -28,6 +28,7 @@
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
 #include "engine/math/math.h"
+#include "game/board/board_query.h"
 #include "game/board/grid.h"
 
 namespace game {
@@ -108,9 +109,9 @@ class MakeCube : public engine::Component {
     float FinalDelayTime = 0.0f;
 
     // --- geometry ---
-    float MasterStepX = 0.1326f; // world units per column
-    float MasterStepY = 0.153f;  // per row
-    float MasterStepZ = 0.1734f; // per layer
+    float MasterStepX = kColumnStep; // world units per column
+    float MasterStepY = kRowStep;    // per row
+    float MasterStepZ = kLayerStep;  // per layer
     engine::Quat quatAng = engine::kIdentity;
 
     // --- other ---

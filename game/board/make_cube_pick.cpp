@@ -3,28 +3,10 @@
 #include "game/board/make_cube.h"
 
 #include "engine/core/runtime.h"
+#include "game/board/board_query.h"
 #include "game/play/play_script.h"
 
 namespace game {
-
-namespace {
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// A coordinate field of a tile name: one or two decimal digits.
-bool ReadField(const std::string& s, size_t begin, size_t end, int& out) {
-    const size_t len = end - begin;
-    if (len < 1 || len > 2) return false;
-    int v = 0;
-    for (size_t i = begin; i < end; ++i) {
-        if (!IsDigit(s[i])) return false;
-        v = v * 10 + (s[i] - '0');
-    }
-    out = v;
-    return true;
-}
-} // namespace
 
 void MakeCube::SeledObject(const std::string& str) {
     engine::Object* hit = runtime().find(str);
@@ -114,15 +96,12 @@ bool MakeCube::GetTouchedIndexXY(const std::string& str) {
 }
 
 bool MakeCube::DecodeTileName(const std::string& str, int& x, int& y, int& z) const {
-    size_t colon[4];
-    int found = 0;
-    for (size_t i = 0; i < str.size() && found < 4; ++i)
-        if (str[i] == ':') colon[found++] = i;
-    if (found < 4) return false;
-    if (!ReadField(str, colon[1] + 1, colon[2], x) || !ReadField(str, colon[2] + 1, colon[3], y) ||
-        !ReadField(str, colon[3] + 1, str.size(), z))
-        return false;
-    return childCubeObjLoc.contains(x, y, z);
+    const std::optional<Cell> c = TileCell(str);
+    if (!c) return false;
+    x = c->x;
+    y = c->y;
+    z = c->z;
+    return true;
 }
 
 void MakeCube::CreateMaskCube() {

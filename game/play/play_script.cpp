@@ -28,9 +28,7 @@ int PlayScript::ExtraScoreValueFlag = 0;
 namespace {
 
 std::string backgroundFolder(int background) {
-    const char letter =
-        background >= 1 && background <= 4 ? static_cast<char>('A' + background) : 'A';
-    return std::string("PlayMenu/") + letter;
+    return std::string("PlayMenu/") + BackgroundLetter(background);
 }
 
 std::string describe(Vec3 v) {

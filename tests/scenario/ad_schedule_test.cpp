@@ -16,8 +16,7 @@ namespace {
 class AdScheduleTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ads::reset();
-        StartScript::ResetFlags();
+        testing_harness::resetProcessStatics();
         g.boot();
         // The step machine on its own: the menu that the start-up object hands over to raises
         // flags of its own, so an empty scene stands in for it here.
@@ -25,7 +24,7 @@ class AdScheduleTest : public ::testing::Test {
         g.step(1);
         start = g.find("StartScript")->get<StartScript>();
     }
-    void TearDown() override { StartScript::ResetFlags(); }
+    void TearDown() override { testing_harness::resetProcessStatics(); }
 
     // Index of the first call line starting with `prefix` at or after `from`, or -1.
     int indexOf(const std::string& prefix, int from = 0) const {
@@ -170,8 +169,7 @@ TEST_F(AdScheduleTest, HouseAdsDrawTheBannerAndAnInterstitialThatATapCloses) {
     EXPECT_TRUE(inter->activeSelf());
     int closed = 0;
     start->OnAdClosedEvent += [&] { ++closed; };
-    const engine::Vec4 r = inter->findChild("Close")->get<engine::UiRect>()->screenRect();
-    g.tap(engine::Vec2((r.x + r.z) / 2, (r.y + r.w) / 2));
+    g.tap(testing_harness::controlCentre(*inter->findChild("Close")));
     g.step(1, dt);
     EXPECT_FALSE(inter->activeSelf());
     EXPECT_EQ(closed, 1);

@@ -5,11 +5,13 @@
 // included, and FinalFlag must rise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "game/board/board_query.h"
 #include "game/board/make_cube.h"
 #include "harness/game_harness.h"
 
@@ -32,18 +34,18 @@ bool FindPair(const MakeCube& b, std::string& first, std::string& second) {
         int remaining = 0, free = 0, tiles[2] = {0, 0}, secondLayer = -1;
     };
     std::array<Face, 64> faces{}; // by face number (1..55)
-    for (int z = MakeCube::DefMaxZ - 1; z >= 0; --z)
-        for (int y = 1; y < MakeCube::DefMaxY; ++y)
-            for (int x = 1; x < MakeCube::DefMaxX; ++x) {
-                const int idx = b.childCubeObjIdx(x, y, z);
-                if (idx <= 0) continue;
-                Face& f = faces[static_cast<size_t>(b.childCubeObjType(x, y, z)) % faces.size()];
-                ++f.remaining;
-                if (!b.CheckOneCanbeSelect(x, y, z)) continue;
-                if (f.free < 2) f.tiles[f.free] = idx;
-                if (f.free == 1) f.secondLayer = z;
-                ++f.free;
-            }
+    // The highest layer first, each layer in the board's order.
+    std::vector<game::BoardTile> tiles = game::BoardTiles(b);
+    std::stable_sort(tiles.begin(), tiles.end(),
+                     [](const auto& p, const auto& q) { return p.cell.z > q.cell.z; });
+    for (const game::BoardTile& t : tiles) {
+        Face& f = faces[static_cast<size_t>(t.face) % faces.size()];
+        ++f.remaining;
+        if (!t.free) continue;
+        if (f.free < 2) f.tiles[f.free] = t.number;
+        if (f.free == 1) f.secondLayer = t.cell.z;
+        ++f.free;
+    }
     int best = -1;
     const Face* pick = nullptr;
     for (const Face& f : faces) {

@@ -27,12 +27,11 @@ struct Case {
 
 // Opens the level and runs until its start animation is over and it takes taps.
 bool playLevel(GameHarness& g, int level) {
+    testing_harness::resetProcessStatics();
     game::MenuScript::SelLevelC = level;
-    game::StartScript::ResetFlags();
-    MakeCube::ShowHintTime = MakeCube::BusyTime = 0.0f;
     g.boot("MainGame");
     g.step(1);
-    auto* play = g.find("GameManager")->get<game::PlayScript>();
+    auto* play = g.play();
     for (int i = 0; i < 600 && !play->EnableTouchFlag; ++i) g.step(1);
     return play->EnableTouchFlag;
 }

@@ -21,19 +21,10 @@ class GameFlowTest : public ::testing::TestWithParam<Vec2> {
     void SetUp() override {
         g.rt.screen().width = static_cast<int>(GetParam().x);
         g.rt.screen().height = static_cast<int>(GetParam().y);
-        game::StartScript::ResetFlags();
-        game::MenuScript::SelPageC = 0;
-        game::MakeCube::ShowHintTime = game::MakeCube::BusyTime = 0.0f;
-    }
-    Vec2 centre(const std::string& path) {
-        engine::Object* o = g.find(path);
-        EXPECT_NE(o, nullptr) << path;
-        if (!o) return Vec2(-1);
-        const engine::Vec4 r = o->get<engine::UiRect>()->screenRect();
-        return Vec2((r.x + r.z) / 2, (r.y + r.w) / 2);
+        testing_harness::resetProcessStatics();
     }
     void tap(const std::string& path) {
-        g.tap(centre(path));
+        g.tapControl(path);
         g.step(2);
     }
     GameHarness g;

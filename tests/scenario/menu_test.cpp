@@ -19,21 +19,13 @@ class MenuTest : public ::testing::TestWithParam<engine::Vec2> {
     void open(const char* language = "English") {
         g.rt.screen().width = static_cast<int>(GetParam().x);
         g.rt.screen().height = static_cast<int>(GetParam().y);
+        testing_harness::resetProcessStatics();
         StartScript::Langauge = language;
-        StartScript::ResetFlags();
-        MenuScript::SelStyle = MenuScript::SelBackground = 0;
         g.boot("Menu");
         g.step(2);
         menu = g.find("MenuScripts")->get<MenuScript>();
     }
-    engine::Vec2 centre(const std::string& path) {
-        engine::Object* o = g.find(path);
-        EXPECT_NE(o, nullptr) << path;
-        if (!o) return engine::Vec2(-1);
-        const engine::Vec4 r = o->get<engine::UiRect>()->screenRect();
-        return engine::Vec2((r.x + r.z) / 2, (r.y + r.w) / 2);
-    }
-    void tap(const std::string& path) { g.tap(centre(path)); }
+    void tap(const std::string& path) { g.tapControl(path); }
     // Two controls stand at the same screen point (within a hundredth of a pixel).
     bool samePlace(const char* a, const char* b) {
         return glm::distance(g.find(a)->position(), g.find(b)->position()) < 0.01f;

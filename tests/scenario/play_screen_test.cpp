@@ -34,13 +34,10 @@ struct CameraMessages : engine::Component {
 class PlayScreenTest : public ::testing::Test {
   protected:
     void open(int level = 0) {
-        MenuScript::SelLevelC = level;
-        MenuScript::SelStyle = 0;
-        game::StartScript::ResetFlags();
         // The board's statics carry over from game to game as they do in a running process;
-        // each test starts as after a game that has ended quietly.
-        MakeCube::ShowHintTime = 0.0f;
-        MakeCube::BusyTime = 0.0f;
+        // each test starts as a fresh process.
+        testing_harness::resetProcessStatics();
+        MenuScript::SelLevelC = level;
         g.boot("MainGame");
         g.step(1);
         cams = &g.find("Main Camera")->add<CameraMessages>();
@@ -51,39 +48,12 @@ class PlayScreenTest : public ::testing::Test {
         ASSERT_TRUE(play().EnableTouchFlag);
         g.run(0.3f);
     }
-    MakeCube& board() { return *g.find("Scripts")->get<MakeCube>(); }
-    PlayScript& play() { return *g.find("GameManager")->get<PlayScript>(); }
-    Vec2 screenPoint(engine::Object* o) {
-        const Vec3 s =
-            g.find("Main Camera")->get<engine::Camera>()->worldToScreenPoint(o->position());
-        return Vec2(s.x, s.y);
-    }
-    Vec2 buttonPoint(const std::string& path) {
-        const engine::Vec4 r = g.find(path)->get<engine::UiRect>()->screenRect();
-        return Vec2((r.x + r.z) / 2, (r.y + r.w) / 2);
-    }
+    MakeCube& board() { return *g.board(); }
+    PlayScript& play() { return *g.play(); }
     // Two free tiles with the same face, by the board's own grids.
     std::pair<engine::Object*, engine::Object*> freePair() {
-        MakeCube& b = board();
-        std::vector<std::array<int, 3>> free;
-        for (int z = 0; z < MakeCube::DefMaxZ; ++z)
-            for (int y = 1; y < MakeCube::DefMaxY; ++y)
-                for (int x = 1; x < MakeCube::DefMaxX; ++x)
-                    if (b.childCubeObjIdx(x, y, z) > 0 && b.CheckOneCanbeSelect(x, y, z))
-                        free.push_back({x, y, z});
-        for (size_t i = 0; i < free.size(); ++i)
-            for (size_t j = i + 1; j < free.size(); ++j) {
-                auto [x1, y1, z1] = free[i];
-                auto [x2, y2, z2] = free[j];
-                if (b.childCubeObjType(x1, y1, z1) == b.childCubeObjType(x2, y2, z2))
-                    return {b.childCubeObj[b.childCubeObjIdx(x1, y1, z1)].get(),
-                            b.childCubeObj[b.childCubeObjIdx(x2, y2, z2)].get()};
-            }
-        return {nullptr, nullptr};
-    }
-    void tapTile(engine::Object* o) {
-        g.tap(screenPoint(o));
-        g.run(0.3f); // the picking lock
+        const auto pairs = g.freePairs();
+        return pairs.empty() ? std::pair<engine::Object*, engine::Object*>() : pairs.front();
     }
     int count(const char* msg) {
         int n = 0;
@@ -127,7 +97,7 @@ TEST_F(PlayScreenTest, ATapPicksOnReleaseAndNotWhileTheBoardIsBusy) {
     untilPlaying();
     auto [a, b] = freePair();
     ASSERT_TRUE(a && b);
-    const Vec2 p = screenPoint(a);
+    const Vec2 p = g.screenPoint(a);
     g.rt.input().touchBegan(0, p);
     g.step(3);
     EXPECT_EQ(MakeCube::SeledCount, 0); // nothing on the press
@@ -138,11 +108,11 @@ TEST_F(PlayScreenTest, ATapPicksOnReleaseAndNotWhileTheBoardIsBusy) {
     EXPECT_EQ(count("CamRotX") + count("CamRotY"), 0);
     g.run(0.3f);
     MakeCube::BusyTime = 1.0f;
-    tapTile(b);
+    g.tapTile(b);
     EXPECT_EQ(MakeCube::SeledCount, 1); // refused while busy
     g.run(1.0f);
     const std::string bName = b->name;
-    tapTile(b);
+    g.tapTile(b);
     EXPECT_EQ(PlayScript::CurrentScore, 10);
     EXPECT_EQ(MakeCube::CardAmount, MakeCube::CardDefAmount - 2);
     EXPECT_EQ(b->name.rfind("Deaded", 0), 0u);
@@ -154,7 +124,7 @@ TEST_F(PlayScreenTest, ATapOnAButtonIsNoPickOfTheTileBehindIt) {
     // A free tile moved right behind the Home button: the tap belongs to the button.
     auto [a, b] = freePair();
     ASSERT_TRUE(a && b);
-    const Vec2 button = buttonPoint("Panel/Canvas/ControlPanel/Pbm_Home");
+    const Vec2 button = g.centre("Panel/Canvas/ControlPanel/Pbm_Home");
     const engine::Ray ray = g.find("Main Camera")->get<engine::Camera>()->screenPointToRay(button);
     a->setPosition(ray.point(9.0f));
     g.tap(button);
@@ -165,7 +135,7 @@ TEST_F(PlayScreenTest, ATapOnAButtonIsNoPickOfTheTileBehindIt) {
 TEST_F(PlayScreenTest, HintsFiveTimesWithTheOneSecondLockAndTheCountOnTheButton) {
     open();
     untilPlaying();
-    const Vec2 hint = buttonPoint("Panel/Canvas/ControlPanel/Pbm_Hint");
+    const Vec2 hint = g.centre("Panel/Canvas/ControlPanel/Pbm_Hint");
     auto label = [&] {
         return g.find("Panel/Canvas/ControlPanel/Pbm_Hint/Text")->get<engine::Text>()->text;
     };
@@ -195,11 +165,11 @@ TEST_F(PlayScreenTest, HintsFiveTimesWithTheOneSecondLockAndTheCountOnTheButton)
 
 TEST_F(PlayScreenTest, HomeIsRefusedRightAfterCreationAndWorksLater) {
     open();
-    g.tap(buttonPoint("Panel/Canvas/ControlPanel/Pbm_Home"), 0.05f);
+    g.tap(g.centre("Panel/Canvas/ControlPanel/Pbm_Home"), 0.05f);
     g.step(2);
     EXPECT_EQ(g.rt.sceneName(), "MainGame");
     g.run(0.6f);
-    g.tap(buttonPoint("Panel/Canvas/ControlPanel/Pbm_Home"));
+    g.tap(g.centre("Panel/Canvas/ControlPanel/Pbm_Home"));
     g.step(1);
     EXPECT_EQ(g.rt.sceneName(), "LevelRandom");
 }
@@ -224,7 +194,7 @@ TEST_F(PlayScreenTest, ClearingShowsTheFinalPanelWritesTheRecordOnceAndNextWraps
     g.run(2.0f);
     EXPECT_EQ(play().FinalTimeFormatted, clock); // the clock keeps the time of the clear
     EXPECT_EQ(g.rt.log().count("Write c "), 1u);
-    g.tap(buttonPoint("Panel/Canvas/FinalPanel/Pbf_Next"));
+    g.tap(g.centre("Panel/Canvas/FinalPanel/Pbf_Next"));
     g.step(1);
     EXPECT_EQ(MenuScript::SelLevelC, 0);
     EXPECT_TRUE(g.logged("GUI Run to menu"));
@@ -238,7 +208,7 @@ TEST_F(PlayScreenTest, AgainReplaysTheSameLevelFromAFreshStart) {
     PlayScript::HintCount = 2;
     MakeCube::FinalFlag = true;
     g.run(1.0f);
-    g.tap(buttonPoint("Panel/Canvas/FinalPanel/Pbf_Again"));
+    g.tap(g.centre("Panel/Canvas/FinalPanel/Pbf_Again"));
     g.step(1);
     EXPECT_EQ(g.rt.sceneName(), "MainGame");
     EXPECT_EQ(MenuScript::SelLevelC, 7);

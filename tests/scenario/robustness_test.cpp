@@ -33,6 +33,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/board/board_query.h"
 #include "game/board/make_cube.h"
 #include "game/levels/layout_decoder.h"
 #include "game/levels/level_tables.h"
@@ -54,6 +55,7 @@ using game::MakeCube;
 using game::MenuScript;
 using game::PlayScript;
 using game::StartScript;
+using testing_harness::GameDriver;
 
 namespace {
 
@@ -88,165 +90,6 @@ std::string recordKey(const char* what, int level) {
 
 // ---- driving the game ----------------------------------------------------------------------
 
-class Driver {
-  public:
-    explicit Driver(Runtime& r) : rt(r) {}
-    Runtime& rt;
-    std::function<void()> afterFrame; // the rules, checked after every frame
-
-    void frame() {
-        rt.frame(kDt);
-        if (afterFrame) afterFrame();
-    }
-    void run(float seconds) {
-        for (float t = 0.0f; t < seconds - 1e-6f; t += kDt) frame();
-    }
-    // Runs until `done` holds, at most `seconds`; whether it held.
-    bool runUntil(const std::function<bool()>& done, float seconds) {
-        for (float t = 0.0f; t < seconds; t += kDt) {
-            if (done()) return true;
-            frame();
-        }
-        return done();
-    }
-    void resize(int w, int h, float ratio = 1.0f) {
-        rt.screen().width = w;
-        rt.screen().height = h;
-        rt.screen().pixelRatio = ratio;
-    }
-
-    Object* find(const std::string& path) const { return rt.find(path); }
-    bool shown(const std::string& path) const { return find(path) != nullptr; }
-    Vec4 rectOf(const std::string& path) const {
-        Object* o = find(path);
-        if (!o || !o->get<engine::UiRect>()) return Vec4(-1.0f);
-        return o->get<engine::UiRect>()->screenRect();
-    }
-    Vec2 centre(const std::string& path) const {
-        const Vec4 r = rectOf(path);
-        return Vec2((r.x + r.z) / 2, (r.y + r.w) / 2);
-    }
-    // An ordinary tap: the finger lands, stays 0.05 s and lifts.
-    void tapAt(Vec2 p) {
-        rt.input().touchBegan(kTapFinger, p);
-        frame();
-        frame();
-        frame();
-        rt.input().touchEnded(kTapFinger, p);
-        frame();
-    }
-    void tap(const std::string& path) {
-        EXPECT_TRUE(shown(path)) << path;
-        tapAt(centre(path));
-    }
-
-    MakeCube* board() const { return component<MakeCube>("Scripts"); }
-    PlayScript* play() const { return component<PlayScript>("GameManager"); }
-    MenuScript* menu() const { return component<MenuScript>("MenuScripts"); }
-    LevelRandScript* list() const { return component<LevelRandScript>("LevelSelect"); }
-    StartScript* start() const { return component<StartScript>("StartScript"); }
-    const std::string& scene() const { return rt.sceneName(); }
-
-    Vec2 screenPoint(const Object* o) const {
-        const Vec3 s =
-            find("Main Camera")->get<engine::Camera>()->worldToScreenPoint(o->position());
-        return Vec2(s.x, s.y);
-    }
-    bool boardIdle() const {
-        const MakeCube* b = board();
-        return b && MakeCube::BusyTime <= 0.0f && MakeCube::RepTime <= 0.0f && b->MoveTime <= 0.0f;
-    }
-    // Free tiles with the same face whose screen points are clear of the controls.
-    std::vector<std::pair<Object*, Object*>> freePairs() const {
-        MakeCube& b = *board();
-        std::vector<std::array<int, 3>> free;
-        for (int z = 0; z < MakeCube::DefMaxZ; ++z)
-            for (int y = 1; y < MakeCube::DefMaxY; ++y)
-                for (int x = 1; x < MakeCube::DefMaxX; ++x)
-                    if (b.childCubeObjIdx(x, y, z) > 0 && b.CheckOneCanbeSelect(x, y, z))
-                        free.push_back({x, y, z});
-        std::vector<std::pair<Object*, Object*>> pairs;
-        auto clear = [&](Object* o) {
-            const Vec2 p = screenPoint(o);
-            return p.x > 0 && p.y > 0 && p.x < rt.screen().width && p.y < rt.screen().height &&
-                   !engine::uiObjectAt(rt, p);
-        };
-        for (size_t i = 0; i < free.size(); ++i)
-            for (size_t j = i + 1; j < free.size(); ++j) {
-                auto [x1, y1, z1] = free[i];
-                auto [x2, y2, z2] = free[j];
-                if (b.childCubeObjType(x1, y1, z1) != b.childCubeObjType(x2, y2, z2)) continue;
-                Object* a = b.childCubeObj[b.childCubeObjIdx(x1, y1, z1)].get();
-                Object* c = b.childCubeObj[b.childCubeObjIdx(x2, y2, z2)].get();
-                if (a && c && clear(a) && clear(c)) pairs.emplace_back(a, c);
-            }
-        return pairs;
-    }
-    // Taps a tile where it is on the screen now; whether the board took it (picked or paired).
-    bool pick(Object* tile) {
-        const std::string name = tile->name;
-        const int cards = MakeCube::CardAmount;
-        tapAt(screenPoint(tile));
-        run(0.3f); // the picking lock
-        return (MakeCube::SeledCount == 1 && board()->SeledName0 == name) ||
-               MakeCube::CardAmount == cards - 2;
-    }
-    // Clears the board by tapping free pairs, as a player would; `between` runs after every
-    // pair. Whether the game reached its end.
-    bool clearBoard(const std::function<void()>& between = nullptr) {
-        int attempt = 0;
-        for (float t = 0.0f; t < 600.0f && play() && play()->GameOverType == 0;) {
-            if (!boardIdle()) {
-                frame();
-                t += kDt;
-                continue;
-            }
-            const auto pairs = freePairs();
-            if (pairs.empty()) {
-                frame();
-                t += kDt;
-                continue;
-            }
-            // A pair the taps do not reach (a tile hidden behind another) is left for later.
-            const auto [a, b] = pairs[static_cast<size_t>(attempt++) % pairs.size()];
-            if (pick(a)) pick(b);
-            t += 0.7f;
-            if (between) between();
-        }
-        return play() && play()->GameOverType == 2;
-    }
-
-    // --- the way a player goes from screen to screen ---
-    bool toMenu() {
-        content::registerAll(rt);
-        rt.loadScene("Start");
-        return runUntil([&] { return scene() == "Menu"; }, 1.5f);
-    }
-    // From the menu by Play; the interstitial, if it shows, is closed by its button.
-    bool toList() {
-        run(0.6f);
-        tap("UIPanel/Play");
-        if (!runUntil([&] { return scene() == "LevelRandom"; }, 1.0f)) return false;
-        run(0.3f);
-        if (shown("HouseAds/Interstitial")) tap("HouseAds/Interstitial/Close");
-        run(0.6f);
-        return !shown("HouseAds/Interstitial");
-    }
-    // From the list by the slot of `level`, whose page the list opened on.
-    bool toGame(int level) {
-        if (!list() || list()->SelPage != level / 6) return false;
-        tap("ControlPanel/View" + std::to_string(level % 6 + 1) + "/View");
-        if (!runUntil([&] { return scene() == "MainGame" && play(); }, 1.0f)) return false;
-        return runUntil([&] { return play()->EnableTouchFlag; }, 10.0f);
-    }
-
-  private:
-    template <class T> T* component(const char* name) const {
-        Object* o = find(name);
-        return o ? o->get<T>() : nullptr;
-    }
-};
-
 // Every active button of the screen, by its object.
 std::vector<Object*> buttons(Runtime& rt) {
     std::vector<Object*> out;
@@ -277,7 +120,7 @@ std::vector<std::string> unreachable(Runtime& rt, const std::vector<std::string>
             out.push_back(path + " (off the screen)");
             continue;
         }
-        Object* top = engine::uiObjectAt(rt, Vec2((r.x + r.z) / 2, (r.y + r.w) / 2));
+        Object* top = engine::uiObjectAt(rt, testing_harness::controlCentre(*o));
         while (top && top != o) top = top->parent();
         if (!top) out.push_back(path + " (covered)");
     }
@@ -312,7 +155,7 @@ bool finite(Vec3 v) {
 // Checked after every frame; keeps the first rule broken, with the frame and the screen.
 class Rules {
   public:
-    explicit Rules(Driver& d) : d_(d), scores_(222, 0), counts_(222, 0) { readRecords(true); }
+    explicit Rules(GameDriver& d) : d_(d), scores_(222, 0), counts_(222, 0) { readRecords(true); }
 
     std::string broken;
     std::map<std::string, int> framesOn; // frames spent on each screen
@@ -462,19 +305,18 @@ class Rules {
         // The tiles on the board are the CardAmount objects named after their cells.
         int tiles = 0;
         for (Object* o : d_.rt.objects()) {
-            if (o->destroyPending() || o->name.rfind("MJ:", 0) != 0) continue;
+            if (o->destroyPending() || !game::IsTileName(o->name)) continue;
             ++tiles;
-            int n = 0, x = 0, y = 0, z = 0;
-            if (std::sscanf(o->name.c_str(), "MJ:%d:%d:%d:%d", &n, &x, &y, &z) != 4 ||
-                !b.childCubeObjLoc.contains(x, y, z) || b.childCubeObjIdx(x, y, z) <= 0 ||
-                b.childCubeObj[b.childCubeObjIdx(x, y, z)].get() != o)
+            const std::optional<game::Cell> c = game::TileCell(o->name);
+            if (!c || b.childCubeObjIdx(c->x, c->y, c->z) <= 0 ||
+                b.childCubeObj[b.childCubeObjIdx(c->x, c->y, c->z)].get() != o)
                 fail("tile " + o->name + " is not in its cell");
         }
         if (tiles != cards)
             fail(std::to_string(tiles) + " tiles for CardAmount " + std::to_string(cards));
     }
 
-    Driver& d_;
+    GameDriver& d_;
     long long frame_ = 0;
     size_t logSeen_ = 0;
     std::vector<int> scores_, counts_;
@@ -498,7 +340,7 @@ class Rules {
 // shifts them all, to try other storms.
 class Storm {
   public:
-    Storm(Driver& d, unsigned seed, std::vector<std::string> keepOut)
+    Storm(GameDriver& d, unsigned seed, std::vector<std::string> keepOut)
         : seed(seed + shift()), d_(d), rng_(this->seed), keepOut_(std::move(keepOut)) {}
 
     const unsigned seed;
@@ -587,10 +429,7 @@ class Storm {
             if (Object* o = rt.find(path); o && o->get<engine::UiRect>())
                 zones_.push_back(o->get<engine::UiRect>()->screenRect() + Vec4(-6, -6, 6, 6));
         targets_.clear();
-        for (Object* o : buttons(rt)) {
-            const Vec4 r = o->get<engine::UiRect>()->screenRect();
-            targets_.push_back(Vec2((r.x + r.z) / 2, (r.y + r.w) / 2));
-        }
+        for (Object* o : buttons(rt)) targets_.push_back(testing_harness::controlCentre(*o));
         partners_.clear();
         if (d_.scene() != "MainGame") return;
         Object* camObj = rt.find("Main Camera");
@@ -603,14 +442,14 @@ class Storm {
                 ? board->childCubeObjType(board->TouchLocX0, board->TouchLocY0, board->TouchLocZ0)
                 : -1;
         for (Object* o : rt.objects()) {
-            int n = 0, x = 0, y = 0, z = 0;
-            if (o->destroyPending() || o->name.rfind("MJ:", 0) != 0 ||
-                std::sscanf(o->name.c_str(), "MJ:%d:%d:%d:%d", &n, &x, &y, &z) != 4 ||
-                !board->childCubeObjType.contains(x, y, z) || !board->CheckOneCanbeSelect(x, y, z))
+            if (o->destroyPending() || !game::IsTileName(o->name)) continue;
+            const std::optional<game::Cell> c = game::TileCell(o->name);
+            if (!c || c->z >= decltype(board->childCubeObjType)::SizeZ ||
+                !board->CheckOneCanbeSelect(c->x, c->y, c->z))
                 continue;
             const Vec3 p = cam->worldToScreenPoint(o->position());
             targets_.push_back(Vec2(p.x, p.y));
-            if (picked > 0 && board->childCubeObjType(x, y, z) == picked)
+            if (picked > 0 && board->childCubeObjType(c->x, c->y, c->z) == picked)
                 partners_.push_back(Vec2(p.x, p.y));
         }
     }
@@ -780,7 +619,7 @@ class Storm {
         return true;
     }
 
-    Driver& d_;
+    GameDriver& d_;
     std::mt19937 rng_;
     std::vector<std::string> keepOut_;
     std::vector<Vec4> zones_;
@@ -815,26 +654,15 @@ std::string sizeText(ScreenSize s) {
 
 // ---- fixtures --------------------------------------------------------------------------------
 
-void resetProcessState() {
-    ads::reset();
-    StartScript::ResetFlags();
-    MenuScript::SelPageC = MenuScript::SelLevelC = 0;
-    MenuScript::SelStyle = MenuScript::SelBackground = 0;
-    MakeCube::ShowHintTime = MakeCube::BusyTime = MakeCube::RepTime = 0.0f;
-    MakeCube::FinalFlag = false;
-}
-
 class RobustTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        resetProcessState();
+        testing_harness::resetProcessStatics();
         g.rt.log().captureLimit = 10'000'000;
+        d.finger = kTapFinger;
         d.afterFrame = [this] { rules.check(); };
     }
-    void TearDown() override {
-        ads::reset();
-        StartScript::ResetFlags();
-    }
+    void TearDown() override { testing_harness::resetProcessStatics(); }
     // Storms the game for `seconds` of game time, checking the rules after every frame;
     // `turning` also turns the window to the next of kTurns every five seconds.
     Storm storm(float seconds, std::vector<std::string> keepOut, unsigned seed,
@@ -863,7 +691,7 @@ class RobustTest : public ::testing::Test {
     }
 
     testing_harness::GameHarness g;
-    Driver d{g.rt};
+    GameDriver& d = g;
     Rules rules{d};
 };
 
@@ -902,12 +730,12 @@ TEST_F(RobustTest, StormOnTheStartSceneAndTheMenu) {
 
     d.run(1.0f);
     if (d.menu()->MainPage == 4) { // the storm left the help open: a tap closes it
-        d.tap("UIPanel/HelpDialog_en");
+        d.tapControl("UIPanel/HelpDialog_en");
         EXPECT_NE(d.menu()->MainPage, 4);
         d.run(0.4f);
     }
     const int style = MenuScript::SelStyle;
-    d.tap("UIPanel/Play");
+    d.tapControl("UIPanel/Play");
     EXPECT_TRUE(d.runUntil([&] { return d.scene() == "LevelRandom"; }, 1.0f));
     // The choices the storm made are the ones stored.
     EXPECT_EQ(g.prefs.getInt("SelStyle"), style);
@@ -925,12 +753,12 @@ TEST_F(RobustTest, StormOnTheLevelList) {
     EXPECT_GT(g.rt.log().count("sel Left"), 10u); // the storm did turn pages
 
     d.run(1.0f);
-    if (d.shown("HouseAds/Interstitial")) d.tap("HouseAds/Interstitial/Close");
+    if (d.shown("HouseAds/Interstitial")) d.tapControl("HouseAds/Interstitial/Close");
     const int page = d.list()->SelPage;
-    d.tap("ControlPanel/PageRight");
+    d.tapControl("ControlPanel/PageRight");
     EXPECT_TRUE(d.runUntil([&] { return d.list()->SelPage == (page + 1) % 37; }, 1.0f));
     d.run(0.3f);
-    d.tap("ControlPanel/Home");
+    d.tapControl("ControlPanel/Home");
     EXPECT_TRUE(d.runUntil([&] { return d.scene() == "Menu"; }, 1.0f));
     EXPECT_EQ(rules.broken, "");
 }
@@ -955,12 +783,12 @@ TEST_F(RobustTest, StormOnAGameInPlay) {
     if (d.play()->GameOverType == 0) {
         // The board settles and takes an ordinary pick.
         ASSERT_TRUE(d.runUntil([&] { return d.boardIdle(); }, 4.0f));
-        const auto pairs = d.freePairs();
+        const auto pairs = d.reachablePairs();
         ASSERT_FALSE(pairs.empty());
-        EXPECT_TRUE(d.pick(pairs[0].first));
-        d.tap("Panel/Canvas/ControlPanel/Pbm_Home");
+        EXPECT_TRUE(d.tapTile(pairs[0].first));
+        d.tapControl("Panel/Canvas/ControlPanel/Pbm_Home");
     } else {
-        d.tap("Panel/Canvas/FinalPanel/Pbf_Home");
+        d.tapControl("Panel/Canvas/FinalPanel/Pbf_Home");
     }
     EXPECT_TRUE(d.runUntil([&] { return d.scene() == "LevelRandom"; }, 1.0f));
     EXPECT_EQ(rules.broken, "");
@@ -993,7 +821,7 @@ TEST_F(RobustTest, StormOnAGameAfterItsEnd) {
 
     d.run(1.0f);
     const int loads = g.rt.sceneLoads();
-    d.tap("Panel/Canvas/FinalPanel/Pbf_Again");
+    d.tapControl("Panel/Canvas/FinalPanel/Pbf_Again");
     EXPECT_TRUE(d.runUntil([&] { return g.rt.sceneLoads() == loads + 1; }, 1.0f));
     d.frame();
     EXPECT_EQ(PlayScript::HintCount, 5);
@@ -1020,14 +848,14 @@ TEST_F(RobustTest, StormWanderingThroughAllScreens) {
     d.run(1.0f);
     if (d.scene() == "MainGame") {
         ASSERT_TRUE(d.runUntil([&] { return d.play()->KeyBusyTime <= 0.0f; }, 1.0f));
-        d.tap(d.play()->GameOverType == 2 ? "Panel/Canvas/FinalPanel/Pbf_Home"
-                                          : "Panel/Canvas/ControlPanel/Pbm_Home");
+        d.tapControl(d.play()->GameOverType == 2 ? "Panel/Canvas/FinalPanel/Pbf_Home"
+                                                 : "Panel/Canvas/ControlPanel/Pbm_Home");
         ASSERT_TRUE(d.runUntil([&] { return d.scene() == "LevelRandom"; }, 1.0f));
         d.run(0.6f);
     }
     if (d.scene() == "LevelRandom") {
-        if (d.shown("HouseAds/Interstitial")) d.tap("HouseAds/Interstitial/Close");
-        d.tap("ControlPanel/Home");
+        if (d.shown("HouseAds/Interstitial")) d.tapControl("HouseAds/Interstitial/Close");
+        d.tapControl("ControlPanel/Home");
         ASSERT_TRUE(d.runUntil([&] { return d.scene() == "Menu"; }, 1.0f));
     }
     ASSERT_EQ(d.scene(), "Menu");
@@ -1059,7 +887,7 @@ TEST_F(RobustTest, TurningTheStartSceneDoesNotDelayTheMenu) {
 TEST_F(RobustTest, TurningTheMenuKeepsTheChoicesAndEveryButtonOnTheScreen) {
     ASSERT_TRUE(d.toMenu());
     d.run(0.6f);
-    d.tap("UIPanel/StyleGroup/PBS_Animal");
+    d.tapControl("UIPanel/StyleGroup/PBS_Animal");
     int background = 0;
     for (auto size : kTurns) {
         SCOPED_TRACE(sizeText(size));
@@ -1070,8 +898,8 @@ TEST_F(RobustTest, TurningTheMenuKeepsTheChoicesAndEveryButtonOnTheScreen) {
         // A choice made on the turned screen lands, and its marker with it.
         background = (background + 2) % 5;
         const std::string button =
-            std::string("UIPanel/BackgroundGroup/PBB_Bg") + static_cast<char>('A' + background);
-        d.tap(button);
+            std::string("UIPanel/BackgroundGroup/PBB_Bg") + game::BackgroundLetter(background);
+        d.tapControl(button);
         EXPECT_EQ(MenuScript::SelBackground, background);
         d.frame();
         EXPECT_LT(glm::distance(d.find(button)->position(),
@@ -1080,13 +908,13 @@ TEST_F(RobustTest, TurningTheMenuKeepsTheChoicesAndEveryButtonOnTheScreen) {
     }
     // The help dialog stays open through a turn and still closes by a tap.
     d.run(0.6f);
-    d.tap("UIPanel/Help");
+    d.tapControl("UIPanel/Help");
     ASSERT_EQ(d.menu()->MainPage, 4);
     d.resize(720, 1280);
     d.run(0.3f);
     const Vec4 r = d.rectOf("UIPanel/HelpDialog_en");
     EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.z <= 720 && r.w <= 1280);
-    d.tap("UIPanel/HelpDialog_en");
+    d.tapControl("UIPanel/HelpDialog_en");
     EXPECT_EQ(d.menu()->MainPage, 0);
     // A press held through a turn does not jam the buttons.
     d.run(0.4f);
@@ -1097,7 +925,7 @@ TEST_F(RobustTest, TurningTheMenuKeepsTheChoicesAndEveryButtonOnTheScreen) {
     d.run(0.2f);
     g.rt.input().touchEnded(kTapFinger, p);
     d.run(0.6f);
-    if (d.scene() == "Menu") d.tap("UIPanel/Play");
+    if (d.scene() == "Menu") d.tapControl("UIPanel/Play");
     EXPECT_TRUE(d.runUntil([&] { return d.scene() == "LevelRandom"; }, 1.0f));
     EXPECT_EQ(g.prefs.getInt("SelStyle"), 1);
     EXPECT_EQ(g.prefs.getInt("SelBackground"), background);
@@ -1107,20 +935,20 @@ TEST_F(RobustTest, TurningTheMenuKeepsTheChoicesAndEveryButtonOnTheScreen) {
 TEST_F(RobustTest, TurningTheLevelListKeepsThePageTheInterstitialAndTheButtons) {
     ASSERT_TRUE(d.toMenu());
     d.run(1.0f); // the interstitial has loaded
-    d.tap("UIPanel/Play");
+    d.tapControl("UIPanel/Play");
     ASSERT_TRUE(d.runUntil([&] { return d.scene() == "LevelRandom"; }, 1.0f));
     d.run(0.2f);
     ASSERT_TRUE(d.shown("HouseAds/Interstitial"));
     d.resize(720, 1280);
     d.run(0.2f);
     EXPECT_EQ(unreachable(g.rt, {"HouseAds/Interstitial/Close"}), std::vector<std::string>{});
-    d.tap("HouseAds/Interstitial/Close");
+    d.tapControl("HouseAds/Interstitial/Close");
     d.frame();
     EXPECT_FALSE(d.shown("HouseAds/Interstitial"));
     d.run(0.3f);
-    d.tap("ControlPanel/PageRight");
+    d.tapControl("ControlPanel/PageRight");
     d.run(0.3f);
-    d.tap("ControlPanel/PageRight");
+    d.tapControl("ControlPanel/PageRight");
     d.run(0.3f);
     ASSERT_EQ(d.list()->SelPage, 2);
     for (auto size : kTurns) {
@@ -1134,15 +962,15 @@ TEST_F(RobustTest, TurningTheLevelListKeepsThePageTheInterstitialAndTheButtons) 
             EXPECT_TRUE(v.x >= 0 && v.y >= 0 && v.x + v.z <= 1.0001f && v.y + v.w <= 1.0001f)
                 << "slot " << i;
         }
-        d.tap("ControlPanel/PageRight");
+        d.tapControl("ControlPanel/PageRight");
         d.run(0.3f);
         EXPECT_EQ(d.list()->SelPage, 3);
-        d.tap("ControlPanel/PageLeft");
+        d.tapControl("ControlPanel/PageLeft");
         d.run(0.3f);
         EXPECT_EQ(d.list()->SelPage, 2);
     }
     d.run(0.3f);
-    d.tap("ControlPanel/View3/View");
+    d.tapControl("ControlPanel/View3/View");
     EXPECT_TRUE(d.runUntil([&] { return d.scene() == "MainGame"; }, 1.0f));
     EXPECT_EQ(MenuScript::SelLevelC, 14);
     EXPECT_EQ(rules.broken, "");
@@ -1153,7 +981,7 @@ TEST_F(RobustTest, TurningAGameKeepsItsPickScoreClockAndRecord) {
     g.prefs.setInt("SelPageC", level / 6);
     ASSERT_TRUE(d.toMenu());
     ASSERT_TRUE(d.toList());
-    d.tap("ControlPanel/View" + std::to_string(level % 6 + 1) + "/View");
+    d.tapControl("ControlPanel/View" + std::to_string(level % 6 + 1) + "/View");
     ASSERT_TRUE(d.runUntil([&] { return d.scene() == "MainGame" && d.play(); }, 1.0f));
     // Turned again and again while the tiles fly in: the game still opens its input.
     size_t turn = 0;
@@ -1167,20 +995,20 @@ TEST_F(RobustTest, TurningAGameKeepsItsPickScoreClockAndRecord) {
     d.resize(1280, 720);
     d.run(0.5f);
 
-    d.tap("Panel/Canvas/ControlPanel/Pbm_Hint");
+    d.tapControl("Panel/Canvas/ControlPanel/Pbm_Hint");
     ASSERT_EQ(PlayScript::HintCount, 4);
     MakeCube::ShowHintTime = 0.0f; // the hint's markers need not stay for the test
     d.run(1.1f);
     for (auto size : kTurns) {
         SCOPED_TRACE(sizeText(size));
         ASSERT_TRUE(d.runUntil([&] { return d.boardIdle(); }, 4.0f));
-        const auto pairs = d.freePairs();
+        const auto pairs = d.reachablePairs();
         ASSERT_FALSE(pairs.empty());
         auto [a, b] = pairs.front();
         const std::string first = a->name;
         const int score = PlayScript::CurrentScore, cards = MakeCube::CardAmount;
         const std::string clock = d.play()->FinalTimeFormatted;
-        ASSERT_TRUE(d.pick(a));
+        ASSERT_TRUE(d.tapTile(a));
         // Turned between the two picks of a pair: the first stays picked, the second is
         // found where it is now on the screen.
         d.resize(size.w, size.h, size.ratio);
@@ -1189,7 +1017,7 @@ TEST_F(RobustTest, TurningAGameKeepsItsPickScoreClockAndRecord) {
         EXPECT_EQ(MakeCube::SeledCount, 1);
         EXPECT_EQ(d.board()->SeledName0, first);
         EXPECT_NE(d.play()->FinalTimeFormatted, clock); // the clock runs on
-        EXPECT_TRUE(d.pick(b));
+        EXPECT_TRUE(d.tapTile(b));
         EXPECT_EQ(MakeCube::CardAmount, cards - 2);
         EXPECT_GT(PlayScript::CurrentScore, score);
         EXPECT_EQ(PlayScript::HintCount, 4);
@@ -1240,7 +1068,7 @@ TEST_F(RobustTest, TurningAGameKeepsItsPickScoreClockAndRecord) {
     EXPECT_EQ(rules.writes, 1);
     EXPECT_EQ(g.prefs.getInt(recordKey("RecordScore", level)), score);
     const int loads = g.rt.sceneLoads();
-    d.tap("Panel/Canvas/FinalPanel/Pbf_Again");
+    d.tapControl("Panel/Canvas/FinalPanel/Pbf_Again");
     EXPECT_TRUE(d.runUntil([&] { return g.rt.sceneLoads() == loads + 1; }, 1.0f));
     EXPECT_EQ(rules.broken, "");
 }
@@ -1266,7 +1094,7 @@ const char* cancelName(Cancel c) {
 }
 
 // Presses at `p` and lets the system take the press away before it is released.
-void pressAndCancel(Driver& d, Vec2 p, Cancel how) {
+void pressAndCancel(GameDriver& d, Vec2 p, Cancel how) {
     engine::Input& in = d.rt.input();
     if (how == Cancel::MouseThenAll)
         in.pointerDown(p);
@@ -1298,7 +1126,7 @@ TEST_F(RobustTest, CancelledPressesClickNoButtonOnAnyScreen) {
             EXPECT_FALSE(acted());
             EXPECT_FALSE(d.find(path)->get<engine::Button>()->pressed());
         }
-        d.tap(path);
+        d.tapControl(path);
         EXPECT_TRUE(d.runUntil(acted, 1.0f));
     };
     check("UIPanel/StyleGroup/PBS_Summer", [] { return MenuScript::SelStyle == 2; });
@@ -1311,7 +1139,7 @@ TEST_F(RobustTest, CancelledPressesClickNoButtonOnAnyScreen) {
     const int page = d.list()->SelPage;
     check("ControlPanel/PageRight", [&] { return d.list()->SelPage == page + 1; });
     d.run(0.3f);
-    d.tap("ControlPanel/PageLeft");
+    d.tapControl("ControlPanel/PageLeft");
     d.run(0.3f);
     ASSERT_TRUE(d.toGame(level));
     d.run(0.3f);
@@ -1352,7 +1180,7 @@ TEST_F(RobustTest, CancelledTouchesOnTheBoardPickNothingAndLeaveNoStaleGesture) 
     d.run(0.5f);
 
     // A tap on a free tile that the system cancels picks nothing.
-    auto pairs = d.freePairs();
+    auto pairs = d.reachablePairs();
     ASSERT_FALSE(pairs.empty());
     Object* tile = pairs.front().first;
     for (Cancel how : kCancels) {
@@ -1361,7 +1189,7 @@ TEST_F(RobustTest, CancelledTouchesOnTheBoardPickNothingAndLeaveNoStaleGesture) 
         d.run(0.3f);
         EXPECT_EQ(MakeCube::SeledCount, 0);
     }
-    EXPECT_TRUE(d.pick(tile));
+    EXPECT_TRUE(d.tapTile(tile));
 
     // An empty spot of the view to drag on: no control, no tile under it.
     Vec2 spot(-1.0f);
@@ -1432,10 +1260,10 @@ TEST_F(RobustTest, CancelledTouchesOnTheBoardPickNothingAndLeaveNoStaleGesture) 
 
     // Ordinary play goes on.
     ASSERT_TRUE(d.runUntil([&] { return d.boardIdle(); }, 4.0f));
-    pairs = d.freePairs();
+    pairs = d.reachablePairs();
     ASSERT_FALSE(pairs.empty());
-    EXPECT_TRUE(d.pick(pairs.front().first));
-    d.tap("Panel/Canvas/ControlPanel/Pbm_Home");
+    EXPECT_TRUE(d.tapTile(pairs.front().first));
+    d.tapControl("Panel/Canvas/ControlPanel/Pbm_Home");
     EXPECT_TRUE(d.runUntil([&] { return d.scene() == "LevelRandom"; }, 1.0f));
     EXPECT_EQ(rules.broken, "");
 }
@@ -1468,13 +1296,13 @@ TEST_P(RobustAdsTest, TheGameGoesOnAndLosesNothing) {
 
     ASSERT_TRUE(d.toMenu());
     d.run(1.0f);
-    d.tap("UIPanel/StyleGroup/PBS_Summer");
+    d.tapControl("UIPanel/StyleGroup/PBS_Summer");
     d.run(0.3f);
     ASSERT_TRUE(d.toList());
-    d.tap("ControlPanel/PageRight");
+    d.tapControl("ControlPanel/PageRight");
     ASSERT_TRUE(d.runUntil([&] { return d.list()->SelPage == level / 6 + 1; }, 1.0f));
     d.run(0.3f);
-    d.tap("ControlPanel/PageLeft");
+    d.tapControl("ControlPanel/PageLeft");
     d.run(0.3f);
     ASSERT_TRUE(d.toGame(level));
     ASSERT_TRUE(d.clearBoard());
@@ -1483,10 +1311,10 @@ TEST_P(RobustAdsTest, TheGameGoesOnAndLosesNothing) {
     // The result, with a banner if one comes (a late SDK also fills late).
     d.run(fault.extraDelay < 60.0f ? std::max(5.0f, fault.extraDelay + 1.5f) : 5.0f);
     const bool bannerWithResult = d.shown("AdsSdk/HouseAds/Banner");
-    d.tap("Panel/Canvas/FinalPanel/Pbf_Home");
+    d.tapControl("Panel/Canvas/FinalPanel/Pbf_Home");
     ASSERT_TRUE(d.runUntil([&] { return d.scene() == "LevelRandom"; }, 1.0f));
     d.run(0.6f);
-    d.tap("ControlPanel/Home");
+    d.tapControl("ControlPanel/Home");
     ASSERT_TRUE(d.runUntil([&] { return d.scene() == "Menu"; }, 1.0f));
     ASSERT_TRUE(d.toList());
     d.run(1.0f);
@@ -1582,7 +1410,7 @@ std::string readFile(const std::string& path) {
 class RobustStoreTest : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
-        resetProcessState();
+        testing_harness::resetProcessStatics();
         std::string pattern = (fs::temp_directory_path() / "robust-store-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         top_ = pattern;
@@ -1592,8 +1420,7 @@ class RobustStoreTest : public ::testing::TestWithParam<std::string> {
         path_ = folder_ + "/prefs.txt";
     }
     void TearDown() override {
-        ads::reset();
-        StartScript::ResetFlags();
+        testing_harness::resetProcessStatics();
         std::error_code ec;
         fs::remove_all(top_, ec);
     }
@@ -1628,7 +1455,8 @@ TEST_P(RobustStoreTest, AStoreThatCannotBeWrittenIsLoggedOnceAndTheGameGoesOn) {
     rt.log().echo = false;
     rt.log().captureLimit = 10'000'000;
     rt.system().fixedDate = true;
-    Driver d(rt);
+    GameDriver d(rt);
+    d.finger = kTapFinger;
     Rules rules(d);
     d.afterFrame = [&] { rules.check(); };
 
@@ -1647,7 +1475,7 @@ TEST_P(RobustStoreTest, AStoreThatCannotBeWrittenIsLoggedOnceAndTheGameGoesOn) {
             seen.menu = d.toMenu();
             seen.styleRead = MenuScript::SelStyle;
             d.run(0.6f);
-            d.tapAt(d.centre("UIPanel/StyleGroup/PBS_Summer"));
+            d.tap(d.centre("UIPanel/StyleGroup/PBS_Summer"));
             d.run(0.3f);
             seen.list = d.toList();
             seen.page = d.list() ? d.list()->SelPage : -1;
@@ -1658,13 +1486,13 @@ TEST_P(RobustStoreTest, AStoreThatCannotBeWrittenIsLoggedOnceAndTheGameGoesOn) {
             if (Object* t = d.find("Panel/Canvas/FinalPanel/FinalText"))
                 seen.finalText = t->get<engine::Text>()->text;
             d.run(0.6f);
-            d.tapAt(d.centre("Panel/Canvas/FinalPanel/Pbf_Home"));
+            d.tap(d.centre("Panel/Canvas/FinalPanel/Pbf_Home"));
             d.runUntil([&] { return d.scene() == "LevelRandom"; }, 1.0f);
             d.run(0.2f);
             seen.listBest = LevelRandScript::RecordScore[static_cast<size_t>(level)];
             seen.listWins = LevelRandScript::RecordCount[static_cast<size_t>(level)];
             d.run(0.6f);
-            d.tapAt(d.centre("ControlPanel/Home"));
+            d.tap(d.centre("ControlPanel/Home"));
             d.runUntil([&] { return d.scene() == "Menu"; }, 1.0f);
             d.frame();
             seen.styleAfter = MenuScript::SelStyle;
@@ -1689,9 +1517,9 @@ TEST_P(RobustStoreTest, AStoreThatCannotBeWrittenIsLoggedOnceAndTheGameGoesOn) {
 
     // Room again: the next setting the player changes writes all that waited.
     d.run(0.6f);
-    d.tap("UIPanel/BackgroundGroup/PBB_BgC");
+    d.tapControl("UIPanel/BackgroundGroup/PBB_BgC");
     d.run(0.3f);
-    d.tap("UIPanel/Play");
+    d.tapControl("UIPanel/Play");
     ASSERT_TRUE(d.runUntil([&] { return d.scene() == "LevelRandom"; }, 1.0f));
     engine::FilePrefs again(path_, nullptr);
     EXPECT_EQ(again.getInt(score), seen.gameScore);

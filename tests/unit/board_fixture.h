@@ -12,9 +12,11 @@
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/renderers.h"
+#include "game/board/board_query.h"
 #include "game/board/make_cube.h"
 #include "game/menu/menu_script.h"
 #include "game/play/play_script.h"
+#include "harness/game_harness.h"
 
 namespace board_test {
 
@@ -32,27 +34,6 @@ inline std::ostream& operator<<(std::ostream& os, const Cell& c) {
     return os << "[" << c.x << ", " << c.y << ", " << c.z << "]";
 }
 
-// The statics outlive a board; every test starts from their initial values.
-inline void ResetStatics() {
-    MakeCube::StartAniFinalFlag = false;
-    MakeCube::DefMaxX = MakeCube::DefMaxY = MakeCube::DefMaxZ = 0;
-    MakeCube::RepTime = 0.0f;
-    MakeCube::BusyTime = 0.0f;
-    MakeCube::enPairAmounmt = 0;
-    MakeCube::FinalFlag = false;
-    MakeCube::SeledCount = 0;
-    MakeCube::ShowHintTime = 0.0f;
-    MakeCube::CardDefAmount = 0;
-    MakeCube::CardAmount = 0;
-    game::PlayScript::DebugMessageString.clear();
-    game::PlayScript::CurrentScore = 0;
-    game::PlayScript::ReshuffleCount = 0;
-    game::PlayScript::HintCount = 0;
-    game::PlayScript::BonusScoreValueFlag = 0;
-    game::PlayScript::BonusScoreOrgPos = engine::Vec3(0.0f);
-    game::MenuScript::SelStyle = 0;
-}
-
 // Twelve tiles in three rows of four, all free (three empty columns between neighbours).
 inline constexpr const char* kOpen12 = "x...x...x...x-.............-x...x...x...x-............."
                                        "-x...x...x...x/z";
@@ -62,7 +43,7 @@ inline constexpr const char* kExample = "x.x.x-.....-x.x.x/.x.x.-.....-...../z";
 class BoardTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetStatics();
+        testing_harness::resetProcessStatics(); // the statics outlive a board
         rt.log().echo = false;
         rt.random().seed(20261223);
         content::registerPictures(rt);
@@ -72,13 +53,13 @@ class BoardTest : public ::testing::Test {
         scripts = &rt.create("Scripts");
         board = &scripts->add<MakeCube>();
     }
-    void TearDown() override { ResetStatics(); }
+    void TearDown() override { testing_harness::resetProcessStatics(); }
 
     // Replaces the board (and everything else in the runtime) by a fresh one.
     void freshBoard() {
         for (engine::Object* o : rt.objects()) rt.destroy(o);
-        rt.frame(0.0f); // destroys take effect at the end of a frame
-        ResetStatics();
+        rt.frame(0.0f);                         // destroys take effect at the end of a frame
+        testing_harness::resetProcessStatics(); // the statics outlive a board
         mast = &rt.create("MjMast");
         scripts = &rt.create("Scripts");
         board = &scripts->add<MakeCube>();
@@ -138,8 +119,7 @@ class BoardTest : public ::testing::Test {
         return o ? o->name : std::string();
     }
     static std::string cellName(int number, Cell c) {
-        return "MJ:" + std::to_string(number) + ":" + std::to_string(c.x) + ":" +
-               std::to_string(c.y) + ":" + std::to_string(c.z);
+        return game::TileName(number, {c.x, c.y, c.z});
     }
     // Taps a tile through the message the play screen sends.
     void pick(Cell c) { rt.send(scripts, "SeledObject", nameAt(c)); }
