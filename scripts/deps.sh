@@ -9,8 +9,8 @@ groups=("$@")
 pkgs=()
 for g in "${groups[@]}"; do
   case "$g" in
-    build) pkgs+=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-                  libbenchmark-dev libglm-dev) ;;
+    build) pkgs+=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev
+                  libgmock-dev libbenchmark-dev libglm-dev) ;;
     desktop) pkgs+=(libsdl2-dev libgles-dev xvfb xauth) ;;
     art) pkgs+=(pkg-config libpng-dev libfreetype-dev libcairo2-dev libstb-dev fonts-noto-cjk
                 fonts-noto-color-emoji fonts-dejavu-core) ;;

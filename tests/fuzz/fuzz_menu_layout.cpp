@@ -120,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.CreateCube();
     const int built = static_cast<int>(rig.rt.objectCount() - before);
     // A model holds at most as many tiles as it has slots.
-    const int expected = m.DefMaxZ > 0 ? std::min({inside, m.CardDefAmount,
-                                                   static_cast<int>(m.childCubeObj.size())})
-                                       : 0;
+    const int expected =
+        m.DefMaxZ > 0 ? std::min({inside, m.CardDefAmount, static_cast<int>(m.childCubeObj.size())})
+                      : 0;
     FUZZ_CHECK_MSG(built == expected, std::to_string(built) + " tiles built, " +
                                           std::to_string(expected) + " expected; " + extents);
     const auto objects = rig.rt.objects();

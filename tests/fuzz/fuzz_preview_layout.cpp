@@ -118,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int built = static_cast<int>(rig.rt.objectCount() - before);
     // A model holds at most as many tiles as it has slots.
     const int expected =
-        q.DefMaxZ > 0 ? std::min({inside, q.CardDefAmount, static_cast<int>(q.childCubeObj.size())}) : 0;
+        q.DefMaxZ > 0 ? std::min({inside, q.CardDefAmount, static_cast<int>(q.childCubeObj.size())})
+                      : 0;
     FUZZ_CHECK_MSG(built == expected, std::to_string(built) + " tiles built, " +
                                           std::to_string(expected) + " expected; " + extents);
     const auto objects = rig.rt.objects();
