@@ -1,6 +1,7 @@
-// The art baker, run as the build runs it: every picture the game loads is written, with the
-// size the manifest gives, the face atlases hold 34 distinct faces, the font metrics cover
-// printable ASCII, and two runs give the same bytes.
+// The art baker, run as the build runs it: every picture of the game's catalogue is written,
+// with the size the catalogue and the manifest give, the committed catalogue is what the baker
+// writes now, the face atlases hold 34 distinct faces, the font metrics cover printable ASCII,
+// and two runs give the same bytes.
 //
 // The test finds the baker through TS_ARTBAKE_EXE when the build defines it, else beside the
 // test executable's build folder (tools/artbake/artbake); without it the test is skipped.
@@ -21,6 +22,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "content/art_catalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -97,11 +100,12 @@ class ArtbakeTest : public ::testing::Test {
         if (exe_.empty()) return;
         root_ = fs::temp_directory_path() / ("artbake_test_" + std::to_string(getpid()));
         fs::remove_all(root_);
-        status_ = bake("a");
+        status_ = bake("a", " --catalogue " + catalogue().string());
     }
-    static int bake(const char* run) {
-        return std::system((exe_.string() + " " + (root_ / run).string()).c_str());
+    static int bake(const char* run, const std::string& more = "") {
+        return std::system((exe_.string() + " " + (root_ / run).string() + more).c_str());
     }
+    static fs::path catalogue() { return root_ / "art_catalogue.cpp"; }
     static void TearDownTestSuite() {
         if (!root_.empty()) fs::remove_all(root_);
     }
@@ -116,32 +120,16 @@ class ArtbakeTest : public ::testing::Test {
 };
 
 TEST_F(ArtbakeTest, WritesEveryPictureWithTheListedSize) {
-    std::vector<std::string> names = {
-        "Faces/mahjong",      "Faces/animal",         "Faces/summer",
-        "Bonus/pb_combox3",   "Bonus/pb_combox4",     "Bonus/pb_combox5",
-        "Bonus/pb_perfect",   "Bonus/pb_excellent",   "Menu/title_en",
-        "Menu/title_zh",      "Menu/HelpDialog_en",   "Menu/HelpDialog_zh",
-        "Menu/PBS_Mahjong",   "Menu/PBS_Animal",      "Menu/PBS_Summer",
-        "Menu/PBS_SelectImg", "Menu/pb_play",         "Menu/pb_help",
-        "LevelList/pb_ff",    "LevelList/pb_left",    "LevelList/pb_right",
-        "LevelList/pb_fw",    "LevelList/pb_random",  "LevelList/pb_home",
-        "LevelList/pb_view",  "LevelList/slot_frame", "LevelList/head1",
-        "Text/text_gameover", "Effects/spark",        "Effects/star",
-        "Fonts/ui",           "Icons/icon-192",       "Icons/icon-512",
-        "Icons/maskable-512"};
-    for (const char* letter : {"A", "B", "C", "D", "E"}) {
-        names.push_back(std::string("Menu/PBB_Bg") + letter);
-        for (const char* p : {"play_back", "play_top", "pbp_hint", "pbp_home", "done_clear",
-                              "done_home", "done_again", "done_next"})
-            names.push_back(std::string("PlayMenu/") + letter + "/" + p);
-    }
     auto manifest = read_manifest(out());
-    EXPECT_EQ(manifest.size(), names.size());
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        auto it = manifest.find(name);
+    EXPECT_EQ(manifest.size(), content::bakedPictures().size());
+    for (const content::BakedPicture& a : content::bakedPictures()) {
+        SCOPED_TRACE(a.path);
+        auto it = manifest.find(a.path);
         ASSERT_NE(it, manifest.end());
         const auto& [file, listed] = it->second;
+        EXPECT_EQ(file, a.file);
+        EXPECT_EQ(listed.w, a.width);
+        EXPECT_EQ(listed.h, a.height);
         int w = 0, h = 0, n = 0;
         ASSERT_TRUE(stbi_info((out() / file).c_str(), &w, &h, &n));
         EXPECT_EQ(w, listed.w);
@@ -156,6 +144,17 @@ TEST_F(ArtbakeTest, WritesEveryPictureWithTheListedSize) {
     EXPECT_EQ(manifest["Icons/icon-192"].second.w, 192);
     EXPECT_EQ(manifest["Icons/icon-512"].second.w, 512);
 }
+
+#ifdef TS_SOURCE_DIR
+// The game's catalogue is the baker's: after a change to the baker, write it again with
+//   artbake <any folder> --catalogue content/art_catalogue.cpp
+TEST_F(ArtbakeTest, TheCommittedCatalogueIsWhatTheBakerWrites) {
+    EXPECT_TRUE(read_file(catalogue()) ==
+                read_file(fs::path(TS_SOURCE_DIR) / "content" / "art_catalogue.cpp"))
+        << "content/art_catalogue.cpp is not what the baker writes now; run: artbake <folder> "
+           "--catalogue content/art_catalogue.cpp";
+}
+#endif
 
 // Mean difference per colour channel between two cells of an atlas.
 double cell_difference(const Image& img, int a, int b) {

@@ -1,13 +1,17 @@
-// artbake <outdir>: draws every picture of the game from the installed fonts and writes them,
-// with manifest.txt, under <outdir>. The output depends only on the fonts and this program.
+// artbake <outdir> [--catalogue <file.cpp>]: draws every picture of the game from the installed
+// fonts and writes them, with manifest.txt, under <outdir>; with --catalogue also the list of
+// pictures as C++ source for the game (content/art_catalogue.cpp). The output depends only on
+// the fonts and this program.
 #include "bake.h"
 
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: artbake <outdir>\n");
+    const bool catalogue = argc == 4 && std::string_view(argv[2]) == "--catalogue";
+    if (argc != 2 && !catalogue) {
+        std::fprintf(stderr, "usage: artbake <outdir> [--catalogue <file.cpp>]\n");
         return 2;
     }
     try {
@@ -22,6 +26,7 @@ int main(int argc, char** argv) {
         artbake::bake_effects(out, fonts);
         artbake::bake_icons(out, fonts);
         out.write_manifest();
+        if (catalogue) out.write_catalogue(argv[3]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artbake: %s\n", e.what());
         return 1;

@@ -194,10 +194,15 @@ void Output::text(const std::string& path, const std::string& contents) {
     data_files_.push_back(path);
 }
 
-void Output::write_manifest() const {
+std::vector<Output::Entry> Output::sorted_entries() const {
     std::vector<Entry> sorted = entries_;
     std::sort(sorted.begin(), sorted.end(),
               [](const Entry& a, const Entry& b) { return a.path < b.path; });
+    return sorted;
+}
+
+void Output::write_manifest() const {
+    const std::vector<Entry> sorted = sorted_entries();
     std::string out = "# artbake pictures: path width height [grid cols rows cell_width "
                       "cell_height]\n";
     for (const Entry& e : sorted) {
@@ -213,6 +218,34 @@ void Output::write_manifest() const {
     std::ofstream f(std::filesystem::path(root_) / "manifest.txt", std::ios::binary);
     f << out;
     if (!f) throw std::runtime_error("cannot write manifest.txt");
+}
+
+void Output::write_catalogue(const std::string& file) const {
+    const std::vector<Entry> sorted = sorted_entries();
+    std::string out =
+        "// Written by tools/artbake (artbake <outdir> --catalogue <this file>): every picture "
+        "the\n"
+        "// baker draws, by path, with its file and size; atlases with their grid. Do not edit.\n"
+        "#include \"content/art_catalogue.h\"\n\n"
+        "namespace content {\n\n"
+        "namespace {\n"
+        "const BakedPicture kBaked[] = {\n";
+    for (const Entry& e : sorted) {
+        const std::string name = e.path.substr(0, e.path.rfind('.'));
+        out += "    {\"" + name + "\", \"" + e.path + "\", " + std::to_string(e.w) + ", " +
+               std::to_string(e.h) + ", {" + std::to_string(e.grid.cols) + ", " +
+               std::to_string(e.grid.rows) + ", " + std::to_string(e.grid.cell_w) + ", " +
+               std::to_string(e.grid.cell_h) + "}},\n";
+    }
+    out += "};\n"
+           "} // namespace\n\n"
+           "std::span<const BakedPicture> bakedPictures() {\n"
+           "    return kBaked;\n"
+           "}\n\n"
+           "} // namespace content\n";
+    std::ofstream f(file, std::ios::binary);
+    f << out;
+    if (!f) throw std::runtime_error("cannot write " + file);
 }
 
 } // namespace artbake

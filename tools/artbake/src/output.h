@@ -5,6 +5,9 @@
 //   <file path> <width> <height> grid <columns> <rows> <cell width> <cell height>   (atlases)
 // The file path is the logical name plus ".png" or ".jpg". Data files beside the pictures
 // (the font metrics) are named on lines "# data <path>".
+//
+// The catalogue is the same list as C++ source for the game (content/art_catalogue.cpp), so
+// that the headless build knows every picture and its size without reading a file.
 #pragma once
 
 #include <cairo.h>
@@ -32,6 +35,8 @@ class Output {
     void jpeg(const std::string& name, cairo_surface_t* s, int quality);
     void text(const std::string& path, const std::string& contents);
     void write_manifest() const;
+    // Writes the catalogue source to `file` (any path; usually content/art_catalogue.cpp).
+    void write_catalogue(const std::string& file) const;
 
     const std::string& root() const { return root_; }
 
@@ -42,6 +47,7 @@ class Output {
         Grid grid;
     };
     std::string prepare(const std::string& path) const;
+    std::vector<Entry> sorted_entries() const;
     std::string root_;
     std::vector<Entry> entries_;
     std::vector<std::string> data_files_;
