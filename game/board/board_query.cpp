@@ -45,34 +45,26 @@ std::string TileName(int number, Cell c) {
     return s;
 }
 
-namespace {
-
-// A coordinate field of a tile name: one or two decimal digits.
-std::optional<int> Field(std::string_view s) {
-    if (s.empty() || s.size() > 2) return std::nullopt;
-    int v = 0;
-    for (const char ch : s) {
-        if (ch < '0' || ch > '9') return std::nullopt;
-        v = v * 10 + (ch - '0');
-    }
-    return v;
-}
-
-} // namespace
-
 std::optional<Cell> TileCell(std::string_view s) {
-    size_t colon[4];
-    int found = 0;
-    for (size_t i = 0; i < s.size() && found < 4; ++i)
-        if (s[i] == ':') colon[found++] = i;
-    if (found < 4) return std::nullopt;
-    const auto x = Field(s.substr(colon[1] + 1, colon[2] - colon[1] - 1));
-    const auto y = Field(s.substr(colon[2] + 1, colon[3] - colon[2] - 1));
-    const auto z = Field(s.substr(colon[3] + 1));
-    if (!x || !y || !z) return std::nullopt;
-    const Cell c{*x, *y, *z};
-    if (!decltype(MakeCube::childCubeObjLoc)::contains(c.x, c.y, c.z)) return std::nullopt;
-    return c;
+    // The prefix and the tile number end at the second ':'.
+    for (int skip = 0; skip < 2; ++skip) {
+        const size_t colon = s.find(':');
+        if (colon == std::string_view::npos) return std::nullopt;
+        s.remove_prefix(colon + 1);
+    }
+    // Then x and y, each closed by a ':', and z up to the end: one or two digits each.
+    int v[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        const size_t len = k < 2 ? s.find(':') : s.size();
+        if (len == std::string_view::npos || len < 1 || len > 2) return std::nullopt;
+        for (size_t i = 0; i < len; ++i) {
+            if (s[i] < '0' || s[i] > '9') return std::nullopt;
+            v[k] = v[k] * 10 + (s[i] - '0');
+        }
+        s.remove_prefix(k < 2 ? len + 1 : len);
+    }
+    if (!decltype(MakeCube::childCubeObjLoc)::contains(v[0], v[1], v[2])) return std::nullopt;
+    return Cell{v[0], v[1], v[2]};
 }
 
 engine::Vec3 CellSpot(const MakeCube& b, Cell c) {
