@@ -339,6 +339,26 @@ TEST_F(PlayScreenTest, DragTurnsAndTiltsOnlyAfterHoldingAndPinchZooms) {
     EXPECT_EQ(board().SeledName0, first);
 }
 
+TEST_F(PlayScreenTest, SpreadingTwoFingersZoomsInAndSqueezingZoomsOutWithoutAPick) {
+    open();
+    untilPlaying();
+    struct Case {
+        const char* what;
+        float from, to, sign;
+    };
+    for (const Case c : {Case{"spread", 100, 220, 1.0f}, Case{"squeeze", 220, 100, -1.0f}}) {
+        SCOPED_TRACE(c.what);
+        cams->got.clear();
+        g.pinch(Vec2(640, 360), c.from, c.to, 0.5f);
+        g.run(0.3f);
+        float zoom = 0.0f;
+        for (auto& [m, v] : cams->got)
+            if (m == std::string("CamZoom")) zoom += v;
+        EXPECT_GT(zoom * c.sign, 0.0f);
+        EXPECT_EQ(MakeCube::SeledCount, 0);
+    }
+}
+
 TEST_F(PlayScreenTest, PageKeysZoomEvenBeforeTheGameRuns) {
     open();
     g.press(engine::Key::PageUp);
