@@ -1,6 +1,5 @@
-// The board's content: the tile, highlight, hint and pick-effect templates, the face and body
-// materials of the three tile styles, and a headless "MainGame" scene with the objects the
-// board needs ("Scripts" with the board, "MjMast" as the parent of the stack).
+// The board's content: the tile, highlight, hint and pick-effect templates and the face and
+// body materials of the three tile styles. The play screen's scene is in main_game_scene.cpp.
 #include <string>
 
 #include "content/content.h"

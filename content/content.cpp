@@ -12,7 +12,6 @@ void registerAll(engine::Runtime& rt) {
     registerMainGameScene(rt);
     registerLevelRandomScene(rt);
     registerMenuScene(rt);
-    registerPlaceholderScenes(rt);
 }
 
 } // namespace content

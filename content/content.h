@@ -12,7 +12,7 @@ inline constexpr const char* kStartScene = "Start";
 // Registers all scenes and resources.
 void registerAll(engine::Runtime& rt);
 
-// Parts, called by registerAll in this order.
+// The pieces, called by registerAll in this order.
 void registerPictures(engine::Runtime& rt);     // pictures of the baked art (art.cpp)
 void registerMeshes(engine::Runtime& rt);       // generated meshes (meshes.cpp)
 void registerBoardContent(engine::Runtime& rt); // board templates and materials
@@ -20,6 +20,5 @@ void registerStartScene(engine::Runtime& rt);
 void registerMainGameScene(engine::Runtime& rt);
 void registerLevelRandomScene(engine::Runtime& rt);
 void registerMenuScene(engine::Runtime& rt);
-void registerPlaceholderScenes(engine::Runtime& rt); // empty scenes for screens not built yet
 
 } // namespace content

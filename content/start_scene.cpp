@@ -47,11 +47,4 @@ void registerStartScene(Runtime& rt) {
     });
 }
 
-// Screens still being built get an empty scene, so that the hand-over between screens runs.
-void registerPlaceholderScenes(Runtime& rt) {
-    for (const char* name : {"Menu", "LevelRandom", "MainGame"}) {
-        if (!rt.hasScene(name)) rt.registerScene(name, [](Runtime&) {});
-    }
-}
-
 } // namespace content

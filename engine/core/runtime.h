@@ -103,7 +103,6 @@ class Runtime {
     void runCreate(Component* c);
     void flushDestroyed();
     void applySceneLoad();
-    void destroyNow(Object* obj);
 
     Prefs& prefs_;
     Resources resources_;

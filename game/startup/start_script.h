@@ -67,7 +67,7 @@ class StartScript : public engine::Component {
 
     // Folds "ChineseSimplified" and "ChineseTraditional" to "Chinese".
     static std::string FoldLanguage(const std::string& name);
-    // Lowers every flag (a fresh process; used by tests).
+    // Lowers the five request flags, as in a fresh process (used by tests).
     static void ResetFlags();
 
   private:
