@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "game/board/board_query.h"
 #include "game/menu/menu_ani_proc.h"
 #include "game/menu/menu_script.h"
 
@@ -108,9 +109,8 @@ void buildGroups(Runtime& r, Object& panel) {
     Object& bc = rect(r, "Caption", &bgs, Vec2(0, 1), Vec2(0, 0), Vec2(400, 36));
     bc.get<UiRect>()->pivot = Vec2(0, 1);
     text(bc, "Background", 30, TextAnchor::MiddleLeft, Vec4(1, 0.95f, 0.8f, 1));
-    const char* letters = "ABCDE";
     for (int i = 0; i < 5; ++i) {
-        const std::string name = std::string("PBB_Bg") + letters[i];
+        const std::string name = std::string("PBB_Bg") + game::BackgroundLetter(i);
         button(centred(name, bgs, Vec2(44.0f + i * 108.0f, 46), 88), "Menu/" + name,
                call("MenuScripts", &MenuScript::OnButtonSubBackground, i));
     }
