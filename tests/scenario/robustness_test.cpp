@@ -444,7 +444,7 @@ class Storm {
         for (Object* o : rt.objects()) {
             if (o->destroyPending() || !game::IsTileName(o->name)) continue;
             const std::optional<game::Cell> c = game::TileCell(o->name);
-            if (!c || c->z >= decltype(board->childCubeObjType)::SizeZ ||
+            if (!c || !board->childCubeObjType.contains(c->x, c->y, c->z) ||
                 !board->CheckOneCanbeSelect(c->x, c->y, c->z))
                 continue;
             const Vec3 p = cam->worldToScreenPoint(o->position());
