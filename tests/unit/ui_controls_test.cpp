@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/font.h"
+#include "harness/game_harness.h"
 
 using namespace engine;
 
@@ -51,10 +52,6 @@ struct Ui {
         rt.frame(1.0f / 60);
         rt.input().touchEnded(0, up);
         rt.frame(1.0f / 60);
-    }
-    Vec2 centre(const Object& o) {
-        const Vec4 r = o.get<UiRect>()->screenRect();
-        return Vec2((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
     }
 };
 
@@ -121,7 +118,7 @@ TEST_F(UiFixture, TopmostControlTakesThePressAndChildrenPressTheirButton) {
     EXPECT_EQ(under, 0);
     tap(Vec2(520, 360), Vec2(520, 360)); // outside the small one, inside the big one
     EXPECT_EQ(under, 1);
-    tap(centre(label), centre(label));
+    tap(testing_harness::controlCentre(label), testing_harness::controlCentre(label));
     EXPECT_EQ(withChild, 1);
 
     // A panel opened on top blocks what lies under it; a disabled button clicks no more.
