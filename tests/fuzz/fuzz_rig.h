@@ -9,8 +9,8 @@
 #include "engine/render/renderers.h"
 #include "fuzz_check.h"
 #include "game/board/make_cube.h"
-#include "game/menu/menu_script.h"
 #include "game/play/play_script.h"
+#include "harness/process_statics.h"
 
 namespace fuzz {
 
@@ -37,7 +37,7 @@ class BoardRig {
     game::MakeCube& Fresh(uint32_t seed = 20261223) {
         for (engine::Object* o : rt.objects()) rt.destroy(o);
         rt.frame(0.0f); // destroys take effect at the end of a frame
-        ResetStatics();
+        testing_harness::resetProcessStatics();
         rt.random().seed(seed);
         rt.create("MjMast");
         scripts = &rt.create("Scripts");
@@ -55,24 +55,6 @@ class BoardRig {
         return MakeCube::StartAniFinalFlag && board->MoveTime <= 0.0f &&
                MakeCube::BusyTime <= 0.0f && MakeCube::RepTime <= 0.0f &&
                board->MaskCanbeSelectTime <= 0.0f;
-    }
-
-    static void ResetStatics() {
-        using game::MakeCube;
-        MakeCube::StartAniFinalFlag = false;
-        MakeCube::DefMaxX = MakeCube::DefMaxY = MakeCube::DefMaxZ = 0;
-        MakeCube::RepTime = 0.0f;
-        MakeCube::BusyTime = 0.0f;
-        MakeCube::enPairAmounmt = 0;
-        MakeCube::FinalFlag = false;
-        MakeCube::SeledCount = 0;
-        MakeCube::ShowHintTime = 0.0f;
-        MakeCube::CardDefAmount = 0;
-        MakeCube::CardAmount = 0;
-        game::PlayScript::DebugMessageString.clear();
-        game::PlayScript::CurrentScore = 0;
-        game::PlayScript::BonusScoreValueFlag = 0;
-        game::MenuScript::SelStyle = 0;
     }
 
     engine::MemoryPrefs prefs;

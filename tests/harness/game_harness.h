@@ -14,6 +14,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
+#include "harness/process_statics.h"
 
 namespace game {
 class LevelRandScript;
@@ -26,10 +27,6 @@ class StartScript;
 namespace testing_harness {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
-
-// Puts every static of the game's scripts and the advertising layer back to its value at
-// process start: they outlive scenes and runtimes, so each test starts as a fresh process.
-void resetProcessStatics();
 
 // The centre of a control's screen rectangle, (-1, -1) when it has none.
 engine::Vec2 controlCentre(const engine::Object& control);
