@@ -33,11 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef TS_TILESTACK_EXE
-const char* const kExe = TS_TILESTACK_EXE;
-#else
-const char* const kExe = nullptr;
-#endif
+const char* const kExe = testing_harness::kTilestackExe;
 
 struct BotRun {
     int status = -1;

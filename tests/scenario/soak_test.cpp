@@ -26,11 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef TS_TILESTACK_EXE
-const char* const kExe = TS_TILESTACK_EXE;
-#else
-const char* const kExe = nullptr;
-#endif
+const char* const kExe = testing_harness::kTilestackExe;
 
 using Line = std::map<std::string, long long>; // a JSON line's numbers and booleans (1/0)
 
