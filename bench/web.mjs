@@ -25,9 +25,10 @@ import path from "node:path";
 import { gzipSync } from "node:zlib";
 
 import { launchChromium, openPage as openRecordedPage, serve } from "../tests/e2e/browser.mjs";
+import { boxesPage, measureFrames } from "./gpu.mjs";
 
 function parseArgs(argv) {
-  const args = { site: null, route: null, out: null, viewport: "844x390", loads: 5, seconds: 10 };
+  const args = { site: null, route: null, out: null, viewport: "844x390", loads: 5, seconds: 10, gpuSeconds: 6, only: null };
   for (let i = 0; i < argv.length; ++i) {
     const value = () => {
       if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
@@ -39,6 +40,8 @@ function parseArgs(argv) {
     else if (argv[i] === "--viewport") args.viewport = value();
     else if (argv[i] === "--loads") args.loads = Number(value());
     else if (argv[i] === "--seconds") args.seconds = Number(value());
+    else if (argv[i] === "--gpu-seconds") args.gpuSeconds = Number(value());
+    else if (argv[i] === "--only") args.only = value();
     else throw new Error(`unknown option ${argv[i]}`);
   }
   if (!args.site || !args.route || !args.out) throw new Error("--site, --route and --out are needed");
@@ -119,10 +122,10 @@ function pageProbe() {
   };
 }
 
-async function openPage(browser, args, { throttle = 1, probe = false } = {}) {
+async function openPage(browser, args, { throttle = 1, probe = false, ratio = 1 } = {}) {
   const { context, page, record } = await openRecordedPage(browser, {
     viewport: { width: args.width, height: args.height },
-    deviceScaleFactor: 1,
+    deviceScaleFactor: ratio,
     isMobile: true,
     hasTouch: true,
     locale: "en-US",
@@ -213,10 +216,9 @@ async function tapAt(cdp, x, y) {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
 }
 
-async function levelFrames(browser, args, base, route) {
-  const { context, page, record, cdp } = await openPage(browser, args, { probe: true });
-  try {
-    await page.goto(`${base}/index.html?seed=7&lang=English`);
+// Taps through the menu and the level list to the route's level, in an open page; `beforeLast`
+// runs just before the last tap (the one that opens the level).
+async function followRoute(page, record, cdp, args, route, beforeLast) {
     let mark = 0;
     let silent = []; // taps since the last checked one that bring no log line
     for (let i = 0; i < route.taps.length; ++i) {
@@ -235,10 +237,7 @@ async function levelFrames(browser, args, base, route) {
         silent.push(tap);
         continue;
       }
-      if (last) {
-        await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
-        await page.evaluate((m) => (window.__benchProbe.marker = m), tap.after[tap.after.length - 1]);
-      }
+      if (last && beforeLast) await beforeLast(tap);
       let done = false;
       for (let attempt = 0; attempt < 3 && !done; ++attempt) {
         if (attempt > 0)
@@ -260,6 +259,16 @@ async function levelFrames(browser, args, base, route) {
     const wanted = route.taps[route.taps.length - 1].after;
     const missing = await waitForLines(record, mark, wanted, 20000);
     if (missing) throw new Error(`level ${route.level} did not open: no console line "${missing[0]}"`);
+}
+
+async function levelFrames(browser, args, base, route) {
+  const { context, page, record, cdp } = await openPage(browser, args, { probe: true });
+  try {
+    await page.goto(`${base}/index.html?seed=7&lang=English`);
+    await followRoute(page, record, cdp, args, route, async (tap) => {
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+      await page.evaluate((m) => (window.__benchProbe.marker = m), tap.after[tap.after.length - 1]);
+    });
     await pause(args.seconds * 1000);
     const probe = await page.evaluate(() => ({
       frames: window.__benchProbe.frames,
@@ -298,6 +307,56 @@ async function levelFrames(browser, args, base, route) {
   }
 }
 
+// Level 211 (the route's level) on a phone, portrait and landscape at pixel ratio 3, beside the
+// trivial page (bench/gpu.mjs) at the same sizes: delivered frames, frame-to-frame times and the
+// GPU process' CPU per frame, all in this browser. The page opens the level at ratio 1, as the
+// route was traced, and is then turned into each phone shape (as a phone turns); the tiles have
+// landed by then.
+async function phoneFrames(browser, args, base, route) {
+  const browserCdp = await browser.newBrowserCDPSession();
+  // Landscape first: the route was traced at 844x390, and a ratio of 3 lays the screens out the
+  // same in CSS pixels (their scale follows the screen's size and ratio alike).
+  const shapes = [
+    { width: args.width, height: args.height },
+    { width: args.height, height: args.width },
+  ];
+  const ratio = 3;
+  const result = { ratio, seconds: args.gpuSeconds, game: [], boxes: [], boxesNoMsaa: [] };
+  const { context, page, record, cdp } = await openPage(browser, args, { ratio });
+  try {
+    await page.goto(`${base}/index.html?seed=7&lang=English`);
+    await followRoute(page, record, cdp, args, route);
+    await pause(4000); // the fly-in
+    for (const shape of shapes) {
+      await page.setViewportSize(shape);
+      await pause(1500);
+      const m = await measureFrames(page, browserCdp, args.gpuSeconds);
+      result.game.push({ viewport: `${shape.width}x${shape.height}`, ...m });
+      await page.screenshot({ path: `${args.out.replace(/\.json$/, "")}-level-${shape.width}x${shape.height}.png` });
+    }
+    noErrors(record, "phone frames");
+  } finally {
+    await context.close();
+  }
+  for (const [slot, antialias] of [["boxes", null], ["boxesNoMsaa", false]]) {
+    for (const shape of shapes) {
+      const ctx = await browser.newContext({ viewport: shape, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+      try {
+        const p = await ctx.newPage();
+        await p.setContent(boxesPage(route.tiles ?? 264, { antialias }));
+        await pause(1500);
+        const m = await measureFrames(p, browserCdp, args.gpuSeconds);
+        result[slot].push({ viewport: `${shape.width}x${shape.height}`, ...m });
+        if (slot === "boxes")
+          await p.screenshot({ path: `${args.out.replace(/\.json$/, "")}-boxes-${shape.width}x${shape.height}.png` });
+      } finally {
+        await ctx.close();
+      }
+    }
+  }
+  return result;
+}
+
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   const route = parseRoute(await fs.readFile(args.route, "utf8"), args.height);
@@ -315,9 +374,15 @@ async function main() {
         throw new Error(`${name}: ${e.message}`);
       }
     };
-    result.firstFrame = await step("first frame", () => firstFrame(browser, args, base, 1));
-    result.firstFrameThrottled = await step("first frame, CPU 4x", () => firstFrame(browser, args, base, 4));
-    result.level = await step(`frames of level ${route.level}, CPU 4x`, () => levelFrames(browser, args, base, route));
+    const want = (what) => !args.only || args.only.split(",").includes(what);
+    if (want("first"))
+      result.firstFrame = await step("first frame", () => firstFrame(browser, args, base, 1));
+    if (want("first"))
+      result.firstFrameThrottled = await step("first frame, CPU 4x", () => firstFrame(browser, args, base, 4));
+    if (want("level"))
+      result.level = await step(`frames of level ${route.level}, CPU 4x`, () => levelFrames(browser, args, base, route));
+    if (want("phone"))
+      result.phone = await step(`level ${route.level} on a phone, pixel ratio 3`, () => phoneFrames(browser, args, base, route));
   } finally {
     await browser.close();
     await server.close();

@@ -15,10 +15,10 @@ Object::Object(Runtime& rt, std::string n, unsigned long long id)
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+bool Object::findActiveInHierarchy() const {
+    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
+    activeAsOf_ = hierarchyChanges_;
+    return activeInHierarchy_;
 }
 
 Mat4 Object::localToWorld() const {
@@ -81,6 +81,7 @@ void Object::setParent(Object* newParent, bool keepWorld) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = newParent;
+    ++hierarchyChanges_;
     if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         setPosition(wp);
@@ -114,9 +115,18 @@ std::string Object::path() const {
     return parent_ ? parent_->path() + "/" + name : name;
 }
 
+void Object::remember(const void* key, void* found) const {
+    if (lookupsFor_ != components_.size()) {
+        lookups_.clear();
+        lookupsFor_ = components_.size();
+    }
+    lookups_.push_back({key, found});
+}
+
 void Object::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
+    lookups_.clear();
     components_.push_back(std::move(c));
     rt_.componentAttached(raw);
 }

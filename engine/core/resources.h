@@ -50,6 +50,8 @@ struct Mesh {
     std::vector<unsigned> indices;
     std::vector<SubMesh> subMeshes;
     Vec3 boundsMin{0.0f}, boundsMax{0.0f};
+    // A closed surface wound outwards: its back faces are never seen and are not drawn.
+    bool closed = false;
 };
 
 // A template: builds an object tree and returns its root (placed at the origin, unrotated).

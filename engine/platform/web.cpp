@@ -152,7 +152,10 @@ bool WebPage::createContext() {
     attrs.alpha = EM_FALSE; // the game covers the whole canvas; an opaque one composites faster
     attrs.depth = EM_TRUE;
     attrs.stencil = EM_TRUE;
-    attrs.antialias = EM_TRUE;
+    // Multisampling where it shows: at two or more device pixels to a CSS pixel an edge's
+    // steps are too small to see, and four samples a pixel would multiply the GPU's work on
+    // a phone's two to three million pixels.
+    attrs.antialias = emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
     attrs.premultipliedAlpha = EM_TRUE;
     attrs.preserveDrawingBuffer = EM_FALSE;
     attrs.enableExtensionsByDefault = EM_TRUE;

@@ -560,6 +560,11 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
             glBindTexture(GL_TEXTURE_2D, g.texture(b.texture, table, log).id);
             glUniform1i(g.mLit, b.shading == Shading::Lit ? 1 : 0);
             setBlend(b.blend);
+            // The view is left-handed, so a face wound outwards turns clockwise on screen.
+            if (b.mesh->closed)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
             glDrawElementsInstanced(
                 GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                 reinterpret_cast<const void*>(sm.firstIndex * sizeof(unsigned)), b.instanceCount);
@@ -567,6 +572,7 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
 }
 
 void drawUi(GlBackend& g, const DrawList& list, const TextureTable& table, Log& log, int fbw,
@@ -707,6 +713,8 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh) {
     const float sx = static_cast<float>(fbw) / static_cast<float>(std::max(1, list.screenWidth));
     const float sy = static_cast<float>(fbh) / static_cast<float>(std::max(1, list.screenHeight));
     glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, fbw, fbh);
     glDepthMask(GL_TRUE);
