@@ -23,11 +23,22 @@ endforeach()
 string(REPLACE ";" ":" TS_NODE_PATH "${TS_NODE_PATH}")
 set(TS_WEB_LINK_LAUNCHER "${CMAKE_COMMAND} -E env NODE_PATH=${TS_NODE_PATH}")
 
+# Optimised for size: the game's own code takes a small part of a frame (the GPU's work is the
+# rest), and a smaller program loads sooner on a phone's network. The libraries are the root's,
+# made before this file is read, so they are told here.
+set(TS_WEB_OPT $<$<CONFIG:Release>:-Os>)
+foreach(lib ts_engine ts_ads ts_game ts_content)
+  get_target_property(type ${lib} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_compile_options(${lib} PRIVATE ${TS_WEB_OPT})
+  endif()
+endforeach()
+
 # No ports (-sUSE_SDL and the like): nothing may be fetched at build time.
 set(TS_WEB_LINK_OPTIONS
   -sUSE_WEBGL2=1 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  $<$<CONFIG:Release>:-O3>)
+  ${TS_WEB_OPT})
 
 set(TS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
@@ -48,6 +59,7 @@ target_include_directories(ts_engine SYSTEM PUBLIC ${TS_HOST_INCLUDE_DIR})
 file(GLOB TS_GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/render/gl/*.cpp)
 add_executable(tilestack app/web_main.cpp engine/platform/web.cpp ${TS_GL_SOURCES})
 target_link_libraries(tilestack PRIVATE ts_content)
+target_compile_options(tilestack PRIVATE ${TS_WEB_OPT})
 ts_warnings(tilestack)
 target_link_options(tilestack PRIVATE ${TS_WEB_LINK_OPTIONS})
 set_target_properties(tilestack PROPERTIES

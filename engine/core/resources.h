@@ -93,4 +93,8 @@ class Resources {
     std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes_;
 };
 
+// The whole of a file, as it is; false when it cannot be read. (Plain C files: the web build
+// carries no stream or locale code.)
+bool readFile(const std::string& path, std::string& out);
+
 } // namespace engine
