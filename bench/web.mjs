@@ -175,6 +175,70 @@ async function firstFrame(browser, args, base, throttle) {
   return { throttle, loads: times, median: median(times), min: Math.min(...times), max: Math.max(...times) };
 }
 
+// A first visit as the server sees it: a fresh browser context opens the game, which draws its
+// first frame and then installs its service worker; once the worker holds every file, the
+// bytes the server sent for this visit (each response's body, gzipped where the server
+// gzips) are added up, file by file, with how often each was asked for.
+async function firstVisit(browser, args, server) {
+  const { context, page, record } = await openPage(browser, args);
+  const from = server.sent.length;
+  try {
+    await page.goto(`${server.base}/index.html`);
+    const end = Date.now() + 60000;
+    while (!record.lines.some((l) => l.includes("web: first frame"))) {
+      if (Date.now() >= end) throw new Error("no first frame within 60 s");
+      await pause(20);
+    }
+    // The worker's cache complete: every file of its list is in it.
+    await page.waitForFunction(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      if (!r || !r.active) return false;
+      const names = await caches.keys();
+      if (names.length !== 1) return false;
+      return (await (await caches.open(names[0])).keys()).length > 0;
+    }, null, { timeout: 60000, polling: 100 });
+    await pause(500);
+    noErrors(record, "first visit");
+  } finally {
+    await context.close();
+  }
+  const files = {};
+  let bytes = 0;
+  for (const { path: p, bytes: b } of server.sent.slice(from)) {
+    const name = p.replace(/^\//, "") || "index.html";
+    files[name] ??= { requests: 0, bytes: 0 };
+    files[name].requests += 1;
+    files[name].bytes += b;
+    bytes += b;
+  }
+  const twice = Object.entries(files).filter(([, f]) => f.requests > 1 && f.bytes > 0).map(([n]) => n);
+  return { bytes, files, fetchedTwice: twice };
+}
+
+// Navigation to the first drawn frame on a slow phone network (Chromium's emulation): fresh
+// contexts, `loads` times.
+async function firstFrameSlow(browser, args, base, network) {
+  const times = [];
+  for (let i = 0; i < Math.min(3, args.loads); ++i) {
+    const { context, page, record, cdp } = await openPage(browser, args);
+    try {
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions", { offline: false, ...network });
+      await page.goto(`${base}/index.html`);
+      const end = Date.now() + 60000;
+      let line;
+      while (!(line = record.lines.find((l) => l.includes("web: first frame")))) {
+        if (Date.now() >= end) throw new Error("no first frame within 60 s on the slow network");
+        await pause(20);
+      }
+      times.push(Number(/web: first frame (\d+) ms/.exec(line)[1]));
+    } finally {
+      await context.close();
+    }
+  }
+  return { ...network, loads: times, median: median(times), min: Math.min(...times), max: Math.max(...times) };
+}
+
 // The native bot's route to a level: its UI taps (not the taps on tiles), each with the log
 // lines that came before it (since the last tap) and after it. A tap that the bot made because
 // the interstitial showed ("the interstitial shows") is marked, and so is the tap before it,
@@ -363,6 +427,7 @@ async function main() {
   const result = { download: await downloadSize(args.site) };
 
   const server = await serve(args.site);
+  server.base = server.base ?? `http://127.0.0.1:${server.port}`;
   const { base } = server;
   const { browser } = await launchChromium();
   try {
@@ -379,6 +444,11 @@ async function main() {
       result.firstFrame = await step("first frame", () => firstFrame(browser, args, base, 1));
     if (want("first"))
       result.firstFrameThrottled = await step("first frame, CPU 4x", () => firstFrame(browser, args, base, 4));
+    if (want("visit"))
+      result.firstVisit = await step("first visit", () => firstVisit(browser, args, server));
+    if (want("slow"))
+      result.firstFrameSlow = await step("first frame, slow network", () =>
+        firstFrameSlow(browser, args, base, { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 }));
     if (want("level"))
       result.level = await step(`frames of level ${route.level}, CPU 4x`, () => levelFrames(browser, args, base, route));
     if (want("phone"))

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+bool (*filesStillArriving)() = nullptr;
+
 bool readFile(const std::string& path, std::string& out) {
     out.clear();
     FILE* f = std::fopen(path.c_str(), "rb");

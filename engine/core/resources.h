@@ -97,4 +97,12 @@ class Resources {
 // carries no stream or locale code.)
 bool readFile(const std::string& path, std::string& out);
 
+// Set by a platform whose files come in two parts (the web page fetches most pictures after
+// the first frame): true while the second part is on its way, when a file that is not there
+// yet is not missing. Null or false: every file is there from the start.
+extern bool (*filesStillArriving)();
+inline bool filesArriving() {
+    return filesStillArriving && filesStillArriving();
+}
+
 } // namespace engine

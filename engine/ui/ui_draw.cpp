@@ -20,7 +20,9 @@ const Font& FontCache::get(const Picture& atlas, Log& log) {
         if (dot != std::string::npos) metrics.resize(dot);
         metrics = root_ + "/" + metrics + ".txt";
         std::string text;
-        if (!readFile(metrics, text)) {
+        const bool read = readFile(metrics, text);
+        if (!read && filesArriving()) return Font::builtin(); // asked again once it is there
+        if (!read) {
             log.error("font: no metrics " + metrics + "; using the built-in font");
         } else {
             auto f = std::make_unique<Font>();

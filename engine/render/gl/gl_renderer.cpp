@@ -17,6 +17,7 @@
 #include <thread>
 #endif
 
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/gl/image_file.h"
@@ -169,6 +170,7 @@ struct Decoded {
     bool field = false; // keep only the distance field
     std::string path;
     bool ok = false;
+    bool arriving = false; // not there yet, but on its way
     std::string why;
     int width = 0, height = 0, channels = 0;
     ImageData rgba;                    // the picture, or
@@ -191,7 +193,10 @@ constexpr GLint kMinFilter = GL_LINEAR_MIPMAP_NEAREST;
 
 void decode(Decoded& d) {
     ImageData img;
-    if (!loadImageFile(d.path, img, &d.why)) return;
+    if (!loadImageFile(d.path, img, &d.why)) {
+        d.arriving = filesArriving();
+        return;
+    }
     d.ok = true;
     d.width = img.width;
     d.height = img.height;
@@ -237,8 +242,9 @@ class GlBackend : public GpuBackend {
     GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
     // The texture to bind for a picture; `text`: it is drawn as text.
     GpuTexture texture(int id, const TextureTable& table, Log& log, bool text = false);
-    // Reads and uploads every picture of the list that has no texture yet.
-    void loadPictures(const DrawList& list, const TextureTable& table, Log& log);
+    // Reads and uploads every picture of the list that has no texture yet; false when one of
+    // them is still on its way (filesArriving).
+    bool loadPictures(const DrawList& list, const TextureTable& table, Log& log);
     // Deletes the textures that have not been drawn for kKeepFrames frames, nor in this scene.
     void dropUnused();
     size_t textureBytes() const;
@@ -374,7 +380,7 @@ GpuTexture GlBackend::texture(int id, const TextureTable& table, Log& log, bool 
     return t;
 }
 
-void GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Log& log) {
+bool GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Log& log) {
     if (textures.size() < static_cast<size_t>(table.size()))
         textures.resize(static_cast<size_t>(table.size()));
     // Each missing picture once; a picture drawn only as text is a font atlas.
@@ -387,7 +393,7 @@ void GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Lo
     for (const ViewPass& pass : list.passes)
         for (const DrawBatch& b : pass.batches) want(b.texture, false);
     for (const UiBatch& b : list.ui.batches) want(b.texture, b.kind == UiKind::Text);
-    if (textOnly.empty()) return;
+    if (textOnly.empty()) return true;
     std::vector<Decoded> pictures;
     pictures.reserve(textOnly.size());
     for (const auto& [id, text] : textOnly) {
@@ -397,6 +403,7 @@ void GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Lo
         d.path = root + "/" + table.file(id);
         pictures.push_back(std::move(d));
     }
+    bool all = true;
     // A few at a time, so that no more than a few decoded pictures wait for their upload.
 #ifdef __EMSCRIPTEN__
     const size_t group = 1;
@@ -408,8 +415,12 @@ void GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Lo
         for (size_t i = begin; i < std::min(pictures.size(), begin + group); ++i)
             some.push_back(std::move(pictures[i]));
         read(some);
-        for (Decoded& d : some) upload(d, log);
+        for (Decoded& d : some) {
+            all = all && !d.arriving;
+            upload(d, log);
+        }
     }
+    return all;
 }
 
 void GlBackend::read(std::vector<Decoded>& pictures) {
@@ -432,6 +443,7 @@ void GlBackend::read(std::vector<Decoded>& pictures) {
 void GlBackend::upload(Decoded& d, Log& log) {
     GpuTexture& t = textures[static_cast<size_t>(d.id)];
     t = GpuTexture{};
+    if (d.arriving) return; // read again on a later frame
     if (!d.ok) {
         const std::string file = d.path.substr(std::min(d.path.size(), root.size() + 1));
         if (reported.insert(file).second)
@@ -744,9 +756,11 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, fbw, fbh);
     glDepthMask(GL_TRUE);
+    // A frame whose pictures are not all there yet is not drawn: the last one stays on screen
+    // (the start scene, while the rest of the pictures arrive).
+    if (!g->loadPictures(list, impl_->textures, rt.log())) return stats;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    g->loadPictures(list, impl_->textures, rt.log());
     drawPasses(*g, list, impl_->textures, rt.log(), sx, sy);
     drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh);
     if (rt.sceneLoads() != g->sceneLoads) {
