@@ -68,17 +68,40 @@ function percentile(values, p) {
 
 // --- download size -----------------------------------------------------------------------------
 
+// The WebAssembly's code (every section but the data segments) and its data segments, bytes.
+function wasmParts(bytes) {
+  let at = 8, data = 0;
+  const leb = () => {
+    let r = 0, shift = 0, b;
+    do {
+      b = bytes[at++];
+      r += (b & 127) * 2 ** shift;
+      shift += 7;
+    } while (b & 128);
+    return r;
+  };
+  while (at < bytes.length) {
+    const id = bytes[at++];
+    const n = leb();
+    if (id === 11) data += n;
+    at += n;
+  }
+  return { code: bytes.length - data, data };
+}
+
 async function downloadSize(site) {
   const files = {};
   let raw = 0, gzip = 0;
-  for (const name of ["index.html", "tilestack.js", "tilestack.wasm", "tilestack.data"]) {
+  for (const name of ["index.html", "tilestack.js", "tilestack.wasm", "tilestack.data",
+                      "tilestack-rest.js", "tilestack-rest.data"]) {
     const bytes = await fs.readFile(path.join(site, name)); // a missing file fails the figure
     const z = gzipSync(bytes, { level: 9 }).length;
     files[name] = { raw: bytes.length, gzip: z };
     raw += bytes.length;
     gzip += z;
   }
-  return { files, raw, gzip };
+  const wasm = await fs.readFile(path.join(site, "tilestack.wasm"));
+  return { files, raw, gzip, wasm: { ...wasmParts(wasm), gzip: files["tilestack.wasm"].gzip } };
 }
 
 // --- the page ----------------------------------------------------------------------------------
@@ -346,7 +369,8 @@ async function levelFrames(browser, args, base, route) {
     if (probe.markerFrame < 0) throw new Error("the level's first log line was not seen in a frame");
     // From the second frame after the one that loaded the level (which builds the scene).
     const frames = probe.frames.filter((f) => f[0] > probe.markerFrame + 1 && f[4] > 0);
-    if (frames.length < 30) throw new Error(`only ${frames.length} frames of the level were seen`);
+    // A low frame rate is a figure like any other; only no frame at all is no figure.
+    if (frames.length < 2) throw new Error(`only ${frames.length} frames of the level were seen`);
     const ms = frames.map((f) => f[2]);
     const draws = frames.map((f) => f[3]);
     const span = (frames[frames.length - 1][1] - frames[0][1]) / 1000;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include "engine/core/runtime.h"
 
 namespace engine {
@@ -27,7 +29,8 @@ Mat4 Object::localToWorld() const {
 }
 
 Mat4 Object::worldToLocal() const {
-    return glm::inverse(localToWorld());
+    // A chain of moves, turns and scales is affine: its inverse needs only the 3x3 part's.
+    return glm::affineInverse(localToWorld());
 }
 
 Vec3 Object::position() const {
