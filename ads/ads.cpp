@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "ads/house_view.h"
 #include "engine/core/object.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 
 namespace ads {
@@ -343,10 +342,11 @@ void reset() {
 
 Settings parseSettings(const std::string& text) {
     Settings s;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        line = trim(line);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = trim(text.substr(at, end - at));
+        at = end + 1;
         if (line.empty() || line[0] == '#') continue;
         const size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
@@ -371,12 +371,8 @@ const Settings& settings() {
     const char* env = std::getenv("TILESTACK_ADS_CONFIG");
     for (const std::string& path : {std::string(env ? env : ""), std::string("ads.conf")}) {
         if (path.empty()) continue;
-        std::ifstream f(path);
-        if (!f) continue;
-        std::ostringstream ss;
-        ss << f.rdbuf();
-        text = ss.str();
-        break;
+        if (engine::readFile(path, text)) break;
+        text.clear();
     }
     st.settings = parseSettings(text);
     // The house ads serve when nothing is configured.

@@ -1,6 +1,7 @@
 // Board benchmarks on the largest level (level 211, 264 tiles):
 //  - a reshuffle run that fails all 500 attempts (every tile has its own face), by the board
 //    and by the straightforward attempt-by-attempt run of literal_reshuffle.h;
+//  - the typical run, on the level as dealt, whose first attempt finds a pair, by both;
 //  - the board's per-frame routine while all tiles move in a reshuffle motion, and in the
 //    frame in which that motion ends (every tile snapped, renamed and given its look).
 #include <benchmark/benchmark.h>
@@ -74,6 +75,28 @@ void BM_ReshuffleRunFailing500Literal(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReshuffleRunFailing500Literal)->Unit(benchmark::kMillisecond);
+
+// The level as dealt: the first attempt finds a pair (264 tiles of 34 faces leave many free
+// pairs after any shuffle), so a run is one attempt.
+template <bool Literal> void reshuffleTypical(benchmark::State& state) {
+    Level211 l;
+    for (auto _ : state) {
+        if constexpr (Literal)
+            literal::ReshuffleRun(*l.board);
+        else
+            l.board->ReshuffleRun();
+        benchmark::DoNotOptimize(MakeCube::enPairAmounmt);
+    }
+    state.counters["free_pairs"] = MakeCube::enPairAmounmt;
+}
+void BM_ReshuffleRunTypical(benchmark::State& state) {
+    reshuffleTypical<false>(state);
+}
+BENCHMARK(BM_ReshuffleRunTypical)->Unit(benchmark::kMicrosecond);
+void BM_ReshuffleRunTypicalLiteral(benchmark::State& state) {
+    reshuffleTypical<true>(state);
+}
+BENCHMARK(BM_ReshuffleRunTypicalLiteral)->Unit(benchmark::kMicrosecond);
 
 // Frames of 1/60 s: the motion takes 0.4 s, so the first 12 frames after a reshuffle run move
 // every tile; then the motion is started again (not timed).

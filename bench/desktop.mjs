@@ -121,6 +121,13 @@ class MapWatcher {
   }
 }
 
+// "WxH" of a window, from xwininfo.
+async function windowSize(window) {
+  const out = await run("xwininfo", ["-id", window]);
+  const w = out && /Width: (\d+)/.exec(out), h = out && /Height: (\d+)/.exec(out);
+  return w && h ? `${w[1]}x${h[1]}` : null;
+}
+
 async function peakKb(pid) {
   const status = await fs.readFile(`/proc/${pid}/status`, "utf8");
   const m = /VmHWM:\s+(\d+) kB/.exec(status);
@@ -169,7 +176,7 @@ async function startOnce(watcher, program, home, settleS) {
     XDG_STATE_HOME: path.join(home, ".local", "state"),
   });
   const t0 = now();
-  const child = spawn("stdbuf", ["-oL", program.command], {
+  const child = spawn("stdbuf", ["-oL", program.command, ...(program.args || [])], {
     env,
     cwd: home,
     detached: true, // its own process group, ended as a whole
@@ -209,7 +216,8 @@ async function startOnce(watcher, program, home, settleS) {
     await Promise.race([pause(settleS * 1000), exited]);
     const kb = await peakKb(child.pid);
     const mesa = await mesaKb(child.pid);
-    const m = { mappedMs: mapped.t - t0, readyMs: ready - t0, peakKb: kb, mesaKb: mesa };
+    const m = { mappedMs: mapped.t - t0, readyMs: ready - t0, peakKb: kb, mesaKb: mesa,
+                window: await windowSize(mapped.window) };
     if (program.createdLine) {
       if (createdLine === null) throw new Error(`no "${program.createdLine}" line before "${program.readyLine}"`);
       m.menuCreatedMs = createdLine - t0;
@@ -241,8 +249,11 @@ async function main() {
       await fs.mkdir(p.home, { recursive: true });
       result.programs[p.name] = { command: p.command, ready: p.ready, runs: [] };
     }
+    // Memory at equal window sizes: Tilestack opens its window at the size KMahjongg's window
+    // has in its first (uncounted) start, so the others go first.
+    const order = [...programs.filter((p) => p.name !== "Tilestack"), ...programs.filter((p) => p.name === "Tilestack")];
     for (let r = -1; r < args.runs; ++r) {
-      for (const p of programs) {
+      for (const p of order) {
         let m;
         try {
           m = await startOnce(watcher, p, p.home, args.settle);
@@ -250,6 +261,10 @@ async function main() {
           throw new Error(`${p.name}, ${r < 0 ? "first start" : `start ${r + 1}`}: ${e.message}`);
         }
         if (r >= 0) result.programs[p.name].runs.push(m);
+        if (r < 0 && p.name === "KMahjongg" && m.window) {
+          const ts = programs.find((x) => x.name === "Tilestack");
+          if (ts) ts.args = ["--size", m.window];
+        }
         await pause(300);
       }
     }
@@ -259,6 +274,7 @@ async function main() {
       o.readyMs = median(o.runs.map((x) => x.readyMs));
       o.peakKb = median(o.runs.map((x) => x.peakKb));
       o.mesaKb = median(o.runs.map((x) => x.mesaKb));
+      o.window = o.runs[o.runs.length - 1].window;
       if (p.createdLine) o.menuCreatedMs = median(o.runs.map((x) => x.menuCreatedMs));
     }
   } finally {

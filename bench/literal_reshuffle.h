@@ -3,9 +3,14 @@
 // giving every tile its look by material path, and evaluating the whole board. It is the
 // baseline of the reshuffle benchmark and the reference the board's own run is tested
 // against (same tiles in the same cells, names, looks, pair count and random draws).
+//
+// Straightforward, not wasteful: like the board, it allocates nothing once running (a material
+// path is put together in one reused string, a name is written into the tile's own, the tile's
+// material list is changed where it is).
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -21,29 +26,27 @@ inline void SetLook(MakeCube& b, engine::Object* obj, int rem, bool dark) {
     if (!obj) return;
     auto* r = obj->get<engine::MeshRenderer>();
     if (!r) return;
-    std::string folder;
-    std::string name;
     const bool known = rem >= 0 && rem < 34;
     const size_t i = static_cast<size_t>(known ? rem : 0);
+    static std::string path; // the face's material path, its buffer kept from call to call
     if (b.SelStyle == 2) {
-        folder = dark ? "Cells/SummerD/DarkMaterials/" : "Cells/SummerD/Materials/";
-        name = b.TabDefMaterialsSummerName[i];
+        path = dark ? "Cells/SummerD/DarkMaterials/" : "Cells/SummerD/Materials/";
+        path += b.TabDefMaterialsSummerName[i];
     } else if (b.SelStyle == 1) {
-        folder = dark ? "Cells/AnimalD/DarkMaterials/" : "Cells/AnimalD/Materials/";
-        name = MakeCube::TabDefMaterialsAnimalName[i];
+        path = dark ? "Cells/AnimalD/DarkMaterials/" : "Cells/AnimalD/Materials/";
+        path += MakeCube::TabDefMaterialsAnimalName[i];
     } else {
-        folder = dark ? "Cells/MjCubeD/DarkMaterials/" : "Cells/MjCubeD/Materials/";
-        name = b.TabDefMaterialsMahjongName[i];
+        path = dark ? "Cells/MjCubeD/DarkMaterials/" : "Cells/MjCubeD/Materials/";
+        path += b.TabDefMaterialsMahjongName[i];
     }
     const engine::Resources& res = b.runtime().resources();
-    auto materials = r->materials;
+    auto& materials = r->materials;
     if (materials.size() < 3) materials.resize(3);
-    materials[0] = known ? res.loadMaterial(folder + name) : nullptr;
+    materials[0] = known ? res.loadMaterial(path) : nullptr;
     materials[1] =
         res.loadMaterial(dark ? "Cells/MjCubeD/MyMj-DarkWhite" : "Cells/MjCubeD/MyMj-NormalWhite");
     materials[2] =
         res.loadMaterial(dark ? "Cells/MjCubeD/MyMj-DarkGreen" : "Cells/MjCubeD/MyMj-NormalGreen");
-    r->materials = materials;
 }
 
 inline void ChangeAllMaterials(MakeCube& b) {
@@ -105,8 +108,9 @@ inline void RandomStartup(MakeCube& b) {
                 if (!obj) continue;
                 b.childCubeObjOrgPos(x, y, z) = obj->position();
                 b.childCubeObjDistance(x, y, z) = glm::distance(obj->position(), target);
-                obj->name = "MJ:" + std::to_string(idx) + ":" + std::to_string(x) + ":" +
-                            std::to_string(y) + ":" + std::to_string(z);
+                char name[48];
+                std::snprintf(name, sizeof name, "MJ:%d:%d:%d:%d", idx, x, y, z);
+                obj->name.assign(name);
             }
     if (b.RandomRunedFlag) {
         b.MoveTime = 1.5f;

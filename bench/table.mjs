@@ -76,6 +76,7 @@ async function main() {
   const web = await readJson(dir, "web.json");
   const desktop = await readJson(dir, "desktop.json");
   const machine = await readJson(dir, "machine.json");
+  const loadEnd = await readJson(dir, "loadavg-end.json");
   const botLines = (await fs.readFile(path.join(dir, "bot.jsonl"), "utf8")).trim().split("\n").map((l) => JSON.parse(l));
   const botWallMs = Number((await fs.readFile(path.join(dir, "bot.wall-ms"), "utf8")).trim());
   need(botWallMs, "the bot's wall time");
@@ -91,7 +92,11 @@ async function main() {
   const ending = benchmark(board, "BM_FrameEndingReshuffleMotion").us;
   const heaviest = Math.max(moving, ending);
   row("Board: reshuffle run failing all 500 attempts, largest level (264 tiles)", time(reshuffle), "≤ 2 ms", yes(reshuffle <= 2000));
-  row("Board: the same run, literal baseline", `${time(literal)} (${ratio.toFixed(1)}× slower)`, "≥ 20×", yes(ratio >= 20));
+  row("Board: the same run, literal baseline (attempt by attempt, no extra allocations)", `${time(literal)} (${ratio.toFixed(1)}× slower)`, "≥ 20×", yes(ratio >= 20));
+  const typical = benchmark(board, "BM_ReshuffleRunTypical").us;
+  const typicalLiteral = benchmark(board, "BM_ReshuffleRunTypicalLiteral").us;
+  row("Board: typical reshuffle run (level as dealt: the first attempt finds a pair)", time(typical));
+  row("Board: the same, literal baseline", `${time(typicalLiteral)} (${(typicalLiteral / typical).toFixed(1)}× slower)`);
   row("Board: frame during a reshuffle motion", time(moving), "≤ 50 µs", yes(moving <= 50));
   row("Board: frame that ends the motion (snap, rename, looks)" + (ending >= moving ? ", the heaviest" : ""),
       time(ending), "≤ 50 µs", yes(ending <= 50));
@@ -119,14 +124,35 @@ async function main() {
       "≤ 8 ms (p95)", yes(lv.p95 <= 8));
   row("Browser, CPU throttled 4×: WebGL draw calls per frame, same frames (board and controls)",
       `median ${lv.drawCallsMedian}, max ${lv.drawCallsMax}`);
+  // The largest level on a phone, beside the trivial page, in the same browser.
+  const phone = need(web.phone, "the phone figures");
+  for (let i = 0; i < phone.game.length; ++i) {
+    const g = phone.game[i], b = need(phone.boxes[i], "the trivial page"), b0 = need(phone.boxesNoMsaa[i], "the trivial page without MSAA");
+    const frames = (m) => m.frameMs ? `frame to frame median ${sig(m.frameMs.median)} ms, p95 ${sig(m.frameMs.p95)} ms` : "no frame";
+    const gpu = (m) => m.gpuMsPerFrame === null ? "no frame" : `${sig(m.gpuMsPerFrame)} ms`;
+    row(`Browser, level ${lv.level} at ${g.viewport} CSS px, pixel ratio ${phone.ratio}, ${sig(g.seconds)} s: delivered frames (${frames(g)})`,
+        `${sig(g.fps)} frames/s; trivial page (${lv.level === 211 ? 264 : "same count of"} boxes, instanced, flat-shaded, default context with MSAA) ${sig(b.fps)} frames/s; without MSAA ${sig(b0.fps)} frames/s`,
+        "≥ 70 % of the trivial page's", yes(g.fps >= 0.7 * b.fps));
+    row(`Browser, same: GPU process CPU per frame`,
+        `${gpu(g)} (${sig(g.gpuCores)} cores busy); trivial page ${gpu(b)}, without MSAA ${gpu(b0)}`,
+        "≤ 2× the trivial page's", yes(g.gpuMsPerFrame !== null && b.gpuMsPerFrame !== null && g.gpuMsPerFrame <= 2 * b.gpuMsPerFrame));
+  }
   const dl = need(web.download, "the web download");
-  row("Web download: index.html, tilestack.js, .wasm, .data, each gzipped (-9)",
-      `${mb(need(dl.gzip, "gzip size"))} (${mb(dl.raw)} unpacked)`, "≤ 3 MB", yes(dl.gzip <= 3e6));
+  const visit = need(web.firstVisit, "the first visit");
+  const twice = visit.fetchedTwice.length ? `fetched twice: ${visit.fetchedTwice.join(", ")}` : "each file once";
+  row("Web: first visit, bytes as served (gzip where the server compresses; the service worker's fetches included)",
+      `${mb(visit.bytes)}, ${Object.keys(visit.files).length} files, ${twice}`, "≤ 1.0 MB, each file once", yes(visit.bytes <= 1e6 && !visit.fetchedTwice.length));
+  row("Web: the WebAssembly, code (all but its data segments) and gzipped whole",
+      `code ${(dl.wasm.code / 1024).toFixed(0)} KiB, data segments ${(dl.wasm.data / 1024).toFixed(0)} KiB; ${(dl.wasm.gzip / 1024).toFixed(0)} KiB gzipped`,
+      "code ≤ 450 KB, ≤ 170 KB gzipped", yes(dl.wasm.code <= 450e3 && dl.wasm.gzip <= 170e3));
   const ff = need(web.firstFrame, "the first frame");
   const ff4 = need(web.firstFrameThrottled, "the first frame with CPU 4x");
+  const slow = need(web.firstFrameSlow, "the first frame on a slow network");
   row(`Web: navigation to first drawn frame, headless Chromium, localhost, median of ${ff.loads.length} fresh loads`,
-      `${sig(need(ff.median, "first frame"))} ms (${ff.min}–${ff.max})`, "≤ 1.5 s", yes(ff.median <= 1500));
+      `${sig(need(ff.median, "first frame"))} ms (${ff.min}–${ff.max})`, "≤ 150 ms", yes(ff.median <= 150));
   row("Web: the same with the CPU throttled 4×", `${sig(need(ff4.median, "first frame 4x"))} ms (${ff4.min}–${ff4.max})`);
+  row(`Web: the same on a ${(slow.downloadThroughput * 8 / 1e6).toFixed(1)} Mbit/s, ${slow.latency} ms RTT network (Chromium's emulation), median of ${slow.loads.length}`,
+      `${sig(need(slow.median, "slow first frame"))} ms (${slow.min}–${slow.max})`, "≤ 2.5 s", yes(slow.median <= 2500));
 
   // The desktop build and the other two: the same start (first window mapped) and the same
   // memory figure for all three; Tilestack's first menu frame beside them.
@@ -134,7 +160,9 @@ async function main() {
   const others = ["GNOME Mahjongg", "KMahjongg"].map((n) => [n, need(desktop.programs[n], `${n}'s start`)]);
   const n = desktop.runs;
   const fasterThanAll = others.every(([, o]) => ts.mappedMs < o.mappedMs);
-  const smallerThanAll = others.every(([, o]) => ts.peakKb < o.peakKb);
+  // Memory against KMahjongg, the other GL game (GNOME Mahjongg draws without GL here).
+  const kmahjongg = need(desktop.programs["KMahjongg"], "KMahjongg's start");
+  const smallerThanKMahjongg = ts.peakKb < kmahjongg.peakKb;
   const mesa = (o, who) => `${mib(need(o.mesaKb, `${who}'s Mesa libraries`))} of it in Mesa's GL driver and LLVM`;
   row(`Desktop start under Xvfb, median of ${n}: launch to first window mapped (xev MapNotify), Tilestack`,
       `${sig(need(ts.mappedMs, "Tilestack's window"))} ms`, "faster than both", yes(fasterThanAll));
@@ -147,10 +175,10 @@ async function main() {
       `${sig(menu)} ms: the start scene's own 0.75 s wait included, ${sig(menu - 750)} ms without it ` +
       `(menu scene created at ${sig(need(ts.menuCreatedMs, "Tilestack's menu scene"))} ms)`,
       "faster than both", yes(menuFaster));
-  row(`Desktop peak memory (VmHWM ${desktop.settleSeconds} s after the start: Tilestack's first menu frame, the others' first window), median of ${n}: Tilestack`,
-      `${mib(need(ts.peakKb, "Tilestack's memory"))} (${mesa(ts, "Tilestack")})`, "smaller than both", yes(smallerThanAll));
+  row(`Desktop peak memory (VmHWM ${desktop.settleSeconds} s after the start: Tilestack's first menu frame, the others' first window), median of ${n}, windows of equal size (Tilestack's opened at KMahjongg's): Tilestack`,
+      `${mib(need(ts.peakKb, "Tilestack's memory"))} (${mesa(ts, "Tilestack")}), window ${ts.window}`, "smaller than KMahjongg's", yes(smallerThanKMahjongg));
   for (const [name, o] of others)
-    row(`Desktop peak memory: ${name}`, `${mib(need(o.peakKb, `${name}'s memory`))} (${mesa(o, name)})`);
+    row(`Desktop peak memory: ${name}`, `${mib(need(o.peakKb, `${name}'s memory`))} (${mesa(o, name)}), window ${o.window}`);
 
   // The bot.
   const cleared = botLines.filter((l) => l.cleared).length;
@@ -158,11 +186,12 @@ async function main() {
   const reshuffles = botLines.reduce((a, l) => a + l.reshuffles, 0);
   const spreads = botLines.reduce((a, l) => a + l.spreads, 0);
   row("Bot: all levels, release, 60 frames per simulated second, seed 7, wall time",
-      `${sig(botWallMs / 1000)} s (${cleared} of ${botLines.length} cleared, ${pairs} pairs, ${reshuffles} automatic reshuffles, ${spreads} spreads)`);
+      `${sig(botWallMs / 1000)} s (${cleared} of ${botLines.length} cleared, ${pairs} pairs, ${reshuffles} automatic reshuffles, ${spreads} spreads)`,
+      "≤ 3 s", yes(botWallMs <= 3000));
 
   const caption =
     `Tilestack benchmarks, ${machine.date}: ${machine.nproc} cores (nproc), ${machine.cpu}, ` +
-    `load average ${machine.loadavg} at the start; release builds; Chromium ${web.chromium}; ` +
+    `load average ${machine.loadavg} at the start, ${loadEnd} at the end (1, 5 and 15 minutes); release builds; Chromium ${web.chromium}; ` +
     `every figure measured in this run of bench/run (${Math.round(args.elapsed)} s in all). ` +
     `The largest level is level ${args.largest} (0-based; the most pairs in the bot's run).`;
   const lines = [`**${caption}**`, "", "| measurement | figure | target | met |", "|---|---|---|---|"];

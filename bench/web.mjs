@@ -25,9 +25,10 @@ import path from "node:path";
 import { gzipSync } from "node:zlib";
 
 import { launchChromium, openPage as openRecordedPage, serve } from "../tests/e2e/browser.mjs";
+import { boxesPage, measureFrames } from "./gpu.mjs";
 
 function parseArgs(argv) {
-  const args = { site: null, route: null, out: null, viewport: "844x390", loads: 5, seconds: 10 };
+  const args = { site: null, route: null, out: null, viewport: "844x390", loads: 5, seconds: 10, gpuSeconds: 6, only: null };
   for (let i = 0; i < argv.length; ++i) {
     const value = () => {
       if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
@@ -39,6 +40,8 @@ function parseArgs(argv) {
     else if (argv[i] === "--viewport") args.viewport = value();
     else if (argv[i] === "--loads") args.loads = Number(value());
     else if (argv[i] === "--seconds") args.seconds = Number(value());
+    else if (argv[i] === "--gpu-seconds") args.gpuSeconds = Number(value());
+    else if (argv[i] === "--only") args.only = value();
     else throw new Error(`unknown option ${argv[i]}`);
   }
   if (!args.site || !args.route || !args.out) throw new Error("--site, --route and --out are needed");
@@ -65,17 +68,40 @@ function percentile(values, p) {
 
 // --- download size -----------------------------------------------------------------------------
 
+// The WebAssembly's code (every section but the data segments) and its data segments, bytes.
+function wasmParts(bytes) {
+  let at = 8, data = 0;
+  const leb = () => {
+    let r = 0, shift = 0, b;
+    do {
+      b = bytes[at++];
+      r += (b & 127) * 2 ** shift;
+      shift += 7;
+    } while (b & 128);
+    return r;
+  };
+  while (at < bytes.length) {
+    const id = bytes[at++];
+    const n = leb();
+    if (id === 11) data += n;
+    at += n;
+  }
+  return { code: bytes.length - data, data };
+}
+
 async function downloadSize(site) {
   const files = {};
   let raw = 0, gzip = 0;
-  for (const name of ["index.html", "tilestack.js", "tilestack.wasm", "tilestack.data"]) {
+  for (const name of ["index.html", "tilestack.js", "tilestack.wasm", "tilestack.data",
+                      "tilestack-rest.js", "tilestack-rest.data"]) {
     const bytes = await fs.readFile(path.join(site, name)); // a missing file fails the figure
     const z = gzipSync(bytes, { level: 9 }).length;
     files[name] = { raw: bytes.length, gzip: z };
     raw += bytes.length;
     gzip += z;
   }
-  return { files, raw, gzip };
+  const wasm = await fs.readFile(path.join(site, "tilestack.wasm"));
+  return { files, raw, gzip, wasm: { ...wasmParts(wasm), gzip: files["tilestack.wasm"].gzip } };
 }
 
 // --- the page ----------------------------------------------------------------------------------
@@ -119,10 +145,10 @@ function pageProbe() {
   };
 }
 
-async function openPage(browser, args, { throttle = 1, probe = false } = {}) {
+async function openPage(browser, args, { throttle = 1, probe = false, ratio = 1 } = {}) {
   const { context, page, record } = await openRecordedPage(browser, {
     viewport: { width: args.width, height: args.height },
-    deviceScaleFactor: 1,
+    deviceScaleFactor: ratio,
     isMobile: true,
     hasTouch: true,
     locale: "en-US",
@@ -172,6 +198,70 @@ async function firstFrame(browser, args, base, throttle) {
   return { throttle, loads: times, median: median(times), min: Math.min(...times), max: Math.max(...times) };
 }
 
+// A first visit as the server sees it: a fresh browser context opens the game, which draws its
+// first frame and then installs its service worker; once the worker holds every file, the
+// bytes the server sent for this visit (each response's body, gzipped where the server
+// gzips) are added up, file by file, with how often each was asked for.
+async function firstVisit(browser, args, server) {
+  const { context, page, record } = await openPage(browser, args);
+  const from = server.sent.length;
+  try {
+    await page.goto(`${server.base}/index.html`);
+    const end = Date.now() + 60000;
+    while (!record.lines.some((l) => l.includes("web: first frame"))) {
+      if (Date.now() >= end) throw new Error("no first frame within 60 s");
+      await pause(20);
+    }
+    // The worker's cache complete: every file of its list is in it.
+    await page.waitForFunction(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      if (!r || !r.active) return false;
+      const names = await caches.keys();
+      if (names.length !== 1) return false;
+      return (await (await caches.open(names[0])).keys()).length > 0;
+    }, null, { timeout: 60000, polling: 100 });
+    await pause(500);
+    noErrors(record, "first visit");
+  } finally {
+    await context.close();
+  }
+  const files = {};
+  let bytes = 0;
+  for (const { path: p, bytes: b } of server.sent.slice(from)) {
+    const name = p.replace(/^\//, "") || "index.html";
+    files[name] ??= { requests: 0, bytes: 0 };
+    files[name].requests += 1;
+    files[name].bytes += b;
+    bytes += b;
+  }
+  const twice = Object.entries(files).filter(([, f]) => f.requests > 1 && f.bytes > 0).map(([n]) => n);
+  return { bytes, files, fetchedTwice: twice };
+}
+
+// Navigation to the first drawn frame on a slow phone network (Chromium's emulation): fresh
+// contexts, `loads` times.
+async function firstFrameSlow(browser, args, base, network) {
+  const times = [];
+  for (let i = 0; i < Math.min(3, args.loads); ++i) {
+    const { context, page, record, cdp } = await openPage(browser, args);
+    try {
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions", { offline: false, ...network });
+      await page.goto(`${base}/index.html`);
+      const end = Date.now() + 60000;
+      let line;
+      while (!(line = record.lines.find((l) => l.includes("web: first frame")))) {
+        if (Date.now() >= end) throw new Error("no first frame within 60 s on the slow network");
+        await pause(20);
+      }
+      times.push(Number(/web: first frame (\d+) ms/.exec(line)[1]));
+    } finally {
+      await context.close();
+    }
+  }
+  return { ...network, loads: times, median: median(times), min: Math.min(...times), max: Math.max(...times) };
+}
+
 // The native bot's route to a level: its UI taps (not the taps on tiles), each with the log
 // lines that came before it (since the last tap) and after it. A tap that the bot made because
 // the interstitial showed ("the interstitial shows") is marked, and so is the tap before it,
@@ -213,10 +303,9 @@ async function tapAt(cdp, x, y) {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
 }
 
-async function levelFrames(browser, args, base, route) {
-  const { context, page, record, cdp } = await openPage(browser, args, { probe: true });
-  try {
-    await page.goto(`${base}/index.html?seed=7&lang=English`);
+// Taps through the menu and the level list to the route's level, in an open page; `beforeLast`
+// runs just before the last tap (the one that opens the level).
+async function followRoute(page, record, cdp, args, route, beforeLast) {
     let mark = 0;
     let silent = []; // taps since the last checked one that bring no log line
     for (let i = 0; i < route.taps.length; ++i) {
@@ -235,10 +324,7 @@ async function levelFrames(browser, args, base, route) {
         silent.push(tap);
         continue;
       }
-      if (last) {
-        await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
-        await page.evaluate((m) => (window.__benchProbe.marker = m), tap.after[tap.after.length - 1]);
-      }
+      if (last && beforeLast) await beforeLast(tap);
       let done = false;
       for (let attempt = 0; attempt < 3 && !done; ++attempt) {
         if (attempt > 0)
@@ -260,6 +346,16 @@ async function levelFrames(browser, args, base, route) {
     const wanted = route.taps[route.taps.length - 1].after;
     const missing = await waitForLines(record, mark, wanted, 20000);
     if (missing) throw new Error(`level ${route.level} did not open: no console line "${missing[0]}"`);
+}
+
+async function levelFrames(browser, args, base, route) {
+  const { context, page, record, cdp } = await openPage(browser, args, { probe: true });
+  try {
+    await page.goto(`${base}/index.html?seed=7&lang=English`);
+    await followRoute(page, record, cdp, args, route, async (tap) => {
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+      await page.evaluate((m) => (window.__benchProbe.marker = m), tap.after[tap.after.length - 1]);
+    });
     await pause(args.seconds * 1000);
     const probe = await page.evaluate(() => ({
       frames: window.__benchProbe.frames,
@@ -273,7 +369,8 @@ async function levelFrames(browser, args, base, route) {
     if (probe.markerFrame < 0) throw new Error("the level's first log line was not seen in a frame");
     // From the second frame after the one that loaded the level (which builds the scene).
     const frames = probe.frames.filter((f) => f[0] > probe.markerFrame + 1 && f[4] > 0);
-    if (frames.length < 30) throw new Error(`only ${frames.length} frames of the level were seen`);
+    // A low frame rate is a figure like any other; only no frame at all is no figure.
+    if (frames.length < 2) throw new Error(`only ${frames.length} frames of the level were seen`);
     const ms = frames.map((f) => f[2]);
     const draws = frames.map((f) => f[3]);
     const span = (frames[frames.length - 1][1] - frames[0][1]) / 1000;
@@ -298,12 +395,63 @@ async function levelFrames(browser, args, base, route) {
   }
 }
 
+// Level 211 (the route's level) on a phone, portrait and landscape at pixel ratio 3, beside the
+// trivial page (bench/gpu.mjs) at the same sizes: delivered frames, frame-to-frame times and the
+// GPU process' CPU per frame, all in this browser. The page opens the level at ratio 1, as the
+// route was traced, and is then turned into each phone shape (as a phone turns); the tiles have
+// landed by then.
+async function phoneFrames(browser, args, base, route) {
+  const browserCdp = await browser.newBrowserCDPSession();
+  // Landscape first: the route was traced at 844x390, and a ratio of 3 lays the screens out the
+  // same in CSS pixels (their scale follows the screen's size and ratio alike).
+  const shapes = [
+    { width: args.width, height: args.height },
+    { width: args.height, height: args.width },
+  ];
+  const ratio = 3;
+  const result = { ratio, seconds: args.gpuSeconds, game: [], boxes: [], boxesNoMsaa: [] };
+  const { context, page, record, cdp } = await openPage(browser, args, { ratio });
+  try {
+    await page.goto(`${base}/index.html?seed=7&lang=English`);
+    await followRoute(page, record, cdp, args, route);
+    await pause(4000); // the fly-in
+    for (const shape of shapes) {
+      await page.setViewportSize(shape);
+      await pause(1500);
+      const m = await measureFrames(page, browserCdp, args.gpuSeconds);
+      result.game.push({ viewport: `${shape.width}x${shape.height}`, ...m });
+      await page.screenshot({ path: `${args.out.replace(/\.json$/, "")}-level-${shape.width}x${shape.height}.png` });
+    }
+    noErrors(record, "phone frames");
+  } finally {
+    await context.close();
+  }
+  for (const [slot, antialias] of [["boxes", null], ["boxesNoMsaa", false]]) {
+    for (const shape of shapes) {
+      const ctx = await browser.newContext({ viewport: shape, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+      try {
+        const p = await ctx.newPage();
+        await p.setContent(boxesPage(route.tiles ?? 264, { antialias }));
+        await pause(1500);
+        const m = await measureFrames(p, browserCdp, args.gpuSeconds);
+        result[slot].push({ viewport: `${shape.width}x${shape.height}`, ...m });
+        if (slot === "boxes")
+          await p.screenshot({ path: `${args.out.replace(/\.json$/, "")}-boxes-${shape.width}x${shape.height}.png` });
+      } finally {
+        await ctx.close();
+      }
+    }
+  }
+  return result;
+}
+
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   const route = parseRoute(await fs.readFile(args.route, "utf8"), args.height);
   const result = { download: await downloadSize(args.site) };
 
   const server = await serve(args.site);
+  server.base = server.base ?? `http://127.0.0.1:${server.port}`;
   const { base } = server;
   const { browser } = await launchChromium();
   try {
@@ -315,9 +463,20 @@ async function main() {
         throw new Error(`${name}: ${e.message}`);
       }
     };
-    result.firstFrame = await step("first frame", () => firstFrame(browser, args, base, 1));
-    result.firstFrameThrottled = await step("first frame, CPU 4x", () => firstFrame(browser, args, base, 4));
-    result.level = await step(`frames of level ${route.level}, CPU 4x`, () => levelFrames(browser, args, base, route));
+    const want = (what) => !args.only || args.only.split(",").includes(what);
+    if (want("first"))
+      result.firstFrame = await step("first frame", () => firstFrame(browser, args, base, 1));
+    if (want("first"))
+      result.firstFrameThrottled = await step("first frame, CPU 4x", () => firstFrame(browser, args, base, 4));
+    if (want("visit"))
+      result.firstVisit = await step("first visit", () => firstVisit(browser, args, server));
+    if (want("slow"))
+      result.firstFrameSlow = await step("first frame, slow network", () =>
+        firstFrameSlow(browser, args, base, { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 }));
+    if (want("level"))
+      result.level = await step(`frames of level ${route.level}, CPU 4x`, () => levelFrames(browser, args, base, route));
+    if (want("phone"))
+      result.phone = await step(`level ${route.level} on a phone, pixel ratio 3`, () => phoneFrames(browser, args, base, route));
   } finally {
     await browser.close();
     await server.close();

@@ -23,11 +23,22 @@ endforeach()
 string(REPLACE ";" ":" TS_NODE_PATH "${TS_NODE_PATH}")
 set(TS_WEB_LINK_LAUNCHER "${CMAKE_COMMAND} -E env NODE_PATH=${TS_NODE_PATH}")
 
+# Optimised for size: the game's own code takes a small part of a frame (the GPU's work is the
+# rest), and a smaller program loads sooner on a phone's network. The libraries are the root's,
+# made before this file is read, so they are told here.
+set(TS_WEB_OPT $<$<CONFIG:Release>:-Os>)
+foreach(lib ts_engine ts_ads ts_game ts_content)
+  get_target_property(type ${lib} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_compile_options(${lib} PRIVATE ${TS_WEB_OPT})
+  endif()
+endforeach()
+
 # No ports (-sUSE_SDL and the like): nothing may be fetched at build time.
 set(TS_WEB_LINK_OPTIONS
   -sUSE_WEBGL2=1 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  $<$<CONFIG:Release>:-O3>)
+  ${TS_WEB_OPT})
 
 set(TS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
@@ -48,6 +59,7 @@ target_include_directories(ts_engine SYSTEM PUBLIC ${TS_HOST_INCLUDE_DIR})
 file(GLOB TS_GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/render/gl/*.cpp)
 add_executable(tilestack app/web_main.cpp engine/platform/web.cpp ${TS_GL_SOURCES})
 target_link_libraries(tilestack PRIVATE ts_content)
+target_compile_options(tilestack PRIVATE ${TS_WEB_OPT})
 ts_warnings(tilestack)
 target_link_options(tilestack PRIVATE ${TS_WEB_LINK_OPTIONS})
 set_target_properties(tilestack PROPERTIES
@@ -65,7 +77,40 @@ if(TS_ASSETS_DIR)
     message(FATAL_ERROR "TS_ASSETS_DIR ${TS_ASSETS_DIR} is not a folder (build the native "
                         "ts_assets target first)")
   endif()
-  target_link_options(tilestack PRIVATE "SHELL:--preload-file ${TS_ASSETS_DIR}@/assets")
+  # Two packs. The start scene's pictures (the first visit's background and the titles) come
+  # with tilestack.js, so that the first frame waits for little; the rest, tilestack-rest.data
+  # with its loader tilestack-rest.js, is fetched by the page once that frame is drawn, while
+  # the start scene shows. The app icons are files of the site (below), not in either pack.
+  set(TS_WEB_START_FILES PlayMenu/A/play_back.jpg Menu/title_en.png Menu/title_zh.png)
+  set(rest_excludes ${TS_ASSETS_DIR}/Icons/*)
+  foreach(f ${TS_WEB_START_FILES})
+    target_link_options(tilestack PRIVATE "SHELL:--preload-file ${TS_ASSETS_DIR}/${f}@/assets/${f}")
+    list(APPEND rest_excludes ${TS_ASSETS_DIR}/${f})
+  endforeach()
+  find_program(TS_PYTHON python3 NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  get_filename_component(TS_EMSCRIPTEN_DIR ${CMAKE_CXX_COMPILER} DIRECTORY)
+  find_file(TS_FILE_PACKAGER file_packager.py
+            PATHS ${TS_EMSCRIPTEN_DIR}/tools /usr/share/emscripten/tools NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(stamp ${TS_ASSETS_DIR}.stamp)
+  if(NOT EXISTS ${stamp})
+    set(stamp)
+  endif()
+  file(GLOB_RECURSE TS_ASSET_FILES CONFIGURE_DEPENDS ${TS_ASSETS_DIR}/*)
+  add_custom_command(
+    OUTPUT ${TS_SITE_DIR}/tilestack-rest.data ${TS_SITE_DIR}/tilestack-rest.js
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TS_SITE_DIR}
+    COMMAND ${TS_PYTHON} ${TS_FILE_PACKAGER} tilestack-rest.data
+            --preload ${TS_ASSETS_DIR}@/assets --exclude ${rest_excludes}
+            --js-output=tilestack-rest.js
+    WORKING_DIRECTORY ${TS_SITE_DIR}
+    DEPENDS ${TS_ASSET_FILES} ${stamp}
+    COMMENT "Packing the pictures that follow the start scene"
+    VERBATIM)
+  add_custom_target(ts_web_rest ALL DEPENDS ${TS_SITE_DIR}/tilestack-rest.data)
+  add_dependencies(tilestack ts_web_rest)
+  # A new rest pack is a new site, and so a new sw.js (written after the link).
+  set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_SITE_DIR}/tilestack-rest.data)
   # The native build touches <assets>.stamp whenever it bakes the pictures again.
   if(EXISTS ${TS_ASSETS_DIR}.stamp)
     set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_ASSETS_DIR}.stamp)

@@ -3,7 +3,8 @@
 # Every file of the site but sw.js itself goes into the list the worker caches, and the version
 # is the start of a SHA-256 over their names and contents: any change to any file makes a new
 # sw.js, which is what tells an installed copy of the game that a new version is out.
-# In the template, @TS_BUILD_VERSION@ and @TS_SITE_FILES@ (a JSON array of names) are replaced.
+# In the template, @TS_BUILD_VERSION@, @TS_SITE_FILES@ (a JSON array of names) and
+# @TS_SITE_DIGESTS@ (a JSON object: name to SHA-256, hex) are replaced.
 
 if(NOT SITE OR NOT TEMPLATE)
   message(FATAL_ERROR "usage: cmake -DSITE=<dir> -DTEMPLATE=<sw.js> -P web_sw.cmake")
@@ -15,15 +16,19 @@ list(SORT names)
 
 set(digests "")
 set(TS_SITE_FILES "")
+set(TS_SITE_DIGESTS "")
 foreach(name ${names})
   file(SHA256 ${SITE}/${name} digest)
   string(APPEND digests "${name} ${digest}\n")
   if(TS_SITE_FILES)
     string(APPEND TS_SITE_FILES ", ")
+    string(APPEND TS_SITE_DIGESTS ",\n  ")
   endif()
   string(APPEND TS_SITE_FILES "\"${name}\"")
+  string(APPEND TS_SITE_DIGESTS "\"${name}\": \"${digest}\"")
 endforeach()
 set(TS_SITE_FILES "[${TS_SITE_FILES}]")
+set(TS_SITE_DIGESTS "{\n  ${TS_SITE_DIGESTS}\n}")
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 TS_BUILD_VERSION)
 

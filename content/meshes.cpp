@@ -122,6 +122,7 @@ Mesh buildRoundedBox(const std::string& path, const RoundedBox& b) {
     }
     m.boundsMin = -b.half;
     m.boundsMax = b.half;
+    m.closed = true;
     return m;
 }
 

@@ -5,12 +5,31 @@
 //
 // Serves DIR (default build/web/site) on http://localhost:8080, on the loopback addresses only
 // unless --host says otherwise (e.g. --host 0.0.0.0 to try the game on a phone on the same
-// network). Files go out as they are, with no caching, so a rebuild shows on the next reload.
-// Also a module: startServer({ root, port, hosts }) resolves to { port, close() }.
-import { createReadStream, promises as fs } from "node:fs";
+// network). Files go out gzipped to browsers that take it (as a web server would send them), and
+// with "no-cache": the browser keeps them but asks each time, so a rebuild shows on the next
+// reload. Also a module: startServer({ root, port, hosts }) resolves to { port, close(), sent },
+// `sent` listing every response as { path, bytes } (the bytes that went out, headers aside).
+import { promises as fs } from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { gzipSync } from "node:zlib";
+
+// Worth compressing: text and the WebAssembly; pictures and the packed pictures are compressed
+// already.
+const COMPRESS = new Set([".html", ".js", ".mjs", ".wasm", ".json", ".webmanifest", ".css", ".svg", ".txt"]);
+
+// Each file's bytes, and gzipped ones where worth it, kept while its size and time stay.
+const cache = new Map();
+async function body(file, stat) {
+  const hit = cache.get(file);
+  if (hit && hit.mtimeMs === stat.mtimeMs && hit.size === stat.size) return hit;
+  const raw = await fs.readFile(file);
+  const entry = { mtimeMs: stat.mtimeMs, size: stat.size, raw,
+                  gzip: COMPRESS.has(path.extname(file).toLowerCase()) ? gzipSync(raw, { level: 9 }) : null };
+  cache.set(file, entry);
+  return entry;
+}
 
 const TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -32,7 +51,7 @@ function send(res, status, text) {
   res.end(text + "\n");
 }
 
-async function handle(root, req, res) {
+async function handle(root, req, res, sent) {
   if (req.method !== "GET" && req.method !== "HEAD") return send(res, 405, "Method not allowed");
   let pathname;
   try {
@@ -58,16 +77,29 @@ async function handle(root, req, res) {
     return send(res, 404, "Not found");
   }
   if (!stat.isFile()) return send(res, 404, "Not found");
-  res.writeHead(200, {
+  const entry = await body(file, stat);
+  const gzip = entry.gzip && /\bgzip\b/.test(req.headers["accept-encoding"] || "");
+  const out = gzip ? entry.gzip : entry.raw;
+  const headers = {
     "Content-Type": TYPES[path.extname(file).toLowerCase()] || "application/octet-stream",
-    "Content-Length": stat.size,
+    "Content-Length": out.length,
     "Cache-Control": "no-cache",
+    "Last-Modified": new Date(stat.mtimeMs).toUTCString(),
+    "Vary": "Accept-Encoding",
     "X-Content-Type-Options": "nosniff",
-  });
+  };
+  if (gzip) headers["Content-Encoding"] = "gzip";
+  // Asked again for a file the browser holds: "not modified", nothing sent.
+  const since = Date.parse(req.headers["if-modified-since"] || "");
+  if (since && Math.floor(stat.mtimeMs / 1000) * 1000 <= since) {
+    res.writeHead(304, { "Cache-Control": "no-cache", "Last-Modified": headers["Last-Modified"] });
+    sent.push({ path: pathname, bytes: 0 });
+    return res.end();
+  }
+  res.writeHead(200, headers);
   if (req.method === "HEAD") return res.end();
-  createReadStream(file)
-    .on("error", () => res.destroy())
-    .pipe(res);
+  sent.push({ path: pathname, bytes: out.length });
+  res.end(out);
 }
 
 // Listens on every address of `hosts` (the loopback ones by default) with the same port; with
@@ -75,9 +107,10 @@ async function handle(root, req, res) {
 export async function startServer({ root, port = 8080, hosts = ["127.0.0.1", "::1"] } = {}) {
   root = path.resolve(root);
   const servers = [];
+  const sent = [];
   for (const host of hosts) {
     const server = http.createServer((req, res) => {
-      handle(root, req, res).catch(() => send(res, 500, "Server error"));
+      handle(root, req, res, sent).catch(() => send(res, 500, "Server error"));
     });
     try {
       await new Promise((resolve, reject) => {
@@ -95,6 +128,7 @@ export async function startServer({ root, port = 8080, hosts = ["127.0.0.1", "::
   }
   return {
     port,
+    sent,
     close: () =>
       Promise.all(
         servers.map((s) => new Promise((resolve) => { s.closeAllConnections?.(); s.close(resolve); })),

@@ -5,8 +5,11 @@
 // The build writes the site's files and their version into this file (cmake/web_sw.cmake): a new
 // build is a new sw.js, which the page looks for each time the game has started (index.html).
 //
-// Versions: a new worker installs its whole cache (all files or none, fetched past the HTTP
-// cache), then waits while an older version runs in a page. It takes over when the page asks it
+// Versions: a new worker installs its whole cache (all files or none), then waits while an
+// older version runs in a page. Each file is taken from the browser's HTTP cache when it is
+// there, whatever its age (the page has just loaded most of them: fetching them again would
+// double a first visit's download), and kept only if its SHA-256 is this version's; one that
+// is not, or is not in the HTTP cache, is fetched from the server. It takes over when the page asks it
 // to, which the page does once the game has started (index.html): by then the running page holds
 // everything it needs in memory and asks the network for nothing more, so taking over mid-game
 // is safe, and the next start gets the new version whole, never a mix of old and new files.
@@ -16,14 +19,33 @@
 
 const VERSION = "@TS_BUILD_VERSION@";
 const FILES = @TS_SITE_FILES@;
+const DIGESTS = @TS_SITE_DIGESTS@;
 const PREFIX = "tilestack-";
 const CACHE = PREFIX + VERSION;
 
+async function digest(response) {
+  const bytes = await response.clone().arrayBuffer();
+  const hash = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return Array.from(hash, (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+// This version's copy of one file: the HTTP cache's if it is this version, else the server's.
+async function fetchFile(name) {
+  for (const mode of ["force-cache", "reload"]) {
+    const response = await fetch(new Request(name, { cache: mode }));
+    if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+    if ((await digest(response)) === DIGESTS[name]) return response;
+  }
+  throw new Error(`${name}: the server's copy is not this version's`);
+}
+
 self.addEventListener("install", (event) => {
   event.waitUntil(
-    caches.open(CACHE).then((cache) =>
-      cache.addAll(FILES.map((name) => new Request(name, { cache: "reload" }))),
-    ),
+    (async () => {
+      const responses = await Promise.all(FILES.map(fetchFile));
+      const cache = await caches.open(CACHE);
+      await Promise.all(FILES.map((name, i) => cache.put(name, responses[i])));
+    })(),
   );
 });
 

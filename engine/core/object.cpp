@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include "engine/core/runtime.h"
 
 namespace engine {
@@ -15,10 +17,10 @@ Object::Object(Runtime& rt, std::string n, unsigned long long id)
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+bool Object::findActiveInHierarchy() const {
+    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
+    activeAsOf_ = hierarchyChanges_;
+    return activeInHierarchy_;
 }
 
 Mat4 Object::localToWorld() const {
@@ -27,7 +29,8 @@ Mat4 Object::localToWorld() const {
 }
 
 Mat4 Object::worldToLocal() const {
-    return glm::inverse(localToWorld());
+    // A chain of moves, turns and scales is affine: its inverse needs only the 3x3 part's.
+    return glm::affineInverse(localToWorld());
 }
 
 Vec3 Object::position() const {
@@ -81,6 +84,7 @@ void Object::setParent(Object* newParent, bool keepWorld) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = newParent;
+    ++hierarchyChanges_;
     if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         setPosition(wp);
@@ -114,9 +118,18 @@ std::string Object::path() const {
     return parent_ ? parent_->path() + "/" + name : name;
 }
 
+void Object::remember(const void* key, void* found) const {
+    if (lookupsFor_ != components_.size()) {
+        lookups_.clear();
+        lookupsFor_ = components_.size();
+    }
+    lookups_.push_back({key, found});
+}
+
 void Object::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
+    lookups_.clear();
     components_.push_back(std::move(c));
     rt_.componentAttached(raw);
 }

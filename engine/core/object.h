@@ -50,8 +50,14 @@ class Object : public std::enable_shared_from_this<Object> {
     // Active flag: an inactive object (or one under an inactive parent) is not updated, drawn,
     // hit by rays or found by name.
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
-    void setActive(bool active) { active_ = active; }
+    bool activeInHierarchy() const {
+        return activeAsOf_ == hierarchyChanges_ ? activeInHierarchy_ : findActiveInHierarchy();
+    }
+    void setActive(bool active) {
+        if (active == active_) return;
+        active_ = active;
+        ++hierarchyChanges_;
+    }
 
     // Marked objects survive scene loads (only root objects can be marked).
     void keepOnLoad() { keepOnLoad_ = true; }
@@ -100,10 +106,19 @@ class Object : public std::enable_shared_from_this<Object> {
         attach(std::move(c));
         return ref;
     }
+    // The first component that is a T. The answer is remembered per type until the object's
+    // components change, so a look-up costs a short scan of pointers, not a dynamic_cast per
+    // component (whose type-name comparisons showed in every frame's profile).
     template <class T> T* get() const {
+        const void* key = &lookupKey<T>;
+        if (lookupsFor_ == components_.size())
+            for (const Lookup& l : lookups_)
+                if (l.key == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        remember(key, const_cast<void*>(static_cast<const void*>(found)));
+        return found;
     }
     template <class T> T* getInChildren() const {
         if (auto* t = get<T>()) return t;
@@ -117,9 +132,27 @@ class Object : public std::enable_shared_from_this<Object> {
     friend class Runtime;
     void attach(std::unique_ptr<Component> c);
 
+    // One address per component type: the key of its remembered look-up.
+    template <class T> static constexpr char lookupKey = 0;
+    struct Lookup {
+        const void* key;
+        void* found; // the T, as a T*; nullptr: the object has none
+    };
+    void remember(const void* key, void* found) const;
+    // Valid while the object has as many components as when they were remembered (components
+    // are only ever added, or all dropped together).
+    mutable std::vector<Lookup> lookups_;
+    mutable size_t lookupsFor_ = 0;
+
     Runtime& rt_;
     unsigned long long id_;
     bool active_ = true;
+    // activeInHierarchy's last answer, good while no object has been switched on or off or
+    // moved to another parent since (the runtime asks it of every component every frame).
+    static inline unsigned long long hierarchyChanges_ = 1;
+    mutable unsigned long long activeAsOf_ = 0;
+    mutable bool activeInHierarchy_ = false;
+    bool findActiveInHierarchy() const;
     bool keepOnLoad_ = false;
     bool destroyPending_ = false;
     Object* parent_ = nullptr;

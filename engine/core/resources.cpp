@@ -1,6 +1,22 @@
 #include "engine/core/resources.h"
 
+#include <cstdio>
+
 namespace engine {
+
+bool (*filesStillArriving)() = nullptr;
+
+bool readFile(const std::string& path, std::string& out) {
+    out.clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[8192];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
 
 void Resources::addTemplate(std::string path, std::function<Object&(Runtime&)> build) {
     Template t{path, std::move(build)};

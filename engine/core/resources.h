@@ -50,6 +50,8 @@ struct Mesh {
     std::vector<unsigned> indices;
     std::vector<SubMesh> subMeshes;
     Vec3 boundsMin{0.0f}, boundsMax{0.0f};
+    // A closed surface wound outwards: its back faces are never seen and are not drawn.
+    bool closed = false;
 };
 
 // A template: builds an object tree and returns its root (placed at the origin, unrotated).
@@ -90,5 +92,17 @@ class Resources {
     std::map<std::string, std::shared_ptr<const Picture>, std::less<>> pictures_;
     std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes_;
 };
+
+// The whole of a file, as it is; false when it cannot be read. (Plain C files: the web build
+// carries no stream or locale code.)
+bool readFile(const std::string& path, std::string& out);
+
+// Set by a platform whose files come in two parts (the web page fetches most pictures after
+// the first frame): true while the second part is on its way, when a file that is not there
+// yet is not missing. Null or false: every file is there from the start.
+extern bool (*filesStillArriving)();
+inline bool filesArriving() {
+    return filesStillArriving && filesStillArriving();
+}
 
 } // namespace engine

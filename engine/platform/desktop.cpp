@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/render/gl/gl.h"
@@ -83,9 +84,30 @@ int runDesktop(Runtime& rt, const DesktopOptions& o) {
         return 1;
     }
     Window w;
-    if (!open(w, o, true) && !open(w, o, false)) {
+    // MSAA: 4x where a GPU does it, none where the driver draws on the CPU (Mesa's llvmpipe
+    // under a virtual display), which holds four samples a pixel in memory (about 28 MiB at
+    // 1280x720) and spends a good part of its start on them.
+    DesktopOptions first = o;
+    first.hidden = true; // shown once it is known to stay
+    if (!open(w, first, false)) {
         std::fprintf(stderr, "tilestack: no OpenGL ES 3.0 window: %s\n", SDL_GetError());
         return 1;
+    }
+    const std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = glRenderer.find("llvmpipe") != std::string::npos ||
+                          glRenderer.find("softpipe") != std::string::npos ||
+                          glRenderer.find("SwiftShader") != std::string::npos;
+    if (software) {
+        if (!o.hidden) SDL_ShowWindow(w.window);
+    } else {
+        SDL_GL_DeleteContext(w.context);
+        SDL_DestroyWindow(w.window);
+        w.context = nullptr;
+        w.window = nullptr;
+        if (!open(w, o, true) && !open(w, o, false)) {
+            std::fprintf(stderr, "tilestack: no OpenGL ES 3.0 window: %s\n", SDL_GetError());
+            return 1;
+        }
     }
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     int samples = 0;

@@ -9,6 +9,7 @@
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
@@ -28,6 +29,10 @@ EM_JS(int, ts_browser_locale, (char* out, int capacity), {
     stringToUTF8(tag, out, capacity);
     return lengthBytesUTF8(tag);
 });
+
+// Data loading: most pictures come in a second pack that the page fetches after the first
+// frame (index.html); until it is in, a picture not there yet is on its way.
+EM_JS(int, ts_files_arriving, (), { return Module["tilestackRestPending"] ? 1 : 0; });
 
 // clang-format on
 
@@ -130,7 +135,9 @@ struct WebPage::Events {
 };
 
 WebPage::WebPage(Runtime& rt, WebGraphics graphics, std::string canvasSelector)
-    : rt_(rt), graphics_(std::move(graphics)), canvas_(std::move(canvasSelector)) {}
+    : rt_(rt), graphics_(std::move(graphics)), canvas_(std::move(canvasSelector)) {
+    filesStillArriving = [] { return ts_files_arriving() != 0; }; // data loading
+}
 
 WebPage::~WebPage() {
     if (attached_) {
@@ -152,7 +159,11 @@ bool WebPage::createContext() {
     attrs.alpha = EM_FALSE; // the game covers the whole canvas; an opaque one composites faster
     attrs.depth = EM_TRUE;
     attrs.stencil = EM_TRUE;
-    attrs.antialias = EM_TRUE;
+    // Multisampling where it shows: at two or more device pixels to a CSS pixel an edge's
+    // steps are too small to see, and four samples a pixel would multiply the GPU's work on
+    // a phone's two to three million pixels. (Our page makes the canvas' context first with
+    // these same attributes, and the canvas hands that one back here.)
+    attrs.antialias = emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
     attrs.premultipliedAlpha = EM_TRUE;
     attrs.preserveDrawingBuffer = EM_FALSE;
     attrs.enableExtensionsByDefault = EM_TRUE;

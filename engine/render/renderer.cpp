@@ -308,10 +308,12 @@ FrameStats buildDrawList(Runtime& rt, Renderer::Impl& r) {
             if (layerShown(*cam, b->object()))
                 addParticles(blended, *b, pass.eye, camRot, r.textures, group++);
 
-        // Opaque: grouped by everything that needs its own draw call.
+        // Opaque: grouped by everything that needs its own draw call, and within a call
+        // nearest first, so that the depth test turns away the covered parts of the tiles
+        // below before their pixels are worked out.
         std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-            return std::tie(a.shading, a.meshKey, a.subMesh, a.texture) <
-                   std::tie(b.shading, b.meshKey, b.subMesh, b.texture);
+            return std::tie(a.shading, a.meshKey, a.subMesh, a.texture, a.distance) <
+                   std::tie(b.shading, b.meshKey, b.subMesh, b.texture, b.distance);
         });
         // Blended: by sorting order, then farthest first; one renderer's items stay together
         // in their own order, so that equal neighbours share a draw call.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <cstdlib>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -150,27 +150,60 @@ float Font::kerning(char32_t a, char32_t b) const {
     return it == kerning_.end() ? 0.0f : it->second;
 }
 
+namespace {
+
+// The words of one line, read one at a time.
+class Words {
+  public:
+    explicit Words(std::string_view line) : rest_(line) {}
+    bool word(std::string& out) {
+        const size_t b = rest_.find_first_not_of(" \t\r");
+        if (b == std::string_view::npos) return false;
+        const size_t e = std::min(rest_.find_first_of(" \t\r", b), rest_.size());
+        out.assign(rest_.substr(b, e - b));
+        rest_.remove_prefix(e);
+        return true;
+    }
+    // A number, whole: "12x" is no number.
+    template <class T> bool number(T& out) {
+        std::string w;
+        if (!word(w)) return false;
+        char* end = nullptr;
+        const double v = std::strtod(w.c_str(), &end);
+        if (end != w.c_str() + w.size()) return false;
+        out = static_cast<T>(v);
+        return true;
+    }
+
+  private:
+    std::string_view rest_;
+};
+
+} // namespace
+
 bool Font::parse(std::string_view text, Font& out, std::string* error) {
     out = Font();
-    std::istringstream in{std::string(text)};
-    std::string line;
     bool haveInfo = false;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
         if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
         return false;
     };
-    while (std::getline(in, line)) {
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
         ++lineNo;
         const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        std::istringstream ls(line);
+        if (hash != std::string_view::npos) line = line.substr(0, hash);
+        Words ls(line);
         std::string kind;
-        if (!(ls >> kind)) continue;
+        if (!ls.word(kind)) continue;
         if (kind == "info") {
             std::string key;
             double v = 0;
-            while (ls >> key >> v) {
+            while (ls.word(key) && ls.number(v)) {
                 if (key == "size")
                     out.size = static_cast<float>(v);
                 else if (key == "lineHeight")
@@ -190,14 +223,16 @@ bool Font::parse(std::string_view text, Font& out, std::string* error) {
         } else if (kind == "char") {
             long long cp = 0;
             Glyph g;
-            if (!(ls >> cp >> g.x >> g.y >> g.w >> g.h >> g.xoff >> g.yoff >> g.advance))
+            if (!(ls.number(cp) && ls.number(g.x) && ls.number(g.y) && ls.number(g.w) &&
+                  ls.number(g.h) && ls.number(g.xoff) && ls.number(g.yoff) && ls.number(g.advance)))
                 return fail("char needs 8 numbers");
             if (cp < 0 || cp > 0x10ffff) return fail("bad code point");
             out.glyphs_[static_cast<char32_t>(cp)] = g;
         } else if (kind == "kern") {
             long long a = 0, b = 0;
             float amount = 0;
-            if (!(ls >> a >> b >> amount)) return fail("kern needs 3 numbers");
+            if (!(ls.number(a) && ls.number(b) && ls.number(amount)))
+                return fail("kern needs 3 numbers");
             out.kerning_[pairKey(static_cast<char32_t>(a), static_cast<char32_t>(b))] = amount;
         } else {
             return fail("unknown record " + kind);

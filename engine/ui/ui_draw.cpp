@@ -1,10 +1,9 @@
 #include "engine/ui/ui_draw.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/object.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -20,15 +19,15 @@ const Font& FontCache::get(const Picture& atlas, Log& log) {
         const size_t dot = metrics.rfind('.');
         if (dot != std::string::npos) metrics.resize(dot);
         metrics = root_ + "/" + metrics + ".txt";
-        std::ifstream in(metrics, std::ios::binary);
-        if (!in) {
+        std::string text;
+        const bool read = readFile(metrics, text);
+        if (!read && filesArriving()) return Font::builtin(); // asked again once it is there
+        if (!read) {
             log.error("font: no metrics " + metrics + "; using the built-in font");
         } else {
-            std::stringstream ss;
-            ss << in.rdbuf();
             auto f = std::make_unique<Font>();
             std::string why;
-            if (Font::parse(ss.str(), *f, &why))
+            if (Font::parse(text, *f, &why))
                 font = std::move(f);
             else
                 log.error("font: " + metrics + ": " + why + "; using the built-in font");

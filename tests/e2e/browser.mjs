@@ -61,7 +61,7 @@ export async function launchChromium() {
 // Serves `root` on a free port of 127.0.0.1: { base: "http://127.0.0.1:PORT", port, close() }.
 export async function serve(root) {
   const server = await startServer({ root, port: 0, hosts: ["127.0.0.1"] });
-  return { base: `http://127.0.0.1:${server.port}`, port: server.port, close: server.close };
+  return { base: `http://127.0.0.1:${server.port}`, port: server.port, close: server.close, sent: server.sent };
 }
 
 // A new context and page that record the page's errors, console lines and request paths.

@@ -15,6 +15,7 @@
 // the installed version by a new one.
 //
 // Screenshots of every step go to --out (default test-results/e2e).
+import { createHash } from "node:crypto";
 import { promises as fs } from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -319,10 +320,14 @@ async function checkUpdate(browser, site, out) {
     expect(JSON.stringify(cached) === JSON.stringify(onDisk), `cached ${cached}, the site holds ${onDisk}`);
 
     // The new build: another version, a page that says so.
+    // (sw.js carries each file's SHA-256, as the build writes it.)
     const newVersion = "0123456789abcdef";
-    await fs.writeFile(path.join(copy, "sw.js"), swText.replace(oldVersion, newVersion));
     const pageText = await fs.readFile(path.join(copy, "index.html"), "utf8");
-    await fs.writeFile(path.join(copy, "index.html"), pageText.replace("<title>Tilestack</title>", "<title>Tilestack (new)</title>"));
+    const newPage = pageText.replace("<title>Tilestack</title>", "<title>Tilestack (new)</title>");
+    const sha256 = (text) => createHash("sha256").update(text).digest("hex");
+    await fs.writeFile(path.join(copy, "index.html"), newPage);
+    await fs.writeFile(path.join(copy, "sw.js"),
+                       swText.replace(oldVersion, newVersion).replace(sha256(pageText), sha256(newPage)));
 
     // The next visit still runs the installed version, installs the new one, which takes over
     // once the game has started; the old cache goes.

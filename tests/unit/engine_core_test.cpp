@@ -84,6 +84,34 @@ TEST_F(RuntimeTest, InactiveObjectsAndDisabledComponentsDoNotRun) {
     EXPECT_EQ(g_calls.back(), "a.gui");
 }
 
+// Look-ups and the active state are remembered per object: each answer must follow the change
+// that alters it, however far up the tree the change is.
+TEST_F(RuntimeTest, ComponentLookUpsAndActiveStateFollowChanges) {
+    Object& root = rt.create("root");
+    Object& mid = rt.create("mid", &root);
+    Object& leaf = rt.create("leaf", &mid);
+    EXPECT_EQ(leaf.get<Recorder>(), nullptr); // remembered as none
+    auto& spawner = leaf.add<Spawner>();
+    auto& rec = leaf.add<Recorder>("leaf");
+    EXPECT_EQ(leaf.get<Recorder>(), &rec);
+    EXPECT_EQ(leaf.get<Spawner>(), &spawner);
+    EXPECT_EQ(leaf.get<Component>(), &spawner); // the first that is one
+    EXPECT_EQ(root.getInChildren<Recorder>(), &rec);
+
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    root.setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_FALSE(mid.activeInHierarchy());
+    Object& other = rt.create("other");
+    mid.setParent(&other);
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    other.setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    mid.setParent(nullptr);
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    EXPECT_FALSE(root.activeInHierarchy());
+}
+
 TEST_F(RuntimeTest, DestroyTakesEffectAtEndOfFrameAndHandlesReadGone) {
     Object& parent = rt.create("parent");
     Object& child = rt.create("child", &parent);

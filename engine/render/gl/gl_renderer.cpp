@@ -17,6 +17,7 @@
 #include <thread>
 #endif
 
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/gl/image_file.h"
@@ -27,7 +28,11 @@ namespace engine {
 
 namespace {
 
-const char* kMeshVs = R"(#version 300 es
+// The mesh shaders, compiled twice: with LIT defined for lit materials, without for the rest
+// (sprites, the background, particles). Light is worked out per vertex: tiles are flat-sided
+// boxes with a few steps across each rounded edge, where per-pixel light looks the same, and a
+// phone's millions of pixels then each cost one texture read and a multiply.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -39,45 +44,26 @@ layout(location = 7) in vec4 i_m3;
 layout(location = 8) in vec4 i_color;
 layout(location = 9) in vec4 i_uv;
 uniform mat4 u_viewProj;
-out vec3 v_world;
-out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
-void main() {
-    mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
-    vec4 w = m * vec4(a_pos, 1.0);
-    v_world = w.xyz;
-    // Objects are scaled evenly, so the model's own 3x3 turns normals correctly.
-    v_normal = mat3(m) * a_normal;
-    v_uv = mix(i_uv.xy, i_uv.zw, a_uv);
-    v_color = a_color * i_color;
-    gl_Position = u_viewProj * w;
-}
-)";
-
-const char* kMeshFs = R"(#version 300 es
-precision highp float;
-uniform sampler2D u_tex;
-uniform int u_lit;
+#ifdef LIT
 uniform vec3 u_eye;
 uniform vec3 u_ambient;
 uniform int u_lightCount;
 uniform vec4 u_lightPos[4];   // xyz position, w 1 for a point light
 uniform vec4 u_lightDir[4];   // xyz direction the light shines
 uniform vec4 u_lightColor[4]; // rgb colour times intensity, a range
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-out vec4 o_color;
+out vec3 v_spec;
+#endif
 void main() {
-    vec4 base = texture(u_tex, v_uv) * v_color;
-    if (u_lit == 0) {
-        o_color = base;
-        return;
-    }
-    vec3 n = normalize(v_normal);
-    vec3 v = normalize(u_eye - v_world);
+    mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 w = m * vec4(a_pos, 1.0);
+    v_uv = mix(i_uv.xy, i_uv.zw, a_uv);
+    vec4 c = a_color * i_color;
+#ifdef LIT
+    // Objects are scaled evenly, so the model's own 3x3 turns normals correctly.
+    vec3 n = normalize(mat3(m) * a_normal);
+    vec3 v = normalize(u_eye - w.xyz);
     // Soft sky fill: a little more from above than from below.
     vec3 light = u_ambient * (0.85 + 0.15 * n.y);
     vec3 spec = vec3(0.0);
@@ -86,7 +72,7 @@ void main() {
         vec3 l;
         float att = 1.0;
         if (u_lightPos[i].w > 0.5) {
-            vec3 d = u_lightPos[i].xyz - v_world;
+            vec3 d = u_lightPos[i].xyz - w.xyz;
             float dist = length(d);
             l = d / max(dist, 1e-4);
             att = clamp(1.0 - dist / max(u_lightColor[i].a, 1e-4), 0.0, 1.0);
@@ -99,7 +85,28 @@ void main() {
         vec3 h = normalize(l + v);
         spec += u_lightColor[i].rgb * pow(max(dot(n, h), 0.0), 40.0) * 0.22 * att * step(0.001, ndl);
     }
-    o_color = vec4(base.rgb * light + spec, base.a);
+    c.rgb *= light;
+    v_spec = spec;
+#endif
+    v_color = c;
+    gl_Position = u_viewProj * w;
+}
+)";
+
+const char* kMeshFs = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+in vec2 v_uv;
+in vec4 v_color;
+#ifdef LIT
+in vec3 v_spec;
+#endif
+out vec4 o_color;
+void main() {
+    o_color = texture(u_tex, v_uv) * v_color;
+#ifdef LIT
+    o_color.rgb += v_spec;
+#endif
 }
 )";
 
@@ -163,6 +170,7 @@ struct Decoded {
     bool field = false; // keep only the distance field
     std::string path;
     bool ok = false;
+    bool arriving = false; // not there yet, but on its way
     std::string why;
     int width = 0, height = 0, channels = 0;
     ImageData rgba;                    // the picture, or
@@ -179,9 +187,16 @@ constexpr bool kCpuMipmaps = false;
 constexpr bool kCpuMipmaps = true;
 #endif
 
+// Shrunk pictures read one mipmap level, not a blend of two: half the texture reads a pixel,
+// and the tiles and controls are drawn at close to one level's size, so it looks the same.
+constexpr GLint kMinFilter = GL_LINEAR_MIPMAP_NEAREST;
+
 void decode(Decoded& d) {
     ImageData img;
-    if (!loadImageFile(d.path, img, &d.why)) return;
+    if (!loadImageFile(d.path, img, &d.why)) {
+        d.arriving = filesArriving();
+        return;
+    }
     d.ok = true;
     d.width = img.width;
     d.height = img.height;
@@ -199,12 +214,18 @@ void decode(Decoded& d) {
     }
 }
 
+// A mesh program and its uniform locations (the unlit one has only the first two).
+struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, tex = -1, eye = -1, ambient = -1, lightCount = -1, lightPos = -1,
+          lightDir = -1, lightColor = -1;
+};
+
 class GlBackend : public GpuBackend {
   public:
-    GLuint meshProgram = 0, uiProgram = 0;
+    MeshProgram lit, unlit;
+    GLuint uiProgram = 0;
     // Uniform locations.
-    GLint mViewProj = -1, mTex = -1, mLit = -1, mEye = -1, mAmbient = -1, mLightCount = -1,
-          mLightPos = -1, mLightDir = -1, mLightColor = -1;
     GLint uScreen = -1, uTex = -1, uMode = -1, uAlphaField = -1;
     GLuint instanceBuffer = 0;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
@@ -221,8 +242,9 @@ class GlBackend : public GpuBackend {
     GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
     // The texture to bind for a picture; `text`: it is drawn as text.
     GpuTexture texture(int id, const TextureTable& table, Log& log, bool text = false);
-    // Reads and uploads every picture of the list that has no texture yet.
-    void loadPictures(const DrawList& list, const TextureTable& table, Log& log);
+    // Reads and uploads every picture of the list that has no texture yet; false when one of
+    // them is still on its way (filesArriving).
+    bool loadPictures(const DrawList& list, const TextureTable& table, Log& log);
     // Deletes the textures that have not been drawn for kKeepFrames frames, nor in this scene.
     void dropUnused();
     size_t textureBytes() const;
@@ -232,9 +254,10 @@ class GlBackend : public GpuBackend {
     void upload(Decoded& d, Log& log);
 };
 
-GLuint compile(GLenum type, const char* src, Log& log) {
+GLuint compile(GLenum type, const char* src, Log& log, const char* prelude = "") {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {prelude, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -248,9 +271,9 @@ GLuint compile(GLenum type, const char* src, Log& log) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, Log& log) {
-    const GLuint v = compile(GL_VERTEX_SHADER, vs, log);
-    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, log);
+GLuint link(const char* vs, const char* fs, Log& log, const char* prelude = "") {
+    const GLuint v = compile(GL_VERTEX_SHADER, vs, log, prelude);
+    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, log, prelude);
     if (!v || !f) return 0;
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
@@ -289,7 +312,7 @@ GLuint makeTexture(int w, int h, const unsigned char* rgba, bool mipmaps) {
         } else {
             glGenerateMipmap(GL_TEXTURE_2D);
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kMinFilter);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
@@ -357,7 +380,7 @@ GpuTexture GlBackend::texture(int id, const TextureTable& table, Log& log, bool 
     return t;
 }
 
-void GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Log& log) {
+bool GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Log& log) {
     if (textures.size() < static_cast<size_t>(table.size()))
         textures.resize(static_cast<size_t>(table.size()));
     // Each missing picture once; a picture drawn only as text is a font atlas.
@@ -370,7 +393,7 @@ void GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Lo
     for (const ViewPass& pass : list.passes)
         for (const DrawBatch& b : pass.batches) want(b.texture, false);
     for (const UiBatch& b : list.ui.batches) want(b.texture, b.kind == UiKind::Text);
-    if (textOnly.empty()) return;
+    if (textOnly.empty()) return true;
     std::vector<Decoded> pictures;
     pictures.reserve(textOnly.size());
     for (const auto& [id, text] : textOnly) {
@@ -380,6 +403,7 @@ void GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Lo
         d.path = root + "/" + table.file(id);
         pictures.push_back(std::move(d));
     }
+    bool all = true;
     // A few at a time, so that no more than a few decoded pictures wait for their upload.
 #ifdef __EMSCRIPTEN__
     const size_t group = 1;
@@ -391,8 +415,12 @@ void GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Lo
         for (size_t i = begin; i < std::min(pictures.size(), begin + group); ++i)
             some.push_back(std::move(pictures[i]));
         read(some);
-        for (Decoded& d : some) upload(d, log);
+        for (Decoded& d : some) {
+            all = all && !d.arriving;
+            upload(d, log);
+        }
     }
+    return all;
 }
 
 void GlBackend::read(std::vector<Decoded>& pictures) {
@@ -415,6 +443,7 @@ void GlBackend::read(std::vector<Decoded>& pictures) {
 void GlBackend::upload(Decoded& d, Log& log) {
     GpuTexture& t = textures[static_cast<size_t>(d.id)];
     t = GpuTexture{};
+    if (d.arriving) return; // read again on a later frame
     if (!d.ok) {
         const std::string file = d.path.substr(std::min(d.path.size(), root.size() + 1));
         if (reported.insert(file).second)
@@ -446,7 +475,7 @@ void GlBackend::upload(Decoded& d, Log& log) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kMinFilter);
     t.field = d.field;
     t.alphaField = !d.field && (d.channels == 2 || d.channels == 4);
     t.lastUsed = frame;
@@ -506,8 +535,10 @@ void setBlend(Blend b) {
 
 void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, Log& log, float sx,
                 float sy) {
-    glUseProgram(g.meshProgram);
-    glUniform1i(g.mTex, 0);
+    for (const MeshProgram* p : {&g.unlit, &g.lit}) {
+        glUseProgram(p->id);
+        glUniform1i(p->tex, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(Instance)),
@@ -534,9 +565,13 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
             glDisable(GL_SCISSOR_TEST);
         }
         const Mat4 vp = pass.projection * pass.view;
-        glUniformMatrix4fv(g.mViewProj, 1, GL_FALSE, &vp[0][0]);
-        glUniform3fv(g.mEye, 1, &pass.eye[0]);
-        glUniform3fv(g.mAmbient, 1, &pass.ambient[0]);
+        glUseProgram(g.unlit.id);
+        glUniformMatrix4fv(g.unlit.viewProj, 1, GL_FALSE, &vp[0][0]);
+        glUseProgram(g.lit.id);
+        const MeshProgram* current = &g.lit;
+        glUniformMatrix4fv(g.lit.viewProj, 1, GL_FALSE, &vp[0][0]);
+        glUniform3fv(g.lit.eye, 1, &pass.eye[0]);
+        glUniform3fv(g.lit.ambient, 1, &pass.ambient[0]);
         Vec4 pos[4], dir[4], col[4];
         const int n = static_cast<int>(std::min<size_t>(4, pass.lights.size()));
         for (int i = 0; i < n; ++i) {
@@ -545,11 +580,11 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
             dir[i] = Vec4(l.direction, 0.0f);
             col[i] = Vec4(l.color, l.range);
         }
-        glUniform1i(g.mLightCount, n);
+        glUniform1i(g.lit.lightCount, n);
         if (n > 0) {
-            glUniform4fv(g.mLightPos, n, &pos[0][0]);
-            glUniform4fv(g.mLightDir, n, &dir[0][0]);
-            glUniform4fv(g.mLightColor, n, &col[0][0]);
+            glUniform4fv(g.lit.lightPos, n, &pos[0][0]);
+            glUniform4fv(g.lit.lightDir, n, &dir[0][0]);
+            glUniform4fv(g.lit.lightColor, n, &col[0][0]);
         }
         for (const DrawBatch& b : pass.batches) {
             const SubMesh& sm = b.mesh->subMeshes[static_cast<size_t>(b.subMesh)];
@@ -558,8 +593,14 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
             glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
             setInstanceAttributes(b.firstInstance);
             glBindTexture(GL_TEXTURE_2D, g.texture(b.texture, table, log).id);
-            glUniform1i(g.mLit, b.shading == Shading::Lit ? 1 : 0);
+            const MeshProgram* want = b.shading == Shading::Lit ? &g.lit : &g.unlit;
+            if (want != current) glUseProgram((current = want)->id);
             setBlend(b.blend);
+            // The view is left-handed, so a face wound outwards turns clockwise on screen.
+            if (b.mesh->closed)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
             glDrawElementsInstanced(
                 GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                 reinterpret_cast<const void*>(sm.firstIndex * sizeof(unsigned)), b.instanceCount);
@@ -567,6 +608,7 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
 }
 
 void drawUi(GlBackend& g, const DrawList& list, const TextureTable& table, Log& log, int fbw,
@@ -621,19 +663,21 @@ bool Renderer::initGl(Runtime& rt, const std::string& assetRoot) {
     auto g = std::make_unique<GlBackend>();
     g->root = assetRoot;
     Log& log = rt.log();
-    g->meshProgram = link(kMeshVs, kMeshFs, log);
+    g->lit.id = link(kMeshVs, kMeshFs, log, "#version 300 es\n#define LIT 1\n");
+    g->unlit.id = link(kMeshVs, kMeshFs, log, "#version 300 es\n");
     g->uiProgram = link(kUiVs, kUiFs, log);
-    if (!g->meshProgram || !g->uiProgram) return false;
-    const GLuint mp = g->meshProgram, up = g->uiProgram;
-    g->mViewProj = glGetUniformLocation(mp, "u_viewProj");
-    g->mTex = glGetUniformLocation(mp, "u_tex");
-    g->mLit = glGetUniformLocation(mp, "u_lit");
-    g->mEye = glGetUniformLocation(mp, "u_eye");
-    g->mAmbient = glGetUniformLocation(mp, "u_ambient");
-    g->mLightCount = glGetUniformLocation(mp, "u_lightCount");
-    g->mLightPos = glGetUniformLocation(mp, "u_lightPos");
-    g->mLightDir = glGetUniformLocation(mp, "u_lightDir");
-    g->mLightColor = glGetUniformLocation(mp, "u_lightColor");
+    if (!g->lit.id || !g->unlit.id || !g->uiProgram) return false;
+    for (MeshProgram* p : {&g->lit, &g->unlit}) {
+        p->viewProj = glGetUniformLocation(p->id, "u_viewProj");
+        p->tex = glGetUniformLocation(p->id, "u_tex");
+        p->eye = glGetUniformLocation(p->id, "u_eye");
+        p->ambient = glGetUniformLocation(p->id, "u_ambient");
+        p->lightCount = glGetUniformLocation(p->id, "u_lightCount");
+        p->lightPos = glGetUniformLocation(p->id, "u_lightPos");
+        p->lightDir = glGetUniformLocation(p->id, "u_lightDir");
+        p->lightColor = glGetUniformLocation(p->id, "u_lightColor");
+    }
+    const GLuint up = g->uiProgram;
     g->uScreen = glGetUniformLocation(up, "u_screen");
     g->uTex = glGetUniformLocation(up, "u_tex");
     g->uMode = glGetUniformLocation(up, "u_mode");
@@ -707,12 +751,16 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh) {
     const float sx = static_cast<float>(fbw) / static_cast<float>(std::max(1, list.screenWidth));
     const float sy = static_cast<float>(fbh) / static_cast<float>(std::max(1, list.screenHeight));
     glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, fbw, fbh);
     glDepthMask(GL_TRUE);
+    // A frame whose pictures are not all there yet is not drawn: the last one stays on screen
+    // (the start scene, while the rest of the pictures arrive).
+    if (!g->loadPictures(list, impl_->textures, rt.log())) return stats;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    g->loadPictures(list, impl_->textures, rt.log());
     drawPasses(*g, list, impl_->textures, rt.log(), sx, sy);
     drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh);
     if (rt.sceneLoads() != g->sceneLoads) {
