@@ -58,9 +58,9 @@ struct Frame {
     double halfWidth = 1;  // the grid's half width in field units
 };
 
-Frame MakeFrame(const LevelFrame& level);
+Frame make_frame(const LevelFrame& level);
 
 // Builds the layout, or explains in *why what it could not meet.
-std::optional<Layout> Build(const Frame& frame, const Design& design, std::string* why);
+std::optional<Layout> build(const Frame& frame, const Design& design, std::string* why);
 
 } // namespace levelgen
