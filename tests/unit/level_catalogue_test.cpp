@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -353,6 +354,14 @@ TEST(LevelCatalogue, NoTwoTilesOfALayerTouch) {
                                          l.Tile(z, c, r + 1) || l.Tile(z, c + 1, r + 1);
                     EXPECT_FALSE(touches) << "layer " << z << " row " << r << " column " << c;
                 }
+    }
+}
+
+TEST(LevelCatalogue, NoTwoLevelsAreAlike) {
+    std::map<std::string_view, int> seen;
+    for (int level = 0; level < kLevels; ++level) {
+        const auto [it, added] = seen.emplace(LevelLayout(level), level);
+        EXPECT_TRUE(added) << "level " << level << " repeats level " << it->second;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -38,6 +39,23 @@ class Filler {
         return mod2(rule.colParity + (d >= 0 ? d / 2 : (d - 1) / 2));
     }
 
+    bool column_allowed(const LayerRule& rule, int c, int r) const {
+        const int d = std::abs(c - frame_.centreCol);
+        switch (rule.spacing) {
+        case 1:
+            return d % 5 == 1 || d % 5 == 4;
+        case 2:
+            return d % 5 == 0 || d % 5 == 3;
+        case 3:
+            return d % 3 == 0;
+        default:
+            return rule.colParity < 0 || mod2(c - frame_.centreCol) == col_parity(rule, r);
+        }
+    }
+
+    // The level list's previews read as many rows as the last layer has: no tile lies below.
+    bool row_shown(int r) const { return r < frame_.level.rows.back(); }
+
     int mirror(int c) const { return frame_.level.width - 1 - c; }
 
     // Cells of layer z that the design allows, best first.
@@ -48,8 +66,7 @@ class Filler {
         for (int r = 0; r < l.rows[z]; ++r) {
             if (rule.rowParity >= 0 && mod2(r - frame_.centreRow) != rule.rowParity) continue;
             for (int c = 0; c <= lastCol; ++c) {
-                if (rule.colParity >= 0 && mod2(c - frame_.centreCol) != col_parity(rule, r))
-                    continue;
+                if (!column_allowed(rule, c, r) || !row_shown(r)) continue;
                 if (design_.allow && !design_.allow(z, c, r)) continue;
                 const V2 p = point(c, r, scale);
                 double f = design_.field(z, p);
@@ -130,8 +147,7 @@ class Filler {
             for (int r = 0; r < rows; ++r) {
                 if (rule.rowParity >= 0 && mod2(r - frame_.centreRow) != rule.rowParity) continue;
                 for (int c = 0; c < w; ++c) {
-                    if (rule.colParity >= 0 && mod2(c - frame_.centreCol) != col_parity(rule, r))
-                        continue;
+                    if (!column_allowed(rule, c, r) || !row_shown(r)) continue;
                     if (design_.allow && !design_.allow(z, c, r)) continue;
                     // A symmetric design ranks both cells of a mirrored pair by the left one.
                     const int cl = design_.symmetric ? std::min(c, mirror(c)) : c;

@@ -1,6 +1,7 @@
 #include "designs.h"
 
 #include "design_kit.h"
+#include "playability.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,61 @@ std::optional<Design> fixed_design(int level, const Frame& frame) {
     return std::nullopt;
 }
 
+// Share of tiles free at the start that a level aims for, and the least it may have.
+constexpr double kOpenEnough = 0.5;
+constexpr double kLeastOpen = 0.3;
+// Families a level tries before it takes the most open of what it found.
+constexpr int kFamiliesTried = 2;
+
+// The design opened up: every layer straight above the one below on
+// columns whose rows leave each tile a side open, with more of the tiles on the lower layers.
+// An upper tile then covers one tile only, and every uncovered tile is free. Last, the design
+// as it stands.
+std::vector<Design> open_variants(const Design& d) {
+    std::vector<Design> out;
+    if (!d.counts.empty()) {
+        // Exact counts per layer: only the columns change.
+        for (int spacing : {1, 2, 3}) {
+            Design v = d;
+            for (LayerRule& r : v.rules) r.spacing = spacing;
+            out.push_back(std::move(v));
+        }
+        out.push_back(d);
+        return out;
+    }
+    const int layers = static_cast<int>(d.rules.size());
+    for (int spacing : {1, 2, 3})
+        for (double q : {0.5}) {
+            Design v = d;
+            for (LayerRule& r : v.rules) r = {-1, d.rules[0].rowParity, 4, false, spacing};
+            v.weights = geometric(layers, q);
+            out.push_back(std::move(v));
+        }
+    out.push_back(d);
+    return out;
+}
+
+struct Choice {
+    Layout layout;
+    const Design* design = nullptr;
+    double open = -1;
+};
+
+// The first variant open enough, else the most open one.
+void consider(const Frame& frame, const std::vector<Design>& variants, Choice& best) {
+    for (const Design& v : variants) {
+        std::string why;
+        auto l = build(frame, v, &why);
+        if (!l) {
+            if (std::getenv("LEVELGEN_DEBUG")) std::fprintf(stderr, "  %s\n", why.c_str());
+            continue;
+        }
+        const double open = free_share(*l);
+        if (open > best.open) best = {*l, &v, open};
+        if (open >= kOpenEnough) return;
+    }
+}
+
 std::vector<Generated> generate_all() {
     const std::vector<Family>& families = all_families();
     std::vector<int> uses(families.size(), 0), last(families.size(), -1000);
@@ -100,13 +156,14 @@ std::vector<Generated> generate_all() {
         if (taken_as_they_stand(level)) continue; // levels 0 and 85 are fixed text
         const Frame frame = make_frame(frame_of(level));
         if (auto fixed = fixed_design(level, frame)) {
-            std::string why;
-            auto l = build(frame, *fixed, &why);
-            if (!l) {
-                std::fprintf(stderr, "level %d: %s\n", level, why.c_str());
+            const std::vector<Design> variants = open_variants(*fixed);
+            Choice best;
+            consider(frame, variants, best);
+            if (!best.design) {
+                std::fprintf(stderr, "level %d: %s cannot be built\n", level, fixed->name.c_str());
                 std::exit(1);
             }
-            out[static_cast<size_t>(level)] = {*l, fixed->name};
+            out[static_cast<size_t>(level)] = {best.layout, fixed->name};
             continue;
         }
         const int layers = static_cast<int>(frame.level.rows.size());
@@ -124,29 +181,34 @@ std::vector<Generated> generate_all() {
         };
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return key(a) < key(b); });
-        bool done = false;
+        // Families in that order, each as it stands and opened up, until one is open enough
+        // (or a few families have been tried: then the most open of them).
+        Choice best;
+        size_t chosen = 0;
+        std::vector<std::vector<Design>> tried;
+        tried.reserve(order.size());
+        int built = 0;
         for (size_t i : order) {
             Ctx k;
             k.level = level;
             k.layers = layers;
             k.variant = uses[i];
             k.frame = &frame;
-            const Design d = families[i].make(k);
-            std::string why;
-            if (auto l = build(frame, d, &why)) {
-                out[static_cast<size_t>(level)] = {*l, d.name};
-                ++uses[i];
-                last[i] = level;
-                done = true;
+            tried.push_back(open_variants(families[i].make(k)));
+            const double before = best.open;
+            consider(frame, tried.back(), best);
+            if (best.open > before) chosen = i;
+            if (best.design) ++built;
+            if (best.open >= kOpenEnough || (built >= kFamiliesTried && best.open >= kLeastOpen))
                 break;
-            }
-            if (std::getenv("LEVELGEN_DEBUG"))
-                std::fprintf(stderr, "level %d: %s; trying another shape\n", level, why.c_str());
         }
-        if (!done) {
+        if (!best.design) {
             std::fprintf(stderr, "level %d: no shape fits\n", level);
             std::exit(1);
         }
+        out[static_cast<size_t>(level)] = {best.layout, best.design->name};
+        ++uses[chosen];
+        last[chosen] = level;
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include "catalogue.h"
 #include "designs.h"
 #include "layout.h"
+#include "playability.h"
 
 #include <cstdio>
 #include <fstream>
@@ -116,7 +117,8 @@ void print_sheet(bool layers) {
     for (int level = 0; level < kLevelCount; ++level) {
         const Entry e = make_level(level);
         const Layout& l = e.layout;
-        std::cout << describe(level, e) << ": " << counts(l) << "\n";
+        std::cout << describe(level, e) << ": " << counts(l) << "; "
+                  << static_cast<int>(free_share(l) * 100 + 0.5) << " % free at the start\n";
         int rows = 0;
         for (int r : l.rows) rows = std::max(rows, r);
         for (int r = 0; r < rows; ++r) {
