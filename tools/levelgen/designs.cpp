@@ -64,8 +64,9 @@ Design gate_with_corners(const Frame& frame) {
 }
 
 // Level 221 has a middle layer larger than the two below it (35, 31, 48, 30 and 8 tiles):
-// slats in every fourth row, a layer of slats half a tile above and below each of them, and
-// slats again across those.
+// slats in every fourth row, two layers high; a layer of slats half a tile above and below
+// each of them; and two more layers straight on those. Every upper tile but the middle
+// layer's covers a single tile, so as many tiles as these counts allow are free.
 Design woven_basket(const Frame& frame) {
     Ctx k;
     k.frame = &frame;
@@ -74,13 +75,13 @@ Design woven_basket(const Frame& frame) {
         k, "woven basket", [](V2 p) { return std::abs(p.x) / 1.5 + 0.25 * std::abs(p.y) - 1; },
         Style::Stack);
     d.rules = {
-        {0, 0, 2, false}, {0, 0, 4, false}, {0, 1, 2, false}, {0, 0, 2, false}, {0, 0, 4, false}};
-    // Slats lie in the centre row and every fourth row from it; the middle layer's slats lie
-    // in the rows between.
+        {0, 0, 2, false}, {0, 0, 4, false}, {0, 1, 2, false}, {0, 1, 4, false}, {0, 1, 4, false}};
+    // Slats lie in the centre row and every fourth row from it; the slats of the middle layer
+    // and above lie in the rows between.
     const int centre = frame.centreRow;
     d.allow = [centre](int z, int, int r) {
         const int off = ((r - centre) % 4 + 4) % 4;
-        return z == 2 ? off % 2 == 1 && std::abs(r - centre) <= 7 : off == 0;
+        return z >= 2 ? off % 2 == 1 && std::abs(r - centre) <= 7 : off == 0;
     };
     d.counts = {35, 31, 48, 30, 8};
     d.fixedScale = 1.0;
