@@ -15,6 +15,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace levelgen {
@@ -37,18 +38,91 @@ Entry make_menu_board() {
     return {g.layout, g.name};
 }
 
-// One literal per row, so that the source shows each layout as a picture.
-void write_layout(std::ostream& out, std::string_view text) {
-    std::string row;
-    for (size_t i = 0; i < text.size(); ++i) {
-        row += text[i];
-        const bool end = i + 1 == text.size();
-        if (end || ((text[i] == '-' || text[i] == '/') && text[i + 1] != 'z')) {
-            out << "    \"" << row << "\"" << (end ? ",\n" : "\n");
-            row.clear();
+// Digits of the packed layouts: values 0 to 63.
+constexpr std::string_view kDigits =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+*";
+
+// A layout packed into a few characters per tile (unpacked by the code written below): '~',
+// the row length, 1 when one empty row follows the last layer, then every layer: its rows,
+// then for each tile in reading order the empty cells before it, and '.' at its end. The
+// digit 63 stands for 63 empty cells without a tile.
+std::string pack(const Layout& l) {
+    std::string s = "~";
+    s += kDigits[static_cast<size_t>(l.width)];
+    s += kDigits[l.closingRow ? 1 : 0];
+    for (int z = 0; z < l.layers(); ++z) {
+        s += kDigits[static_cast<size_t>(l.rows[static_cast<size_t>(z)])];
+        int gap = 0;
+        for (int r = 0; r < l.rows[static_cast<size_t>(z)]; ++r)
+            for (int c = 0; c < l.width; ++c) {
+                if (!l.has(z, c, r)) {
+                    ++gap;
+                    continue;
+                }
+                for (; gap >= 63; gap -= 63) s += kDigits[63];
+                s += kDigits[static_cast<size_t>(gap)];
+                gap = 0;
+            }
+        s += '.';
+    }
+    return s;
+}
+
+const char* const kUnpack = R"(namespace {
+
+// Each layout is stored packed and written out in the board notation when the program starts:
+// '~', the row length, 1 when one empty row follows the last layer, then every layer: its
+// rows, then for each tile in reading order the empty cells before it, and '.' at its end.
+// Digits are values 0 to 63 of kDigits; 63 stands for 63 empty cells without a tile. Entries
+// without the '~' are taken as they stand.
+constexpr std::string_view kDigits =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+*";
+
+size_t digit(char ch) {
+    return kDigits.find(ch);
+}
+
+void unpack(std::string& out, std::string_view code) {
+    if (code.empty() || code[0] != '~') {
+        out += code;
+        return;
+    }
+    const size_t width = digit(code[1]);
+    const bool closing = digit(code[2]) == 1;
+    std::string cells;
+    for (size_t i = 3; i < code.size(); ++i) {
+        const size_t rows = digit(code[i++]);
+        cells.assign(width * rows, '.');
+        for (size_t at = 0; i < code.size() && code[i] != '.'; ++i) {
+            const size_t skip = digit(code[i]);
+            at += skip;
+            if (skip < 63 && at < cells.size()) cells[at++] = 'x';
+        }
+        for (size_t r = 0; r < rows; ++r) {
+            out.append(cells, r * width, width);
+            out += r + 1 < rows ? '-' : '/';
         }
     }
+    if (closing) out.append(width, '.') += '-';
+    out += 'z';
 }
+
+// The texts of a table, all in `store`, which is never changed afterwards.
+template <size_t N>
+std::array<std::string_view, N> unpack_table(std::string& store,
+                                             const std::array<std::string_view, N>& codes) {
+    std::array<size_t, N + 1> at{};
+    for (size_t i = 0; i < N; ++i) {
+        at[i] = store.size();
+        unpack(store, codes[i]);
+    }
+    at[N] = store.size();
+    std::array<std::string_view, N> out;
+    for (size_t i = 0; i < N; ++i) out[i] = std::string_view(store).substr(at[i], at[i + 1] - at[i]);
+    return out;
+}
+
+)";
 
 std::string describe(int level, const Entry& e) {
     std::ostringstream s;
@@ -66,35 +140,45 @@ std::string counts(const Layout& l) {
 }
 
 void write_table(std::ostream& out, const std::string& cls, int first, int layouts) {
-    out << "const std::array<std::string_view, " << layouts + 2 << "> " << cls << "::TabDef0 = {\n";
+    const int n = layouts + 2;
+    out << "std::string store" << cls << ";\n}\n\n"
+        << "const std::array<std::string_view, " << n << "> " << cls
+        << "::TabDef0 = unpack_table(\n"
+        << "    store" << cls << ", std::array<std::string_view, " << n << ">{\n";
     for (int i = 0; i < layouts; ++i) {
         const Entry e = make_level(first + i);
-        out << "    // " << describe(first + i, e) << "\n    // " << counts(e.layout) << "\n";
-        write_layout(out, e.layout.text());
+        out << "        // " << describe(first + i, e) << "\n        // " << counts(e.layout)
+            << "\n        \"" << pack(e.layout) << "\",\n";
     }
-    out << "    \"z\",\n    \"z\",\n};\n\n";
+    out << "        \"z\",\n        \"z\",\n    });\n\n";
 }
 
 int write_source(const char* path) {
     std::ostringstream out;
     out << "// The level catalogue. Generated by tools/levelgen (levelgen <this file>); edit the\n"
-           "// generator, not this file. Each layout is written one row per line.\n"
+           "// generator, not this file. `levelgen --layers` draws every level.\n"
            "#include \"game/levels/level_tables.h\"\n\n"
-           "namespace game {\n\n";
+           "#include <string>\n\n"
+           "namespace game {\n\n"
+        << kUnpack;
     write_table(out, "LevelRandTableA0", 0, 50);
-    write_table(out, "LevelRandTableA1", 50, 50);
-    write_table(out, "LevelRandTableA2", 100, 50);
-    write_table(out, "LevelRandTableA3", 150, 50);
-    write_table(out, "LevelRandTableA4", 200, 22);
+    for (auto [cls, first, layouts] :
+         {std::tuple{"LevelRandTableA1", 50, 50}, std::tuple{"LevelRandTableA2", 100, 50},
+          std::tuple{"LevelRandTableA3", 150, 50}, std::tuple{"LevelRandTableA4", 200, 22}}) {
+        out << "namespace {\n";
+        write_table(out, cls, first, layouts);
+    }
     const Entry board = make_menu_board();
-    out << "const std::array<std::string_view, 2> LevelTable0::TabDef0 = {\n";
-    out << "    // A board layout, " << board.name << ": " << counts(board.layout) << "\n";
-    write_layout(out, board.layout.text());
-    out << "    // The main menu's model: four layers of five rows of seven cells\n";
+    out << "namespace {\nstd::string storeLevelTable0;\n}\n\n"
+           "const std::array<std::string_view, 2> LevelTable0::TabDef0 = unpack_table(\n"
+           "    storeLevelTable0, std::array<std::string_view, 2>{\n"
+        << "        // A board layout, " << board.name << ": " << counts(board.layout) << "\n"
+        << "        \"" << pack(board.layout) << "\",\n"
+        << "        // The main menu's model: four layers of five rows of seven cells\n";
     std::string_view model = kMenuModel;
     for (size_t at; (at = model.find('+')) != std::string_view::npos; model.remove_prefix(at + 1))
-        out << "    \"" << model.substr(0, at + 1) << "\"\n";
-    out << "    \"" << model << "\",\n};\n\n";
+        out << "        \"" << model.substr(0, at + 1) << "\"\n";
+    out << "        \"" << model << "\",\n    });\n\n";
     out << "std::string_view LevelLayout(int level) {\n"
            "    auto pick = [](const auto& table, int i) -> std::string_view {\n"
            "        return i >= 0 && i < static_cast<int>(table.size()) ? table[i] : \"z\";\n"
