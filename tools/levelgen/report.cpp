@@ -31,7 +31,7 @@ namespace {
 
 struct Options {
     int deals = 100;
-    long budget = 200000;
+    long budget = 2000000;
     int threads = 8;
     std::string out = "docs/levels.md";
     std::vector<std::string> bots;
@@ -83,8 +83,9 @@ std::string note(const Row& r, double free_target, int solved_target) {
     std::vector<std::string> notes;
     if (r.level == 0 || r.level == 85) notes.push_back("fixed text, kept as it stands");
     if (r.level == 221)
-        notes.push_back("layers fixed at 35, 31, 48, 30 and 8 tiles: the middle layer, larger "
-                        "than the one below, covers it");
+        notes.push_back("its row fixes its layers at 35, 31, 48, 30 and 8 tiles: the 48 rest on "
+                        "the 31 below and cover all of them, which leaves about a third of the "
+                        "tiles free at best");
     if (static_cast<double>(r.free) / r.tiles < free_target)
         notes.push_back("below 30 % free at the start");
     if (r.solved < solved_target) notes.push_back("below 90 % of deals cleared");

@@ -39,6 +39,19 @@ Board::Board(const std::vector<Cell>& cells) : cells_(cells) {
             if (const int j = find(c.x + 2, c.y + dy, c.z); j >= 0) right_[i].push_back(j);
         }
     }
+    // Tiles above lie in higher layers: close the relation from the top layer down.
+    const size_t words = (n + 63) / 64;
+    over_.assign(n, std::vector<uint64_t>(words, 0));
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return cells_[a].z > cells_[b].z; });
+    for (size_t i : order)
+        for (int a : above_[i]) {
+            const size_t k = static_cast<size_t>(a);
+            over_[i][k / 64] |= uint64_t{1} << (k % 64);
+            for (size_t w = 0; w < words; ++w) over_[i][w] |= over_[k][w];
+        }
 }
 
 bool Board::free_at_start(int i) const {
@@ -76,7 +89,7 @@ struct KeyHash {
 // Two moves are taken without branching, as neither can spoil a solution: when every tile
 // left of a face is free, all of them go (they can only ever match each other, and removing
 // tiles never blocks another). And a face down to two tiles of which one lies above the other
-// can never be cleared, so such a position is dead.
+// can never be cleared, nor any face whose tiles cannot be paired so; such a position is dead.
 class Search {
   public:
     Search(const Board& b, const std::vector<int>& faces, long budget) : b_(b), budget_(budget) {
@@ -97,6 +110,7 @@ class Search {
         need_left_.resize(n);
         need_right_.resize(n);
         blocks_.resize(n);
+        under_.assign(n, 0);
         for (size_t i = 0; i < n; ++i) {
             const int u = static_cast<int>(i);
             need_above_[i] = static_cast<int>(b.above(u).size());
@@ -105,6 +119,7 @@ class Search {
             for (int t : b.above(u)) blocks_[static_cast<size_t>(t)].push_back({u, 0});
             for (int t : b.left(u)) blocks_[static_cast<size_t>(t)].push_back({u, 1});
             for (int t : b.right(u)) blocks_[static_cast<size_t>(t)].push_back({u, 2});
+            for (size_t j = 0; j < n; ++j) under_[i] += b.over(u, static_cast<int>(j)) ? 1 : 0;
             z1_.push_back(mix(2 * i + 1));
             z2_.push_back(mix((2 * i + 2) * 0x51ed27f1ULL));
             key_.a ^= z1_.back();
@@ -149,24 +164,34 @@ class Search {
         }
     }
 
-    // Tiles that tile t still keeps blocked: removing it helps these.
+    // How much removing tile t helps: the tiles it lies over, directly or not, count most,
+    // then the tiles it still keeps blocked.
     int helps(int t) const {
         int n = 0;
         for (auto [u, side] : blocks_[static_cast<size_t>(t)]) n += alive_[static_cast<size_t>(u)];
-        return n;
+        return 64 * under_[static_cast<size_t>(t)] + n;
     }
 
+    // Tiles of one face can only go in pairs of which neither lies over the other. A face
+    // whose tiles left (up to six) cannot all be paired so is stuck.
+    bool pairable(const int* t, int k) const {
+        if (k == 0) return true;
+        for (int j = 1; j < k; ++j) {
+            if (b_.over(t[0], t[j]) || b_.over(t[j], t[0])) continue;
+            int rest[6], m = 0;
+            for (int i = 1; i < k; ++i)
+                if (i != j) rest[m++] = t[i];
+            if (pairable(rest, m)) return true;
+        }
+        return false;
+    }
     bool stuck_face() const {
         for (size_t f = 0; f < face_tiles_.size(); ++f) {
-            if (remaining_[f] != 2) continue;
-            int pair[2] = {-1, -1}, k = 0;
+            if (remaining_[f] == 0 || remaining_[f] > 6) continue;
+            int left[6], k = 0;
             for (int t : face_tiles_[f])
-                if (alive_[static_cast<size_t>(t)]) pair[k++] = t;
-            const auto& a0 = b_.above(pair[0]);
-            const auto& a1 = b_.above(pair[1]);
-            if (std::find(a0.begin(), a0.end(), pair[1]) != a0.end() ||
-                std::find(a1.begin(), a1.end(), pair[0]) != a1.end())
-                return true;
+                if (alive_[static_cast<size_t>(t)]) left[k++] = t;
+            if (!pairable(left, k)) return true;
         }
         return false;
     }
@@ -237,6 +262,7 @@ class Search {
     int alive_count_ = 0;
     std::vector<int> need_above_, need_left_, need_right_;
     std::vector<std::vector<std::pair<int, int>>> blocks_; // (tile, 0 above / 1 left / 2 right)
+    std::vector<int> under_;                               // tiles each tile lies over
     std::vector<uint64_t> z1_, z2_;
     Key key_;
     std::vector<int> undo_;

@@ -34,10 +34,18 @@ class Board {
     const std::vector<int>& above(int i) const { return above_[static_cast<size_t>(i)]; }
     const std::vector<int>& left(int i) const { return left_[static_cast<size_t>(i)]; }
     const std::vector<int>& right(int i) const { return right_[static_cast<size_t>(i)]; }
+    // True when tile a lies above tile b, directly or through tiles between them: b can only
+    // be free once a is gone.
+    bool over(int a, int b) const {
+        const auto& w = over_[static_cast<size_t>(b)];
+        const size_t k = static_cast<size_t>(a);
+        return (w[k / 64] >> (k % 64)) & 1u;
+    }
 
   private:
     std::vector<Cell> cells_;
     std::vector<std::vector<int>> above_, left_, right_;
+    std::vector<std::vector<uint64_t>> over_; // per tile, a bit for every tile over it
 };
 
 enum class Outcome { solved, dead, undecided };
