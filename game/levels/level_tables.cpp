@@ -4,66 +4,15 @@
 
 #include <string>
 
+#include "game/levels/packed_layouts.h"
+
 namespace game {
 
 namespace {
-
-// Each layout is stored packed and written out in the board notation when the program starts:
-// '~', the row length, 1 when one empty row follows the last layer, then every layer: its
-// rows, then for each tile in reading order the empty cells before it, and '.' at its end.
-// Digits are values 0 to 63 of kDigits; 63 stands for 63 empty cells without a tile. Entries
-// without the '~' are taken as they stand.
-constexpr std::string_view kDigits =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+*";
-
-size_t digit(char ch) {
-    return kDigits.find(ch);
-}
-
-void unpack(std::string& out, std::string_view code) {
-    if (code.empty() || code[0] != '~') {
-        out += code;
-        return;
-    }
-    const size_t width = digit(code[1]);
-    const bool closing = digit(code[2]) == 1;
-    std::string cells;
-    for (size_t i = 3; i < code.size(); ++i) {
-        const size_t rows = digit(code[i++]);
-        cells.assign(width * rows, '.');
-        for (size_t at = 0; i < code.size() && code[i] != '.'; ++i) {
-            const size_t skip = digit(code[i]);
-            at += skip;
-            if (skip < 63 && at < cells.size()) cells[at++] = 'x';
-        }
-        for (size_t r = 0; r < rows; ++r) {
-            out.append(cells, r * width, width);
-            out += r + 1 < rows ? '-' : '/';
-        }
-    }
-    if (closing) out.append(width, '.') += '-';
-    out += 'z';
-}
-
-// The texts of a table, all in `store`, which is never changed afterwards.
-template <size_t N>
-std::array<std::string_view, N> unpack_table(std::string& store,
-                                             const std::array<std::string_view, N>& codes) {
-    std::array<size_t, N + 1> at{};
-    for (size_t i = 0; i < N; ++i) {
-        at[i] = store.size();
-        unpack(store, codes[i]);
-    }
-    at[N] = store.size();
-    std::array<std::string_view, N> out;
-    for (size_t i = 0; i < N; ++i) out[i] = std::string_view(store).substr(at[i], at[i + 1] - at[i]);
-    return out;
-}
-
 std::string storeLevelRandTableA0;
 }
 
-const std::array<std::string_view, 52> LevelRandTableA0::TabDef0 = unpack_table(
+const std::array<std::string_view, 52> LevelRandTableA0::TabDef0 = UnpackTable(
     storeLevelRandTableA0, std::array<std::string_view, 52>{
         // Level 0 (shown as 1): fixed layout
         // 31 x 16, 3 layers of 32, 36 and 6 tiles
@@ -223,7 +172,7 @@ namespace {
 std::string storeLevelRandTableA1;
 }
 
-const std::array<std::string_view, 52> LevelRandTableA1::TabDef0 = unpack_table(
+const std::array<std::string_view, 52> LevelRandTableA1::TabDef0 = UnpackTable(
     storeLevelRandTableA1, std::array<std::string_view, 52>{
         // Level 50 (shown as 51): torii gate
         // 37 x 20, 4 layers of 58, 32, 14 and 8 tiles
@@ -383,7 +332,7 @@ namespace {
 std::string storeLevelRandTableA2;
 }
 
-const std::array<std::string_view, 52> LevelRandTableA2::TabDef0 = unpack_table(
+const std::array<std::string_view, 52> LevelRandTableA2::TabDef0 = UnpackTable(
     storeLevelRandTableA2, std::array<std::string_view, 52>{
         // Level 100 (shown as 101): clover
         // 37 x 20, 5 layers of 80, 44, 32, 12 and 8 tiles
@@ -543,7 +492,7 @@ namespace {
 std::string storeLevelRandTableA3;
 }
 
-const std::array<std::string_view, 52> LevelRandTableA3::TabDef0 = unpack_table(
+const std::array<std::string_view, 52> LevelRandTableA3::TabDef0 = UnpackTable(
     storeLevelRandTableA3, std::array<std::string_view, 52>{
         // Level 150 (shown as 151): sailing boat
         // 37 x 20, 4 layers of 84, 40, 14 and 10 tiles
@@ -703,7 +652,7 @@ namespace {
 std::string storeLevelRandTableA4;
 }
 
-const std::array<std::string_view, 24> LevelRandTableA4::TabDef0 = unpack_table(
+const std::array<std::string_view, 24> LevelRandTableA4::TabDef0 = UnpackTable(
     storeLevelRandTableA4, std::array<std::string_view, 24>{
         // Level 200 (shown as 201): hexagon
         // 37 x 20, 6 layers of 84, 54, 40, 18, 8 and 4 tiles
@@ -779,7 +728,7 @@ namespace {
 std::string storeLevelTable0;
 }
 
-const std::array<std::string_view, 2> LevelTable0::TabDef0 = unpack_table(
+const std::array<std::string_view, 2> LevelTable0::TabDef0 = UnpackTable(
     storeLevelTable0, std::array<std::string_view, 2>{
         // A board layout, twin diamonds: 37 x 20, 2 layers of 66 and 46 tiles
         "~lAUvP4BNB2BBBHBBByBBBBBFBBBBBuBBBBBBDBBBBBBuBBBBBFBBBBByBBBHBBB2BNB4P.U*7N4BBLBB0BBBJBBBwBBBBBBDBBBBBBwBBBJBBB0BBLBB4N.",

@@ -10,6 +10,8 @@
 #include "layout.h"
 #include "playability.h"
 
+#include "game/levels/packed_layouts.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -38,15 +40,9 @@ Entry make_menu_board() {
     return {g.layout, g.name};
 }
 
-// Digits of the packed layouts: values 0 to 63.
-constexpr std::string_view kDigits =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+*";
-
-// A layout packed into a few characters per tile (unpacked by the code written below): '~',
-// the row length, 1 when one empty row follows the last layer, then every layer: its rows,
-// then for each tile in reading order the empty cells before it, and '.' at its end. The
-// digit 63 stands for 63 empty cells without a tile.
+// A layout packed into about a character per tile, as game/levels/packed_layouts.h reads it.
 std::string pack(const Layout& l) {
+    constexpr std::string_view kDigits = game::kPackDigits;
     std::string s = "~";
     s += kDigits[static_cast<size_t>(l.width)];
     s += kDigits[l.closingRow ? 1 : 0];
@@ -68,62 +64,6 @@ std::string pack(const Layout& l) {
     return s;
 }
 
-const char* const kUnpack = R"(namespace {
-
-// Each layout is stored packed and written out in the board notation when the program starts:
-// '~', the row length, 1 when one empty row follows the last layer, then every layer: its
-// rows, then for each tile in reading order the empty cells before it, and '.' at its end.
-// Digits are values 0 to 63 of kDigits; 63 stands for 63 empty cells without a tile. Entries
-// without the '~' are taken as they stand.
-constexpr std::string_view kDigits =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+*";
-
-size_t digit(char ch) {
-    return kDigits.find(ch);
-}
-
-void unpack(std::string& out, std::string_view code) {
-    if (code.empty() || code[0] != '~') {
-        out += code;
-        return;
-    }
-    const size_t width = digit(code[1]);
-    const bool closing = digit(code[2]) == 1;
-    std::string cells;
-    for (size_t i = 3; i < code.size(); ++i) {
-        const size_t rows = digit(code[i++]);
-        cells.assign(width * rows, '.');
-        for (size_t at = 0; i < code.size() && code[i] != '.'; ++i) {
-            const size_t skip = digit(code[i]);
-            at += skip;
-            if (skip < 63 && at < cells.size()) cells[at++] = 'x';
-        }
-        for (size_t r = 0; r < rows; ++r) {
-            out.append(cells, r * width, width);
-            out += r + 1 < rows ? '-' : '/';
-        }
-    }
-    if (closing) out.append(width, '.') += '-';
-    out += 'z';
-}
-
-// The texts of a table, all in `store`, which is never changed afterwards.
-template <size_t N>
-std::array<std::string_view, N> unpack_table(std::string& store,
-                                             const std::array<std::string_view, N>& codes) {
-    std::array<size_t, N + 1> at{};
-    for (size_t i = 0; i < N; ++i) {
-        at[i] = store.size();
-        unpack(store, codes[i]);
-    }
-    at[N] = store.size();
-    std::array<std::string_view, N> out;
-    for (size_t i = 0; i < N; ++i) out[i] = std::string_view(store).substr(at[i], at[i + 1] - at[i]);
-    return out;
-}
-
-)";
-
 std::string describe(int level, const Entry& e) {
     std::ostringstream s;
     s << "Level " << level << " (shown as " << level + 1 << "): " << e.name;
@@ -142,8 +82,7 @@ std::string counts(const Layout& l) {
 void write_table(std::ostream& out, const std::string& cls, int first, int layouts) {
     const int n = layouts + 2;
     out << "std::string store" << cls << ";\n}\n\n"
-        << "const std::array<std::string_view, " << n << "> " << cls
-        << "::TabDef0 = unpack_table(\n"
+        << "const std::array<std::string_view, " << n << "> " << cls << "::TabDef0 = UnpackTable(\n"
         << "    store" << cls << ", std::array<std::string_view, " << n << ">{\n";
     for (int i = 0; i < layouts; ++i) {
         const Entry e = make_level(first + i);
@@ -159,8 +98,9 @@ int write_source(const char* path) {
            "// generator, not this file. `levelgen --layers` draws every level.\n"
            "#include \"game/levels/level_tables.h\"\n\n"
            "#include <string>\n\n"
-           "namespace game {\n\n"
-        << kUnpack;
+           "#include \"game/levels/packed_layouts.h\"\n\n"
+           "namespace game {\n\n";
+    out << "namespace {\n";
     write_table(out, "LevelRandTableA0", 0, 50);
     for (auto [cls, first, layouts] :
          {std::tuple{"LevelRandTableA1", 50, 50}, std::tuple{"LevelRandTableA2", 100, 50},
@@ -170,7 +110,7 @@ int write_source(const char* path) {
     }
     const Entry board = make_menu_board();
     out << "namespace {\nstd::string storeLevelTable0;\n}\n\n"
-           "const std::array<std::string_view, 2> LevelTable0::TabDef0 = unpack_table(\n"
+           "const std::array<std::string_view, 2> LevelTable0::TabDef0 = UnpackTable(\n"
            "    storeLevelTable0, std::array<std::string_view, 2>{\n"
         << "        // A board layout, " << board.name << ": " << counts(board.layout) << "\n"
         << "        \"" << pack(board.layout) << "\",\n"

@@ -66,9 +66,9 @@ std::map<int, int> read_bot(const std::string& path) {
     return out;
 }
 
-std::string percent(double share) {
+std::string percent(double share, int decimals = 0) {
     std::ostringstream s;
-    s << std::fixed << std::setprecision(0) << share * 100 << " %";
+    s << std::fixed << std::setprecision(decimals) << share * 100 << " %";
     return s.str();
 }
 
@@ -128,7 +128,7 @@ void write(const Options& o, const std::vector<Row>& rows) {
       << percent(least_free) << " (level " << least_free_level << "), median "
       << percent(median(free_share)) << ".\n"
       << "- Random deals cleared without a reshuffle: " << solved << " of " << total << " ("
-      << percent(static_cast<double>(solved) / total) << "); the least on one level "
+      << percent(static_cast<double>(solved) / total, 1) << "); the least on one level "
       << worst_solved << " of " << o.deals << " (level " << least_solved_level
       << "). Each level is dealt " << o.deals
       << " times by the game's own board (seeds level × 1000 + 0.." << o.deals - 1
