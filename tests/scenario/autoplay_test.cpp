@@ -83,7 +83,6 @@ TEST_F(Autoplay, ClearsLevelsThroughTheRealScreensAndTheGameRecordsThem) {
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(r.levels.size(), levels.size());
     std::map<int, int> best, wins;
-    int reshuffles = 0;
     for (size_t i = 0; i < levels.size(); ++i) {
         const auto& m = r.levels[i];
         const int level = levels[i];
@@ -98,7 +97,6 @@ TEST_F(Autoplay, ClearsLevelsThroughTheRealScreensAndTheGameRecordsThem) {
         EXPECT_GE(score, 10.0 * pairs);
         EXPECT_LE(score, 30.0 + 100.0 * (pairs - 3) * (pairs - 2) / 2);
         EXPECT_GE(num(m, "reshuffles"), 0);
-        reshuffles += static_cast<int>(num(m, "reshuffles"));
         EXPECT_GE(num(m, "spreads"), 0);
         // Two taps a pair, 0.25 s apart at least (the picking lock), and the frames cover it.
         const double seconds = num(m, "seconds");
@@ -108,8 +106,6 @@ TEST_F(Autoplay, ClearsLevelsThroughTheRealScreensAndTheGameRecordsThem) {
         best[level] = std::max(best[level], static_cast<int>(score));
         ++wins[level];
     }
-    // Dead ends are part of these boards: the board reshuffled by itself somewhere.
-    EXPECT_GT(reshuffles, 0);
     // The game stored what its final panels showed, and the page of the last View.
     engine::FilePrefs stored(prefsFile.string(), [](const std::string&) {});
     for (auto [level, score] : best) {

@@ -1,12 +1,14 @@
 // The level catalogue: the frame of every level (row length, rows per layer, layers, tiles),
 // the notation of its text, the table ranges, and the layouts that are fixed text.
 #include "game/levels/level_tables.h"
+#include "game/levels/packed_layouts.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -248,6 +250,30 @@ constexpr std::string_view kMenuModel = "#.###.#-#.###.#-#.....#-#.###.#-#.###.#
                                         "#.###.#-#.###.#-#.....#-#.###.#-#.###.#+"
                                         "z";
 
+TEST(LevelCatalogue, PackedLayoutsUnpackToTheBoardNotation) {
+    const std::string longGap = "x" + std::string(36, '.') + "-" + std::string(36, '.') + "x/" +
+                                std::string(37, '.') + "-z";
+    struct Case {
+        std::string_view packed;
+        std::string text;
+    } cases[] = {
+        // Two layers of three rows of five: gaps of 0, 1, 1, 5, 1, 1 cells, then 1 and 1.
+        {"~FADABBFBB.DBB.", "x.x.x-.....-x.x.x/.x.x.-.....-...../z"},
+        // 72 empty cells between two tiles (63 + 9), and the empty row after the last layer.
+        {"~lBCA*J.", longGap},
+        // A layer without tiles.
+        {"~DACAD.C.", "x..-.x./...-.../z"},
+        // Anything else stands as it is.
+        {"z", "z"},
+        {"#.#-#.#+z", "#.#-#.#+z"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "kept:";
+        game::UnpackLayout(out, c.packed);
+        EXPECT_EQ(out, "kept:" + c.text) << c.packed;
+    }
+}
+
 TEST(LevelCatalogue, TablesHoldTheirLayoutsAndTwoEmptyEnds) {
     EXPECT_EQ(game::LevelRandTableA0::TabDef0.size(), 52u);
     EXPECT_EQ(game::LevelRandTableA1::TabDef0.size(), 52u);
@@ -353,6 +379,14 @@ TEST(LevelCatalogue, NoTwoTilesOfALayerTouch) {
                                          l.Tile(z, c, r + 1) || l.Tile(z, c + 1, r + 1);
                     EXPECT_FALSE(touches) << "layer " << z << " row " << r << " column " << c;
                 }
+    }
+}
+
+TEST(LevelCatalogue, NoTwoLevelsAreAlike) {
+    std::map<std::string_view, int> seen;
+    for (int level = 0; level < kLevels; ++level) {
+        const auto [it, added] = seen.emplace(LevelLayout(level), level);
+        EXPECT_TRUE(added) << "level " << level << " repeats level " << it->second;
     }
 }
 

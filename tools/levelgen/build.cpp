@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -10,7 +11,7 @@ namespace levelgen {
 
 namespace {
 
-int Mod2(int v) {
+int mod2(int v) {
     return ((v % 2) + 2) % 2;
 }
 
@@ -27,36 +28,52 @@ class Filler {
   public:
     Filler(const Frame& frame, const Design& design) : frame_(frame), design_(design) {}
 
-    V2 Point(int c, int r, double scale) const {
+    V2 point(int c, int r, double scale) const {
         const double unit = frame_.halfHeight * scale;
         return {(c - frame_.centreCol) * kColumnAspect / unit, (frame_.centreRow - r) / unit};
     }
 
-    int ColParity(const LayerRule& rule, int r) const {
+    int col_parity(const LayerRule& rule, int r) const {
         if (!rule.stagger) return rule.colParity;
         const int d = r - frame_.centreRow;
-        return Mod2(rule.colParity + (d >= 0 ? d / 2 : (d - 1) / 2));
+        return mod2(rule.colParity + (d >= 0 ? d / 2 : (d - 1) / 2));
     }
 
-    int Mirror(int c) const { return frame_.level.width - 1 - c; }
+    bool column_allowed(const LayerRule& rule, int c, int r) const {
+        const int d = std::abs(c - frame_.centreCol);
+        switch (rule.spacing) {
+        case 1:
+            return d % 5 == 1 || d % 5 == 4;
+        case 2:
+            return d % 5 == 0 || d % 5 == 3;
+        case 3:
+            return d % 3 == 0;
+        default:
+            return rule.colParity < 0 || mod2(c - frame_.centreCol) == col_parity(rule, r);
+        }
+    }
+
+    // The level list's previews read as many rows as the last layer has: no tile lies below.
+    bool row_shown(int r) const { return r < frame_.level.rows.back(); }
+
+    int mirror(int c) const { return frame_.level.width - 1 - c; }
 
     // Cells of layer z that the design allows, best first.
-    std::vector<Unit> Units(const Layout& l, int z, double scale, bool insideOnly) const {
+    std::vector<Unit> ranked_units(const Layout& l, int z, double scale, bool insideOnly) const {
         const LayerRule& rule = design_.rules[static_cast<size_t>(z)];
         std::vector<Unit> units;
         const int lastCol = design_.symmetric ? frame_.centreCol : frame_.level.width - 1;
         for (int r = 0; r < l.rows[z]; ++r) {
-            if (rule.rowParity >= 0 && Mod2(r - frame_.centreRow) != rule.rowParity) continue;
+            if (rule.rowParity >= 0 && mod2(r - frame_.centreRow) != rule.rowParity) continue;
             for (int c = 0; c <= lastCol; ++c) {
-                if (rule.colParity >= 0 && Mod2(c - frame_.centreCol) != ColParity(rule, r))
-                    continue;
+                if (!column_allowed(rule, c, r) || !row_shown(r)) continue;
                 if (design_.allow && !design_.allow(z, c, r)) continue;
-                const V2 p = Point(c, r, scale);
+                const V2 p = point(c, r, scale);
                 double f = design_.field(z, p);
                 if (!std::isfinite(f) || f >= kNever) continue;
                 if (insideOnly && f > 0) continue;
                 f = std::round(f * 1e7) / 1e7; // mirrored cells must tie exactly
-                units.push_back({c, r, design_.symmetric && c != Mirror(c), f, Dot(p, p)});
+                units.push_back({c, r, design_.symmetric && c != mirror(c), f, dot(p, p)});
             }
         }
         std::sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
@@ -65,29 +82,29 @@ class Filler {
         return units;
     }
 
-    bool Free(const Layout& l, int z, int c, int r) const {
-        if (l.Crowded(z, c, r)) return false;
-        return z == 0 || l.Support(z, c, r) >= design_.rules[static_cast<size_t>(z)].minSupport;
+    bool is_free(const Layout& l, int z, int c, int r) const {
+        if (l.crowded(z, c, r)) return false;
+        return z == 0 || l.support(z, c, r) >= design_.rules[static_cast<size_t>(z)].minSupport;
     }
 
     // Fills layer z with up to target tiles; returns the number placed.
-    int Fill(Layout& l, int z, double scale, int target, bool insideOnly) const {
-        const std::vector<Unit> units = Units(l, z, scale, insideOnly);
+    int fill(Layout& l, int z, double scale, int target, bool insideOnly) const {
+        const std::vector<Unit> units = ranked_units(l, z, scale, insideOnly);
         const std::vector<char> start = l.tiles[static_cast<size_t>(z)];
         std::set<std::pair<int, int>> banned;
         for (;;) {
             l.tiles[static_cast<size_t>(z)] = start;
-            int count = l.Count(z);
+            int count = l.count(z);
             std::vector<std::pair<int, int>> singles;
             for (const Unit& u : units) {
                 if (count >= target) break;
                 const int size = u.pair ? 2 : 1;
                 if (count + size > target || banned.count({u.c, u.r})) continue;
-                if (!Free(l, z, u.c, u.r)) continue;
-                if (u.pair && !Free(l, z, Mirror(u.c), u.r)) continue;
-                l.Set(z, u.c, u.r, true);
+                if (!is_free(l, z, u.c, u.r)) continue;
+                if (u.pair && !is_free(l, z, mirror(u.c), u.r)) continue;
+                l.set(z, u.c, u.r, true);
                 if (u.pair)
-                    l.Set(z, Mirror(u.c), u.r, true);
+                    l.set(z, mirror(u.c), u.r, true);
                 else
                     singles.emplace_back(u.c, u.r);
                 count += size;
@@ -101,26 +118,26 @@ class Filler {
         }
     }
 
-    Layout Empty() const {
+    Layout empty_layout() const {
         Layout l(frame_.level.width, frame_.level.rows, frame_.level.closingRow);
-        for (auto [c, r] : design_.forced) l.Set(0, c, r, true);
+        for (auto [c, r] : design_.forced) l.set(0, c, r, true);
         return l;
     }
 
     // The smallest scale from `from` up at which the inside of the bottom layer's shape holds
     // at least target tiles.
-    double FitScale(int target, double from = 0.05) const {
+    double fit_scale(int target, double from = 0.05) const {
         double s = from;
         for (; s < 3.0; s *= 1.01) {
-            Layout l = Empty();
-            if (Fill(l, 0, s, 1 << 20, true) >= target) return s;
+            Layout l = empty_layout();
+            if (fill(l, 0, s, 1 << 20, true) >= target) return s;
         }
         return s;
     }
 
     // Field values of every cell of every layer at a scale (kNever where the cell is not
     // allowed or off the layer's lattice).
-    std::vector<std::vector<double>> Fields(double scale) const {
+    std::vector<std::vector<double>> fields(double scale) const {
         const int w = frame_.level.width;
         std::vector<std::vector<double>> out;
         for (int z = 0; z < static_cast<int>(frame_.level.rows.size()); ++z) {
@@ -128,14 +145,13 @@ class Filler {
             const int rows = frame_.level.rows[static_cast<size_t>(z)];
             std::vector<double> f(static_cast<size_t>(w * rows), kNever);
             for (int r = 0; r < rows; ++r) {
-                if (rule.rowParity >= 0 && Mod2(r - frame_.centreRow) != rule.rowParity) continue;
+                if (rule.rowParity >= 0 && mod2(r - frame_.centreRow) != rule.rowParity) continue;
                 for (int c = 0; c < w; ++c) {
-                    if (rule.colParity >= 0 && Mod2(c - frame_.centreCol) != ColParity(rule, r))
-                        continue;
+                    if (!column_allowed(rule, c, r) || !row_shown(r)) continue;
                     if (design_.allow && !design_.allow(z, c, r)) continue;
                     // A symmetric design ranks both cells of a mirrored pair by the left one.
-                    const int cl = design_.symmetric ? std::min(c, Mirror(c)) : c;
-                    const double v = design_.field(z, Point(cl, r, scale));
+                    const int cl = design_.symmetric ? std::min(c, mirror(c)) : c;
+                    const double v = design_.field(z, point(cl, r, scale));
                     if (std::isfinite(v) && v < kNever)
                         f[static_cast<size_t>(r * w + c)] = std::round(v * 1e7) / 1e7;
                 }
@@ -147,22 +163,22 @@ class Filler {
 
     // Every layer takes all cells whose field is at most its threshold and that rest on the
     // layer below: tau at the bottom, lower by delta on each layer up.
-    Layout Stack(const std::vector<std::vector<double>>& f, double tau, double delta) const {
-        Layout l = Empty();
+    Layout stack(const std::vector<std::vector<double>>& f, double tau, double delta) const {
+        Layout l = empty_layout();
         const int w = frame_.level.width;
-        for (int z = 0; z < l.Layers(); ++z) {
+        for (int z = 0; z < l.layers(); ++z) {
             const double limit = tau - delta * z;
             const int rows = l.rows[static_cast<size_t>(z)];
             for (int r = 0; r < rows; ++r)
                 for (int c = 0; c < w; ++c)
                     if (f[static_cast<size_t>(z)][static_cast<size_t>(r * w + c)] <= limit &&
-                        Free(l, z, c, r))
-                        l.Set(z, c, r, true);
+                        is_free(l, z, c, r))
+                        l.set(z, c, r, true);
         }
         return l;
     }
 
-    bool Forced(int z, int c, int r) const {
+    bool is_forced(int z, int c, int r) const {
         if (z != 0) return false;
         for (auto [fc, fr] : design_.forced)
             if (fc == c && fr == r) return true;
@@ -170,12 +186,12 @@ class Filler {
     }
 
     // True when every tile of layer z + 1 still rests on layer z.
-    bool Carried(const Layout& l, int z, int c, int r) const {
-        if (z + 1 >= l.Layers()) return true;
+    bool carried(const Layout& l, int z, int c, int r) const {
+        if (z + 1 >= l.layers()) return true;
         const int need = design_.rules[static_cast<size_t>(z + 1)].minSupport;
         for (int dr = -1; dr <= 1; ++dr)
             for (int dc = -1; dc <= 1; ++dc)
-                if (l.Has(z + 1, c + dc, r + dr) && l.Support(z + 1, c + dc, r + dr) < need)
+                if (l.has(z + 1, c + dc, r + dr) && l.support(z + 1, c + dc, r + dr) < need)
                     return false;
         return true;
     }
@@ -183,11 +199,11 @@ class Filler {
     // Removes the worst-ranked unit (a mirrored pair or a centre tile) that carries nothing,
     // or adds the best-ranked free one, in the highest layer that has one, from layer
     // `lowest` up. Only units of `size` tiles (or up to -size when size is negative) count.
-    bool Step(Layout& l, const std::vector<std::vector<double>>& f, bool remove, int size,
+    bool step(Layout& l, const std::vector<std::vector<double>>& f, bool remove, int size,
               int lowest, const std::vector<double>& limit) const {
         const int w = frame_.level.width;
         const int lastCol = design_.symmetric ? frame_.centreCol : w - 1;
-        for (int z = l.Layers() - 1; z >= lowest; --z) {
+        for (int z = l.layers() - 1; z >= lowest; --z) {
             const auto& fz = f[static_cast<size_t>(z)];
             // Only cells near the edge of the layer's shape change: no holes, no strays.
             const double lo = limit[static_cast<size_t>(z)] - kEdge;
@@ -196,26 +212,26 @@ class Filler {
             double bv = 0;
             for (int r = 0; r < l.rows[static_cast<size_t>(z)]; ++r) {
                 for (int c = 0; c <= lastCol; ++c) {
-                    const bool pair = design_.symmetric && c != Mirror(c);
+                    const bool pair = design_.symmetric && c != mirror(c);
                     const int n = pair ? 2 : 1;
                     if (size > 0 ? n != size : n > -size) continue;
                     const double v = fz[static_cast<size_t>(r * w + c)];
                     if (v >= kNever || (remove ? v < lo : v > hi)) continue;
                     if (remove) {
-                        if (!l.Has(z, c, r) || Forced(z, c, r) ||
-                            l.Count(z) - n < least_[static_cast<size_t>(z)])
+                        if (!l.has(z, c, r) || is_forced(z, c, r) ||
+                            l.count(z) - n < least_[static_cast<size_t>(z)])
                             continue;
                         if (bc >= 0 && v <= bv) continue;
-                        l.Set(z, c, r, false);
-                        if (pair) l.Set(z, Mirror(c), r, false);
+                        l.set(z, c, r, false);
+                        if (pair) l.set(z, mirror(c), r, false);
                         const bool ok =
-                            Carried(l, z, c, r) && (!pair || Carried(l, z, Mirror(c), r));
-                        l.Set(z, c, r, true);
-                        if (pair) l.Set(z, Mirror(c), r, true);
+                            carried(l, z, c, r) && (!pair || carried(l, z, mirror(c), r));
+                        l.set(z, c, r, true);
+                        if (pair) l.set(z, mirror(c), r, true);
                         if (!ok) continue;
                     } else {
-                        if (l.Has(z, c, r) || !Free(l, z, c, r)) continue;
-                        if (pair && !Free(l, z, Mirror(c), r)) continue;
+                        if (l.has(z, c, r) || !is_free(l, z, c, r)) continue;
+                        if (pair && !is_free(l, z, mirror(c), r)) continue;
                         if (bc >= 0 && v >= bv) continue;
                     }
                     bc = c;
@@ -224,8 +240,8 @@ class Filler {
                 }
             }
             if (bc < 0) continue;
-            l.Set(z, bc, br, !remove);
-            if (design_.symmetric && bc != Mirror(bc)) l.Set(z, Mirror(bc), br, !remove);
+            l.set(z, bc, br, !remove);
+            if (design_.symmetric && bc != mirror(bc)) l.set(z, mirror(bc), br, !remove);
             return true;
         }
         return false;
@@ -234,26 +250,26 @@ class Filler {
     // Brings the layout to exactly `total` tiles, a unit at a time from the top layer down.
     // An odd difference is first evened out with a centre tile, taken off rather than put on,
     // and above the bottom layer rather than on it where possible.
-    bool Settle(Layout& l, const std::vector<std::vector<double>>& f, int total, double tau,
+    bool settle(Layout& l, const std::vector<std::vector<double>>& f, int total, double tau,
                 double delta) const {
         std::vector<double> limit;
-        for (int z = 0; z < l.Layers(); ++z) limit.push_back(tau - delta * z);
+        for (int z = 0; z < l.layers(); ++z) limit.push_back(tau - delta * z);
         for (int guard = 0; guard < 400; ++guard) {
-            const int diff = l.Count() - total;
+            const int diff = l.count() - total;
             if (diff == 0) return true;
             if (design_.symmetric && diff % 2 != 0) {
-                if (Step(l, f, true, 1, 1, limit) || Step(l, f, false, 1, 1, limit) ||
-                    Step(l, f, true, 1, 0, limit) || Step(l, f, false, 1, 0, limit))
+                if (step(l, f, true, 1, 1, limit) || step(l, f, false, 1, 1, limit) ||
+                    step(l, f, true, 1, 0, limit) || step(l, f, false, 1, 0, limit))
                     continue;
                 return false;
             }
-            if (!Step(l, f, diff > 0, -std::abs(diff), 0, limit)) return false;
+            if (!step(l, f, diff > 0, -std::abs(diff), 0, limit)) return false;
         }
         return false;
     }
 
     // The fewest tiles each layer may keep when the count is settled.
-    void SetLeast(std::vector<int> least) { least_ = std::move(least); }
+    void set_least(std::vector<int> least) { least_ = std::move(least); }
 
   private:
     const Frame& frame_;
@@ -263,7 +279,7 @@ class Filler {
 
 } // namespace
 
-Frame MakeFrame(const LevelFrame& level) {
+Frame make_frame(const LevelFrame& level) {
     Frame f;
     f.level = level;
     f.centreCol = (level.width - 1) / 2;
@@ -273,7 +289,7 @@ Frame MakeFrame(const LevelFrame& level) {
     return f;
 }
 
-std::optional<Layout> Build(const Frame& frame, const Design& design, std::string* why) {
+std::optional<Layout> build(const Frame& frame, const Design& design, std::string* why) {
     const int layers = static_cast<int>(frame.level.rows.size());
     const int total = frame.level.tiles;
     if (static_cast<int>(design.rules.size()) != layers) {
@@ -281,14 +297,14 @@ std::optional<Layout> Build(const Frame& frame, const Design& design, std::strin
         return std::nullopt;
     }
     Filler filler(frame, design);
-    filler.SetLeast(std::vector<int>(static_cast<size_t>(layers), 2));
+    filler.set_least(std::vector<int>(static_cast<size_t>(layers), 2));
     if (!design.counts.empty()) {
         // Exact counts: every layer takes its number of the best-ranked cells.
         const double scale = design.fixedScale > 0 ? design.fixedScale : 1.0;
-        Layout l = filler.Empty();
+        Layout l = filler.empty_layout();
         for (int z = 0; z < layers; ++z) {
             const int want = design.counts[static_cast<size_t>(z)];
-            if (filler.Fill(l, z, scale, want, false) != want) {
+            if (filler.fill(l, z, scale, want, false) != want) {
                 *why = design.name + ": layer " + std::to_string(z) + " cannot hold its tiles";
                 return std::nullopt;
             }
@@ -306,7 +322,7 @@ std::optional<Layout> Build(const Frame& frame, const Design& design, std::strin
         share.push_back(total * w / sum);
         least.push_back(static_cast<int>(std::max(2.0, std::ceil(share.back() / 3))));
     }
-    filler.SetLeast(least);
+    filler.set_least(least);
     struct Candidate {
         double score, scale, tau, delta;
     };
@@ -318,27 +334,27 @@ std::optional<Layout> Build(const Frame& frame, const Design& design, std::strin
         double scale = design.fixedScale, tau = 0;
         std::vector<std::vector<double>> f;
         if (scale > 0) {
-            f = filler.Fields(scale);
+            f = filler.fields(scale);
             // Fixed drawings grow by taking cells further from their lines.
             for (tau = 0; tau < 3; tau += 0.005)
-                if (filler.Stack(f, tau, 10).Count(0) >= bottom) break;
+                if (filler.stack(f, tau, 10).count(0) >= bottom) break;
         } else {
             // Larger bottoms need larger scales: go on from the last one.
-            scale = filler.FitScale(bottom, lastScale);
+            scale = filler.fit_scale(bottom, lastScale);
             lastScale = scale;
-            f = filler.Fields(scale);
+            f = filler.fields(scale);
         }
         for (double delta = 0; delta < 3; delta += 0.004) {
-            const Layout l = filler.Stack(f, tau, delta);
+            const Layout l = filler.stack(f, tau, delta);
             bool full = true;
             for (int z = 0; z < layers; ++z)
-                full = full && l.Count(z) >= least[static_cast<size_t>(z)];
+                full = full && l.count(z) >= least[static_cast<size_t>(z)];
             if (!full) break;
-            const int diff = std::abs(l.Count() - total);
+            const int diff = std::abs(l.count() - total);
             if (diff > total / 8) continue;
             double score = 4.0 * diff / total;
             for (int z = 0; z < layers; ++z) {
-                const double r = std::log(l.Count(z) / share[static_cast<size_t>(z)]);
+                const double r = std::log(l.count(z) / share[static_cast<size_t>(z)]);
                 score += r * r;
             }
             candidates.push_back({score, scale, tau, delta});
@@ -348,9 +364,9 @@ std::optional<Layout> Build(const Frame& frame, const Design& design, std::strin
                      [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
     for (size_t i = 0; i < candidates.size() && i < 30; ++i) {
         const Candidate& c = candidates[i];
-        const auto f = filler.Fields(c.scale);
-        Layout l = filler.Stack(f, c.tau, c.delta);
-        if (filler.Settle(l, f, total, c.tau, c.delta)) return l;
+        const auto f = filler.fields(c.scale);
+        Layout l = filler.stack(f, c.tau, c.delta);
+        if (filler.settle(l, f, total, c.tau, c.delta)) return l;
     }
     *why = design.name + ": tile counts cannot be met";
     return std::nullopt;

@@ -31,6 +31,11 @@ struct LayerRule {
     int rowParity = -1;   // the same for rows, from the centre row
     int minSupport = 2;   // overlap with the layer below, in quarter tiles
     bool stagger = false; // column parity flips every second lattice row (a running bond)
+    // Columns by their distance d from the centre column, when not 0 (colParity is then
+    // ignored): 1 = pairs with a half-tile gap, |d| % 5 of 1 or 4 (x.x..x.x); 2 = a centre tile
+    // flanked by such pairs, |d| % 5 of 0 or 3; 3 = every third column. Tiles three columns
+    // apart never close each other's sides, so every tile of these rows has a side open.
+    int spacing = 0;
 };
 
 // Field of a layer at a point: x to the right and y up from the board's centre, in units
@@ -58,9 +63,9 @@ struct Frame {
     double halfWidth = 1;  // the grid's half width in field units
 };
 
-Frame MakeFrame(const LevelFrame& level);
+Frame make_frame(const LevelFrame& level);
 
 // Builds the layout, or explains in *why what it could not meet.
-std::optional<Layout> Build(const Frame& frame, const Design& design, std::string* why);
+std::optional<Layout> build(const Frame& frame, const Design& design, std::string* why);
 
 } // namespace levelgen

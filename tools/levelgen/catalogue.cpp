@@ -58,7 +58,7 @@ constexpr std::array<std::pair<int, int>, kLevelCount> kLayersTiles = {{
 
 } // namespace
 
-LevelFrame FrameOf(int level) {
+LevelFrame frame_of(int level) {
     const auto [layers, tiles] = kLayersTiles.at(static_cast<size_t>(level));
     LevelFrame f;
     f.tiles = tiles;

@@ -16,7 +16,7 @@ struct LevelFrame {
     bool closingRow = false; // one empty row closed by '-' after the last layer
 };
 
-LevelFrame FrameOf(int level);
+LevelFrame frame_of(int level);
 
 extern const std::string_view kLevel0;
 extern const std::string_view kLevel85;

@@ -4,7 +4,7 @@
 
 namespace levelgen {
 
-std::vector<LayerRule> Rules(Style style, int layers, int col0, int row0) {
+std::vector<LayerRule> rules(Style style, int layers, int col0, int row0) {
     std::vector<LayerRule> v;
     for (int z = 0; z < layers; ++z) {
         LayerRule r;
@@ -34,14 +34,14 @@ std::vector<LayerRule> Rules(Style style, int layers, int col0, int row0) {
     return v;
 }
 
-std::vector<double> Geometric(int layers, double q) {
+std::vector<double> geometric(int layers, double q) {
     std::vector<double> w;
     double k = 1;
     for (int z = 0; z < layers; ++z, k *= q) w.push_back(k);
     return w;
 }
 
-double DefaultRatio(Style style) {
+double default_ratio(Style style) {
     switch (style) {
     case Style::Brick:
         return 0.6;
@@ -53,27 +53,27 @@ double DefaultRatio(Style style) {
     }
 }
 
-Design Layered(const Ctx& k, std::string name, FieldZ f, Style style) {
+Design layered(const Ctx& k, std::string name, FieldZ f, Style style) {
     Design d;
     d.name = std::move(name);
-    d.rules = Rules(style, k.layers);
-    d.weights = Geometric(k.layers, DefaultRatio(style));
+    d.rules = rules(style, k.layers);
+    d.weights = geometric(k.layers, default_ratio(style));
     d.field = std::move(f);
     return d;
 }
 
-Design Mound(const Ctx& k, std::string name, Field2 f, Style style) {
-    return Layered(
+Design mound(const Ctx& k, std::string name, Field2 f, Style style) {
+    return layered(
         k, std::move(name), [f](int, V2 p) { return f(p); }, style);
 }
 
-Design Strokes(const Ctx& k, std::string name, Field2 f, Style style, double scale) {
-    Design d = Mound(k, std::move(name), std::move(f), style);
+Design strokes(const Ctx& k, std::string name, Field2 f, Style style, double scale) {
+    Design d = mound(k, std::move(name), std::move(f), style);
     d.fixedScale = scale;
     return d;
 }
 
-Style Pick(const Ctx& k, std::initializer_list<Style> styles) {
+Style pick(const Ctx& k, std::initializer_list<Style> styles) {
     return styles.begin()[static_cast<size_t>(k.variant) % styles.size()];
 }
 

@@ -27,24 +27,24 @@ enum class Style {
     Weave,   // rows in a running bond, upper layers bridging between rows
 };
 
-std::vector<LayerRule> Rules(Style style, int layers, int col0 = 0, int row0 = 0);
-std::vector<double> Geometric(int layers, double q);
-double DefaultRatio(Style style);
+std::vector<LayerRule> rules(Style style, int layers, int col0 = 0, int row0 = 0);
+std::vector<double> geometric(int layers, double q);
+double default_ratio(Style style);
 
 using Field2 = std::function<double(V2)>;
 using FieldZ = std::function<double(int, V2)>;
 
 // A design whose every layer ranks cells by the same field; the upper layers form a mound
 // over the deepest parts of the shape.
-Design Mound(const Ctx& k, std::string name, Field2 f, Style style);
+Design mound(const Ctx& k, std::string name, Field2 f, Style style);
 // The same with a field of its own for each layer.
-Design Layered(const Ctx& k, std::string name, FieldZ f, Style style);
+Design layered(const Ctx& k, std::string name, FieldZ f, Style style);
 // A design of thin strokes drawn at a fixed scale; the ranking by distance from the strokes
 // thickens them as the level needs more tiles.
-Design Strokes(const Ctx& k, std::string name, Field2 f, Style style, double scale = 1.0);
+Design strokes(const Ctx& k, std::string name, Field2 f, Style style, double scale = 1.0);
 
 // Picks one of the given styles by the family's variant.
-Style Pick(const Ctx& k, std::initializer_list<Style> styles);
+Style pick(const Ctx& k, std::initializer_list<Style> styles);
 
 struct Family {
     const char* name;
@@ -54,8 +54,8 @@ struct Family {
     int maxTiles = 1000; // and drawings of thin lines blur with too many
 };
 
-void AddGeometric(std::vector<Family>& out);
-void AddFigures(std::vector<Family>& out);
-void AddGlyphs(std::vector<Family>& out);
+void add_geometric(std::vector<Family>& out);
+void add_figures(std::vector<Family>& out);
+void add_glyphs(std::vector<Family>& out);
 
 } // namespace levelgen

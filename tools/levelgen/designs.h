@@ -17,9 +17,9 @@ struct Generated {
 // a family of shapes fit for its layers and tiles that has been used least so far (levels 1
 // and 221 have designs of their own); when a family cannot meet the level's counts the next
 // one is taken. Exits the program when no family can.
-const Generated& GeneratedLevel(int level);
+const Generated& generated_level(int level);
 
 // The unused 37 x 20 board layout of the menu table (2 layers, 112 tiles).
-Generated MenuBoard();
+Generated menu_board();
 
 } // namespace levelgen

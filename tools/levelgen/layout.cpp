@@ -11,47 +11,47 @@ Layout::Layout(int width_, std::vector<int> rows_, bool closingRow_)
     for (int r : rows) tiles.emplace_back(static_cast<size_t>(width * r), 0);
 }
 
-bool Layout::Has(int z, int c, int r) const {
-    if (z < 0 || z >= Layers() || c < 0 || c >= width || r < 0 || r >= rows[z]) return false;
+bool Layout::has(int z, int c, int r) const {
+    if (z < 0 || z >= layers() || c < 0 || c >= width || r < 0 || r >= rows[z]) return false;
     return tiles[z][static_cast<size_t>(r * width + c)] != 0;
 }
 
-void Layout::Set(int z, int c, int r, bool on) {
+void Layout::set(int z, int c, int r, bool on) {
     tiles[z][static_cast<size_t>(r * width + c)] = on ? 1 : 0;
 }
 
-int Layout::Count(int z) const {
+int Layout::count(int z) const {
     int n = 0;
     for (char t : tiles[z]) n += t;
     return n;
 }
 
-int Layout::Count() const {
+int Layout::count() const {
     int n = 0;
-    for (int z = 0; z < Layers(); ++z) n += Count(z);
+    for (int z = 0; z < layers(); ++z) n += count(z);
     return n;
 }
 
-int Layout::Support(int z, int c, int r) const {
+int Layout::support(int z, int c, int r) const {
     int area = 0;
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc)
-            if (Has(z - 1, c + dc, r + dr)) area += (2 - std::abs(dc)) * (2 - std::abs(dr));
+            if (has(z - 1, c + dc, r + dr)) area += (2 - std::abs(dc)) * (2 - std::abs(dr));
     return area;
 }
 
-bool Layout::Crowded(int z, int c, int r) const {
+bool Layout::crowded(int z, int c, int r) const {
     for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc)
-            if (Has(z, c + dc, r + dr)) return true;
+            if (has(z, c + dc, r + dr)) return true;
     return false;
 }
 
-std::string Layout::Text() const {
+std::string Layout::text() const {
     std::string s;
-    for (int z = 0; z < Layers(); ++z) {
+    for (int z = 0; z < layers(); ++z) {
         for (int r = 0; r < rows[z]; ++r) {
-            for (int c = 0; c < width; ++c) s += Has(z, c, r) ? 'x' : '.';
+            for (int c = 0; c < width; ++c) s += has(z, c, r) ? 'x' : '.';
             s += r + 1 < rows[z] ? '-' : '/';
         }
     }
@@ -59,7 +59,7 @@ std::string Layout::Text() const {
     return s + 'z';
 }
 
-Layout Parse(std::string_view text) {
+Layout parse(std::string_view text) {
     std::vector<std::vector<std::string>> layers(1);
     std::string row;
     for (char ch : text) {
@@ -82,10 +82,10 @@ Layout Parse(std::string_view text) {
         for (const auto& r : l) width = std::max(width, static_cast<int>(r.size()));
     }
     Layout out(width, rows, closing);
-    for (int z = 0; z < out.Layers(); ++z)
+    for (int z = 0; z < out.layers(); ++z)
         for (int r = 0; r < rows[z]; ++r)
             for (int c = 0; c < static_cast<int>(layers[z][r].size()); ++c)
-                if (layers[z][r][c] == 'x') out.Set(z, c, r, true);
+                if (layers[z][r][c] == 'x') out.set(z, c, r, true);
     return out;
 }
 

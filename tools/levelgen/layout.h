@@ -16,21 +16,21 @@ struct Layout {
     Layout() = default;
     Layout(int width, std::vector<int> rows, bool closingRow = false);
 
-    int Layers() const { return static_cast<int>(rows.size()); }
-    bool Has(int z, int c, int r) const;
-    void Set(int z, int c, int r, bool on);
-    int Count(int z) const;
-    int Count() const;
+    int layers() const { return static_cast<int>(rows.size()); }
+    bool has(int z, int c, int r) const;
+    void set(int z, int c, int r, bool on);
+    int count(int z) const;
+    int count() const;
 
     // Overlap of the layer z - 1 tiles with a tile at (c, r) on layer z, in quarter tiles
     // (4 = a full tile below it).
-    int Support(int z, int c, int r) const;
+    int support(int z, int c, int r) const;
     // True when a tile of layer z stands in (c, r) or one of the eight cells around it.
-    bool Crowded(int z, int c, int r) const;
+    bool crowded(int z, int c, int r) const;
 
-    std::string Text() const;
+    std::string text() const;
 };
 
-Layout Parse(std::string_view text);
+Layout parse(std::string_view text);
 
 } // namespace levelgen
