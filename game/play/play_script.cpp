@@ -488,7 +488,11 @@ void PlayScript::CheckRayProc(float dt) {
 void PlayScript::TrackGesture() {
     const engine::Input& in = runtime().input();
     if (in.pointerWentDown()) GestureMovedFlag = false;
-    if (in.touchCount() > 1) GestureMovedFlag = true; // a pinch
+    // Two fingers down at once: a pinch (a finger lifted in this frame no longer counts).
+    int down = 0;
+    for (const engine::Touch& t : in.touches())
+        down += t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled;
+    if (down > 1) GestureMovedFlag = true;
 }
 
 void PlayScript::TouchProc(float dt) {
