@@ -40,6 +40,48 @@ inline constexpr int kCellMovedAway = 46; // moved to layer 0 by the spreading m
 
 class MakeCube : public engine::Component {
   public:
+    // --- tunables (seconds unless stated) ---
+    // Flights of removed tiles: ten slots; 0.75 s plus up to 0.25 s; 30 layers towards the
+    // viewer; the scale shrinks by this factor every frame.
+    static constexpr int kFlightSlots = 10;
+    static constexpr float kFlightTime = 0.75f, kFlightTimeSpread = 0.25f;
+    static constexpr float kFlightLayers = 30.0f;
+    static constexpr float kFlightShrink = 0.975f;
+    // Pair score: 10 a pair; from the fourth pair of a combination a bonus of 50, or 100 when
+    // more than 0.6 s of the 1.75 s combination window were left, times (pairs before - 2).
+    static constexpr int kPairPoints = 10, kBonusPoints = 50, kQuickBonusPoints = 100;
+    static constexpr int kPairsBeforeBonus = 2;
+    static constexpr float kComboWindow = 1.75f, kQuickPairLeft = 0.6f;
+    // Hint: markers for 10.5 s, picks refused for 0.35 s; a pick cuts a shown hint to 0.3 s,
+    // a board left without pairs to 0.1 s.
+    static constexpr float kHintTime = 10.5f, kHintBusy = 0.35f;
+    static constexpr float kHintAfterPick = 0.3f, kHintAfterNoPair = 0.1f;
+    // The player's reshuffle request: a run 0.5 s later, busy for 1.2 s.
+    static constexpr float kRequestDelay = 0.5f, kRequestBusy = 1.2f;
+    // No pair left: an automatic run after 1.5 s, busy for 2 s.
+    static constexpr float kNoPairWait = 1.5f, kNoPairBusy = 2.0f;
+    // Level start: the first run 0.01 s after the start; the tiles fly in for 3.5 s at 10.5
+    // units per second from start points 5 units plus 0.3 per column minus 0.3 per layer plus
+    // 0.5 to 0.9 towards the viewer.
+    static constexpr float kFirstRunDelay = 0.01f;
+    static constexpr float kStartAniTime = 3.5f, kStartAniSpeed = 10.5f;
+    static constexpr float kStartDepth = 5.0f, kStartPerColumn = 0.3f, kStartPerLayer = 0.3f;
+    static constexpr float kStartJitterMin = 0.5f, kStartJitterMax = 0.9f;
+    // After a removal the board is evaluated 0.01 s later.
+    static constexpr float kEvaluateDelay = 0.01f;
+    // Deal: 200 swaps of the face list, 500 of the dealt faces.
+    static constexpr int kFaceSwaps = 200, kDealSwaps = 500;
+    // Reshuffle run: up to 500 attempts of 300 swaps each; busy for 2 s; the tiles move for
+    // 1.5 s at speed factor 2.5 (the invisible first shuffle of a level: 0.01 s, 2).
+    static constexpr int kReshuffleAttempts = 500, kReshuffleSwaps = 300;
+    static constexpr float kReshuffleBusy = 2.0f;
+    static constexpr float kReshuffleMoveTime = 1.5f, kReshuffleMoveSpeed = 2.5f;
+    static constexpr float kFirstMoveTime = 0.01f, kFirstMoveSpeed = 2.0f;
+    // Spreading move: the tiles move for 1.25 s at speed factor 3, busy for 0.5 s.
+    static constexpr float kSpreadMoveTime = 1.25f, kSpreadMoveSpeed = 3.0f, kSpreadBusy = 0.5f;
+    // The last pair: FinalFlag 0.5 s later, busy for 2 s.
+    static constexpr float kFinalDelay = 0.5f, kFinalBusy = 2.0f;
+
     // --- statics: one set per process, watched by the play screen ---
     static bool StartAniFinalFlag; // the start animation is over
     static int DefMaxX, DefMaxY, DefMaxZ;

@@ -8,18 +8,13 @@
 
 namespace game {
 
-namespace {
-constexpr int kAttempts = 500; // reshuffle attempts per run
-constexpr int kSwaps = 300;    // swaps per reshuffle
-} // namespace
-
 // Faces come in runs of three pairs per face of a shuffled face list; then the dealt list is
 // shuffled. Every face gets an even number of tiles when the amount is even.
 void MakeCube::SetLevel0Init(int amount) {
     engine::Random& rnd = runtime().random();
     std::array<int, 34> faces;
     std::copy_n(TabDefInit.begin(), 34, faces.begin());
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < kFaceSwaps; ++i) {
         const int a = rnd.range(0, 34);
         const int b = rnd.range(0, 34);
         std::swap(faces[static_cast<size_t>(a)], faces[static_cast<size_t>(b)]);
@@ -40,7 +35,7 @@ void MakeCube::SetLevel0Init(int amount) {
             }
     CardAmount = amount;
     const int n = std::clamp(amount, 0, static_cast<int>(TabDefBuf.size()));
-    for (int s = 0; s < 500; ++s) {
+    for (int s = 0; s < kDealSwaps; ++s) {
         const int a = rnd.range(0, n);
         const int b = rnd.range(0, n);
         std::swap(TabDefBuf[static_cast<size_t>(a)], TabDefBuf[static_cast<size_t>(b)]);
@@ -73,7 +68,7 @@ void MakeCube::RandomStartup() {
                 ++n;
             }
     engine::Random& rnd = runtime().random();
-    for (int i = 0; i < kSwaps; ++i) {
+    for (int i = 0; i < kReshuffleSwaps; ++i) {
         const size_t a = static_cast<size_t>(rnd.range(0, n));
         const size_t b = static_cast<size_t>(rnd.range(0, n));
         std::swap(tiles[a], tiles[b]);
@@ -94,17 +89,17 @@ void MakeCube::RandomStartup() {
             for (int x = 0; x < DefMaxX; ++x)
                 if (childCubeObjIdx(x, y, z) > 0) PrepareMove(m, x, y, z);
     if (RandomRunedFlag) {
-        MoveTime = 1.5f;
-        MoveSpeed = 2.5f;
+        MoveTime = kReshuffleMoveTime;
+        MoveSpeed = kReshuffleMoveSpeed;
     } else {
         // The first reshuffle of a level is the invisible initial shuffle; the start
         // animation carries the tiles.
-        MoveTime = 0.01f;
-        MoveSpeed = 2.0f;
+        MoveTime = kFirstMoveTime;
+        MoveSpeed = kFirstMoveSpeed;
         RandomRunedFlag = true;
     }
     ChangeAllMaterials(); // with the free flags of the previous evaluation
-    BusyTime = 2.0f;
+    BusyTime = kReshuffleBusy;
 }
 
 // Up to 500 attempts of RandomStartup, MaskCanbeSelect and CheckAllEnPair until a pair can be
@@ -157,9 +152,9 @@ void MakeCube::ReshuffleRun() {
 
     engine::Random& rnd = runtime().random();
     const bool firstShuffle = !RandomRunedFlag;
-    std::array<int, 2 * kSwaps> draws; // a, b of every swap, in the order they are drawn
+    std::array<int, 2 * kReshuffleSwaps> draws; // a, b of every swap, in the order they are drawn
     int attempts = 0;
-    while (attempts < kAttempts) {
+    while (attempts < kReshuffleAttempts) {
         ++attempts;
         rnd.fill(0, n, draws.data(), draws.size());
         for (size_t i = 0; i < draws.size(); i += 2)
@@ -182,14 +177,14 @@ void MakeCube::ReshuffleRun() {
     const MastSpace m = TakeMastSpace();
     for (size_t j = 0; j < count; ++j) PrepareMove(m, cells[j].x, cells[j].y, cells[j].z);
     if (firstShuffle && attempts == 1) {
-        MoveTime = 0.01f;
-        MoveSpeed = 2.0f;
+        MoveTime = kFirstMoveTime;
+        MoveSpeed = kFirstMoveSpeed;
     } else {
-        MoveTime = 1.5f;
-        MoveSpeed = 2.5f;
+        MoveTime = kReshuffleMoveTime;
+        MoveSpeed = kReshuffleMoveSpeed;
     }
     RandomRunedFlag = true;
-    BusyTime = 2.0f;
+    BusyTime = kReshuffleBusy;
     CheckAllEnPair(); // the paired flags are still clear from the evaluation above
     ChangeAllMaterials();
     StartAniFalg = true;

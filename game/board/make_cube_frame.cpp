@@ -35,10 +35,16 @@ void MakeCube::onUpdate() {
     }
     // 6. Busy time (settles slightly below 0).
     if (BusyTime >= 0.0f) BusyTime -= dt;
-    // 7. Reshuffle run.
+    // 7. Reshuffle run. A run that found no pair in all its attempts leaves the board as
+    // stuck as before; it is evaluated again as after a removal, so a single free tile spreads
+    // its column and otherwise another run follows after the usual wait. With two or more free
+    // tiles some run finds a pair, so the board always gets one again.
     if (RepTime > 0.0f) {
         RepTime -= dt;
-        if (RepTime <= 0.0f) ReshuffleRun();
+        if (RepTime <= 0.0f) {
+            ReshuffleRun();
+            if (enPairAmounmt == 0 && CardAmount >= 2) EvaluateAfterRemoval();
+        }
     }
     // 8. Evaluation after a removal.
     if (MaskCanbeSelectTime > 0.0f) {
@@ -58,9 +64,9 @@ void MakeCube::EvaluateAfterRemoval() {
         runtime().log().write("yyyyyyy " + std::to_string(free));
         ChangeAllMaterials();
         if (CheckAllEnPair() != 0) {
-            MoveTime = 1.25f;
-            MoveSpeed = 3.0f;
-            BusyTime = 0.5f;
+            MoveTime = kSpreadMoveTime;
+            MoveSpeed = kSpreadMoveSpeed;
+            BusyTime = kSpreadBusy;
             return;
         }
     } else if (CheckAllEnPair() != 0) {
@@ -68,9 +74,9 @@ void MakeCube::EvaluateAfterRemoval() {
         return;
     }
     // No pair left.
-    if (ShowHintTime > 0.1f) ShowHintTime = 0.1f;
-    RepTime = 1.5f;
-    BusyTime = 2.0f;
+    if (ShowHintTime > kHintAfterNoPair) ShowHintTime = kHintAfterNoPair;
+    RepTime = kNoPairWait;
+    BusyTime = kNoPairBusy;
     ChangeAllMaterials();
 }
 

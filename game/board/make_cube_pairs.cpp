@@ -91,8 +91,8 @@ void MakeCube::SetHint(int) {
     HideMaskCube0(0);
     HideMaskCube1(0);
     SeledCount = 0; // a pending first pick is dropped
-    ShowHintTime = 10.5f;
-    BusyTime = 0.35f;
+    ShowHintTime = kHintTime;
+    BusyTime = kHintBusy;
 }
 
 // Spends one of the player's reshuffles on a reshuffle run 0.5 s later.
@@ -100,8 +100,8 @@ void MakeCube::SetReshuffle(int) {
     if (BusyTime > 0.0f) return;
     if (PlayScript::ReshuffleCount <= 0) return;
     --PlayScript::ReshuffleCount;
-    RepTime = 0.5f;
-    BusyTime = 1.2f;
+    RepTime = kRequestDelay;
+    BusyTime = kRequestBusy;
     HideMaskCube0(0);
     HideMaskCube1(0);
     SeledCount = 0;

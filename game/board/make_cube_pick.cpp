@@ -3,6 +3,7 @@
 #include "game/board/make_cube.h"
 
 #include "engine/core/runtime.h"
+#include "engine/physics/physics.h"
 #include "game/board/board_query.h"
 #include "game/play/play_script.h"
 
@@ -20,7 +21,7 @@ void MakeCube::SeledObject(const std::string& str) {
     if (childCubeObjIdx(x, y, z) <= 0) return;
 
     // A valid pick makes a shown hint vanish soon.
-    if (ShowHintTime > 0.3f) ShowHintTime = 0.3f;
+    if (ShowHintTime > kHintAfterPick) ShowHintTime = kHintAfterPick;
 
     if (SeledCount == 1) {
         // The picked tile again (by name, or another name of its cell): it stays picked.
@@ -55,7 +56,7 @@ void MakeCube::SeledObject(const std::string& str) {
             }
             RepeatProc();
             if (CardAmount != 0) {
-                MaskCanbeSelectTime = 0.01f; // re-evaluate the board next frame
+                MaskCanbeSelectTime = kEvaluateDelay; // re-evaluate the board next frame
                 HideMaskCube0(0);
                 HideMaskCube1(0);
                 SeledCount = 0;
@@ -64,8 +65,8 @@ void MakeCube::SeledObject(const std::string& str) {
                 HideMaskCube0(0);
                 HideMaskCube1(0);
                 SeledCount = 0;
-                BusyTime = 2.0f;
-                FinalDelayTime = 0.5f; // FinalFlag rises when it runs out
+                BusyTime = kFinalBusy;
+                FinalDelayTime = kFinalDelay; // FinalFlag rises when it runs out
             }
             return;
         }
@@ -146,7 +147,7 @@ void MakeCube::CreateExp(engine::Vec3 pos) {
 void MakeCube::StartupRemovedCube(int rei) {
     engine::Object* obj = Tile(rei);
     int slot = -1;
-    for (int s = 0; s < 10; ++s) {
+    for (int s = 0; s < kFlightSlots; ++s) {
         if (childPreRemovedCubeIdx[static_cast<size_t>(s)] <= 0) {
             slot = s;
             break;
@@ -162,24 +163,27 @@ void MakeCube::StartupRemovedCube(int rei) {
     engine::Vec3 p(0.0f);
     if (obj) {
         obj->name = "Deaded" + std::to_string(rei); // can no longer be picked
+        // Nor be hit: a tap on the tile it uncovered reaches that tile during the flight.
+        if (auto* box = obj->get<engine::BoxCollider>()) box->enabled = false;
         p = obj->position();
     }
     // Towards the viewer.
-    childPreRemovedCubeObjNewPos[s] = engine::Vec3(p.x, p.y, p.z - 30.0f * MasterStepZ);
-    childPreRemovedCubeObjDistance[s] = 30.0f * MasterStepZ;
-    childPreRemovedCubeTime[s] = 0.75f + runtime().random().range(0.0f, 0.25f);
+    const float distance = kFlightLayers * MasterStepZ;
+    childPreRemovedCubeObjNewPos[s] = engine::Vec3(p.x, p.y, p.z - distance);
+    childPreRemovedCubeObjDistance[s] = distance;
+    childPreRemovedCubeTime[s] = kFlightTime + runtime().random().range(0.0f, kFlightTimeSpread);
     MoveSpeedStep = 1.0f;
 }
 
 void MakeCube::PreRemovedCubeProc() {
     const float dt = runtime().time().deltaTime;
     const MastSpace m = TakeMastSpace();
-    for (size_t s = 0; s < 10; ++s) {
+    for (size_t s = 0; s < static_cast<size_t>(kFlightSlots); ++s) {
         if (childPreRemovedCubeIdx[s] <= 0 || childPreRemovedCubeTime[s] <= 0.0f) continue;
         childPreRemovedCubeTime[s] -= dt;
         engine::Object* obj = Tile(childPreRemovedCubeIdx[s]);
         if (obj) {
-            obj->localScale *= 0.975f;
+            obj->localScale *= kFlightShrink;
             SetWorldPosition(
                 m, obj,
                 engine::moveTowards(WorldPosition(m, obj), childPreRemovedCubeObjNewPos[s],
@@ -196,14 +200,15 @@ void MakeCube::PreRemovedCubeProc() {
 // or 100 * (n - 3) when more than 0.6 s of the window are left.
 void MakeCube::RepeatProc() {
     const int c = CardSeledRepeatCount;
-    int b = 10;
-    if (c > 2) {
-        b = (CardSeledRepeatTime > 0.6f ? 100 : 50) * (c - 2);
+    int b = kPairPoints;
+    if (c > kPairsBeforeBonus) {
+        b = (CardSeledRepeatTime > kQuickPairLeft ? kQuickBonusPoints : kBonusPoints) *
+            (c - kPairsBeforeBonus);
         PlayScript::BonusScoreValueFlag = c;
         PlayScript::BonusScoreOrgPos = engine::Vec3(SeledPos1.x, SeledPos1.y, -0.3f);
     }
     PlayScript::CurrentScore += b;
-    CardSeledRepeatTime = 1.75f;
+    CardSeledRepeatTime = kComboWindow;
     CardSeledRepeatCount = c + 1;
 }
 

@@ -24,7 +24,7 @@ void MakeCube::StartLayout(std::string_view layout) {
     CreateCube(0);
     InitStartAni();
     CreateMaskCube();
-    RepTime = 0.01f;
+    RepTime = kFirstRunDelay;
 }
 
 // Tile numbers run from 1 to CardDefAmount in scan order; tile k + 1 shows TabDefBuf[k].
@@ -76,18 +76,19 @@ void MakeCube::InitStartAni() {
                 const int idx = childCubeObjIdx(x, y, z);
                 if (idx <= 0) continue;
                 const engine::Vec3 a = childCubeObjNewPos(x, y, z);
-                const float r = rnd.range(0.5f, 0.9f);
-                const engine::Vec3 start(a.x, a.y,
-                                         a.z - (0.3f * static_cast<float>(x) +
-                                                (5.0f - 0.3f * static_cast<float>(z) + r)));
+                const float r = rnd.range(kStartJitterMin, kStartJitterMax);
+                const engine::Vec3 start(
+                    a.x, a.y,
+                    a.z - (kStartPerColumn * static_cast<float>(x) +
+                           (kStartDepth - kStartPerLayer * static_cast<float>(z) + r)));
                 if (engine::Object* obj = Tile(idx)) SetWorldPosition(m, obj, start);
                 childCubeObjDistance(x, y, z) = glm::distance(a, start);
             }
-    StartAniFinalTime = 3.5f;
+    StartAniFinalTime = kStartAniTime;
 }
 
 void MakeCube::UpdateStartAni(float dtime) {
-    MoveSpeed = 10.5f;
+    MoveSpeed = kStartAniSpeed;
     const MastSpace m = TakeMastSpace();
     for (int z = 0; z < DefMaxZ; ++z)
         for (int y = 0; y < DefMaxY; ++y)
@@ -97,8 +98,9 @@ void MakeCube::UpdateStartAni(float dtime) {
                 engine::Object* obj = Tile(idx);
                 if (!obj) continue;
                 const engine::Vec3 spot = Spot(x, y, z) + m.origin;
-                SetWorldPosition(m, obj,
-                                 engine::moveTowards(WorldPosition(m, obj), spot, 10.5f * dtime));
+                SetWorldPosition(
+                    m, obj,
+                    engine::moveTowards(WorldPosition(m, obj), spot, kStartAniSpeed * dtime));
             }
 }
 

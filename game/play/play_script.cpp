@@ -58,8 +58,8 @@ void PlayScript::onCreate() {
     CreateAllPanel();
     InitGuiPanel();
     InitFinalPanel();
-    CamRotScale = 1.5f;
-    for (int i = 0; i < 10; ++i) {
+    CamRotScale = kCamRotScale;
+    for (int i = 0; i < kBonusSlots; ++i) {
         BonusScoreObject[i].reset();
         BonusScoreExist[i] = false;
         BonusScoreTime[i] = 0.0f;
@@ -70,12 +70,12 @@ void PlayScript::onCreate() {
     ReadRecord(0, SelLevel0);
     ShowMessageOneTime();
     ReshuffleCount = 0;
-    HintCount = 5;
+    HintCount = kHintsPerGame;
     SetHintValue();
     DebugMessageString = "";
     EnableTouchFlag = false;
     GameOverType = 0;
-    CheckTouchTime1 = 3.0f;
+    CheckTouchTime1 = kStartTouchLock;
     CurrentScore = 0;
     RunStep = 1000;
 }
@@ -91,24 +91,24 @@ void PlayScript::OnButtonHint() {
     if (!StartRunFlag || GameOverType != 0 || MakeCube::ShowHintTime > 0.0f || HintCount < 1)
         return;
     SelMenuFunction = 4;
-    KeyBusyTime = 0.75f;
+    KeyBusyTime = kButtonLockOnPress;
 }
 
 void PlayScript::OnButtonReshuffle() {
     SelMenuFunction = 5;
-    KeyBusyTime = 0.75f;
+    KeyBusyTime = kButtonLockOnPress;
 }
 
 void PlayScript::OnButtonAgain() {
     if (KeyBusyTime > 0.0f) return;
     SelMenuFunction = 2;
-    KeyBusyTime = 0.75f;
+    KeyBusyTime = kButtonLockOnPress;
 }
 
 void PlayScript::OnButtonNext() {
     if (KeyBusyTime > 0.0f) return;
     SelMenuFunction = 1;
-    KeyBusyTime = 0.75f;
+    KeyBusyTime = kButtonLockOnPress;
 }
 
 void PlayScript::SetHintValue() {
@@ -141,7 +141,7 @@ void PlayScript::Dispatch() {
     switch (SelMenuFunction) {
     case 1:
         SelMenuFunction = 0;
-        KeyBusyTime = 0.5f;
+        KeyBusyTime = kButtonLock;
         ++MenuScript::SelLevelC;
         if (MenuScript::SelLevelC < MenuScript::DefMaxLevelC) {
             rt.loadScene("MainGame");
@@ -153,26 +153,31 @@ void PlayScript::Dispatch() {
         break;
     case 2:
         SelMenuFunction = 0;
-        KeyBusyTime = 0.5f;
+        KeyBusyTime = kButtonLock;
         rt.loadScene("MainGame");
         break;
     case 3:
         SelMenuFunction = 0;
-        KeyBusyTime = 0.5f;
+        KeyBusyTime = kButtonLock;
         rt.loadScene("LevelRandom");
         break;
-    case 4:
+    case 4: {
         SelMenuFunction = 0;
         if (BusyTime > 0.0f) break; // less than 1 s after the last hint: dropped
+        // A hint is spent only when the board marks a pair: without one (while it waits for a
+        // reshuffle) the request is dropped like one within the lock.
+        const float shown = MakeCube::ShowHintTime;
+        rt.send(CubeManager.get(), "SetHint", 0);
+        if (MakeCube::ShowHintTime <= shown) break;
         --HintCount;
         SetHintValue();
-        BusyTime = 1.0f;
-        KeyBusyTime = 0.5f;
-        rt.send(CubeManager.get(), "SetHint", 0);
+        BusyTime = kHintLock;
+        KeyBusyTime = kButtonLock;
         break;
+    }
     case 5:
         SelMenuFunction = 0;
-        KeyBusyTime = 0.5f;
+        KeyBusyTime = kButtonLock;
         rt.send(CubeManager.get(), "SetReshuffle", 0);
         break;
     default:
@@ -185,23 +190,23 @@ void PlayScript::StepMachine() {
     const bool waiting = StepCount > 0.0f;
     switch (RunStep) {
     case 1000:
-        rt.send(CamManager.get(), "CamZPos", -9.0f);
-        rt.send(CamManager.get(), "CamRotY", -60);
+        rt.send(CamManager.get(), "CamZPos", kCameraStartZ);
+        rt.send(CamManager.get(), "CamRotY", kCameraStartTilt);
         GameOverType = 0;
-        StepCount = 0.3f;
+        StepCount = kLevelStartDelay;
         RunStep = 1001;
         break;
     case 1001:
         if (waiting) return;
         SelThemes0 = 0;
-        StepCount = 0.5f;
+        StepCount = kAfterStartWait;
         rt.send(CubeManager.get(), "StartRandom" + std::to_string(SelThemes0), SelLevel0);
         RunStep = 1002;
         break;
     case 1002:
         if (waiting) return;
         GameOverType = 0;
-        StepCount = 0.4f;
+        StepCount = kBeforePlayWait;
         RunStep = 1006;
         break;
     case 1006:
@@ -216,7 +221,7 @@ void PlayScript::StepMachine() {
     case 10000:
         StartScript::BannerViewReloadFlag = true;
         GameOverType = 2;
-        StepCount = 0.5f;
+        StepCount = kFinalPanelDelay;
         StartRunFlag = true;
         RunStep = 10001;
         break;
@@ -244,6 +249,7 @@ void PlayScript::onGui() {
         if (auto* t = m->get<engine::Text>()) skin.apply(*t);
     if (!StartRunFlag) StartRunTime = rt.time().time;
     if (EnableTouchFlag && GameOverType == 0) {
+        TrackGesture();
         CheckRayProc(dt);
         TouchProc(dt);
     }
@@ -257,7 +263,7 @@ void PlayScript::onGui() {
 void PlayScript::ReadRecord(int ret, int rel) {
     engine::Prefs& prefs = runtime().prefs();
     RecordScore = prefs.getInt(recordKey("RecordScore", ret, rel));
-    if (RecordScore <= 4) RecordScore = 0;
+    if (RecordScore < kRecordMinScore) RecordScore = 0;
     RecordCount = prefs.getInt(recordKey("RecordCount", ret, rel));
     char time[32];
     std::snprintf(time, sizeof time, "%g", RecordTime);
@@ -266,14 +272,14 @@ void PlayScript::ReadRecord(int ret, int rel) {
 }
 
 void PlayScript::WriteRecord(int ret, int rel, int val) {
-    if (val < 5) return;
+    if (val < kRecordMinScore) return;
     engine::Prefs& prefs = runtime().prefs();
     const std::string scoreKey = recordKey("RecordScore", ret, rel);
     const int old = prefs.getInt(scoreKey);
-    if (old < 5 || val > old) prefs.setInt(scoreKey, val);
+    if (old < kRecordMinScore || val > old) prefs.setInt(scoreKey, val);
     const std::string countKey = recordKey("RecordCount", ret, rel);
     const int c = prefs.getInt(countKey);
-    if (c <= 999998) prefs.setInt(countKey, c + 1);
+    if (c < kRecordCountMax) prefs.setInt(countKey, c + 1);
     runtime().log().write("Write c " + std::to_string(rel) + " " + std::to_string(val) + " " +
                           countKey);
 }
@@ -359,8 +365,8 @@ void PlayScript::ShowMessage() {
     setText(Text_Message, "");
 }
 
-std::string PlayScript::FormatClock(float e) {
-    const double ms = std::round(static_cast<double>(e) * 1000.0) / 1000.0;
+std::string PlayScript::FormatClock(double e) {
+    const double ms = std::round(e * 1000.0) / 1000.0;
     const long long m = static_cast<long long>(std::floor(ms / 60.0));
     const long long s = static_cast<long long>(std::floor(ms - static_cast<double>(m) * 60.0));
     char buf[32];
@@ -369,22 +375,24 @@ std::string PlayScript::FormatClock(float e) {
 }
 
 void PlayScript::UpdateClock() {
-    float e = runtime().time().time - StartRunTime;
-    if (e < 6000.0f)
-        CurrentRunTime = e;
+    double e = runtime().time().time - StartRunTime;
+    if (e < kClockCap)
+        CurrentRunTime = static_cast<float>(e);
     else
         e = CurrentRunTime;
-    FinalTimeFormatted = FormatClock(e);
+    // Rounded to the millisecond, a time just below the cap would read 100:00.
+    FinalTimeFormatted = FormatClock(std::min(e, kClockCap - 0.001));
 }
 
 void PlayScript::CreateExpFinal() {
     engine::Runtime& rt = runtime();
-    const Vec3 spots[2] = {Vec3(-0.6f, 1.65f, 0.5f), Vec3(0.6f, 1.65f, 0.5f)};
+    const Vec3 spots[2] = {Vec3(-kFinalEffectX, kFinalEffectY, kFinalEffectZ),
+                           Vec3(kFinalEffectX, kFinalEffectY, kFinalEffectZ)};
     engine::ObjectRef* slots[2] = {&SeledExpFinal, &SeledExpFinal1};
     for (int i = 0; i < 2; ++i) {
         engine::Object* o = rt.instantiate("MyParticles/MyParticlesOneTimeD1", spots[i], quatAng);
         if (!o) continue;
-        o->localScale = Vec3(2.0f);
+        o->localScale = Vec3(kFinalEffectScale);
         *slots[i] = o;
     }
 }
@@ -398,32 +406,33 @@ void PlayScript::CreateBonusScoreObject(int value) {
                                         "Bonus/pb_perfect", "Bonus/pb_perfect"};
     const char* path = k <= 4 ? paths[k] : "Bonus/pb_excellent";
     int slot = -1;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < kBonusSlots; ++i)
         if (!BonusScoreExist[i]) {
             slot = i;
             break;
         }
     if (slot < 0) return;
-    const Vec3 at(BonusScoreOrgPos.x, BonusScoreOrgPos.y + 100.0f, BonusScoreOrgPos.z);
+    const Vec3 at(BonusScoreOrgPos.x, BonusScoreOrgPos.y + kBonusLift, BonusScoreOrgPos.z);
     engine::Object* o = runtime().instantiate(path, at, quatAng);
     if (!o) return;
     BonusScoreObject[slot] = o;
     o->setPosition(at);
     runtime().log().write("CreateBonusScoreObject   " + describe(BonusScoreOrgPos));
-    BonusScoreTime[slot] = 2.35f;
+    BonusScoreTime[slot] = kBonusTime;
     BonusScoreExist[slot] = true;
 }
 
 void PlayScript::UpdateBonusScoreObject(float dt) {
-    const float rise = static_cast<float>(runtime().screen().height) * 0.0002f * dt;
-    for (int i = 0; i < 10; ++i) {
+    const float rise = static_cast<float>(runtime().screen().height) * kBonusRise * dt;
+    for (int i = 0; i < kBonusSlots; ++i) {
         if (!BonusScoreExist[i] || BonusScoreTime[i] <= 0.0f) continue;
         BonusScoreTime[i] -= dt;
         const float t = BonusScoreTime[i];
-        if (t > 2.0f) continue; // stands still for its first 0.35 s
+        if (t > kBonusRiseFrom) continue; // stands still for its first 0.35 s
         engine::Object* o = BonusScoreObject[i].get();
-        if (o && t <= 0.5f)
-            if (auto* sprite = o->getInChildren<engine::SpriteRenderer>()) sprite->color.a *= 0.9f;
+        if (o && t <= kBonusFadeTime)
+            if (auto* sprite = o->getInChildren<engine::SpriteRenderer>())
+                sprite->color.a *= kBonusFade;
         if (o) {
             Vec3 p = o->position();
             p.y += rise;
@@ -440,8 +449,9 @@ void PlayScript::UpdateBonusScoreObject(float dt) {
 
 void PlayScript::KeyProc() {
     engine::Input& in = runtime().input();
-    if (in.keyWentDown(engine::Key::PageUp)) runtime().send(CamManager.get(), "CamZoom", 15);
-    if (in.keyWentDown(engine::Key::PageDown)) runtime().send(CamManager.get(), "CamZoom", -15);
+    if (in.keyWentDown(engine::Key::PageUp)) runtime().send(CamManager.get(), "CamZoom", kKeyZoom);
+    if (in.keyWentDown(engine::Key::PageDown))
+        runtime().send(CamManager.get(), "CamZoom", -kKeyZoom);
 }
 
 void PlayScript::CheckRayProc(float dt) {
@@ -454,13 +464,15 @@ void PlayScript::CheckRayProc(float dt) {
     if (MakeCube::BusyTime > 0.0f || MakeCube::RepTime > 0.0f || in.touchCount() > 1) return;
     if (in.pointerWentDown()) {
         MouseDownFlag = true;
-        CheckTouchTime = 0.05f;
+        CheckTouchTime = kTouchLockOnPress;
     }
     if (!in.pointerWentUp()) return;
-    CheckTouchTime = 0.15f;
+    CheckTouchTime = kTouchLockOnRelease;
     if (!MouseDownFlag) return;
     MouseDownFlag = false;
-    CheckRayTime = 0.25f;
+    // The end of a drag that turned or tilted the view, or of a pinch, is no tap.
+    if (GestureMovedFlag) return;
+    CheckRayTime = kPickLock;
     // A tap on one of the screen's buttons is the button's, not a pick of the tile behind it.
     if (engine::uiObjectAt(rt, in.pointerPosition())) return;
     engine::Object* camObj = _camPlayer.get();
@@ -471,6 +483,16 @@ void PlayScript::CheckRayProc(float dt) {
         rt.send(CubeManager.get(), "SeledObject", _rayhit.object->name);
 }
 
+void PlayScript::TrackGesture() {
+    const engine::Input& in = runtime().input();
+    if (in.pointerWentDown()) GestureMovedFlag = false;
+    // Two fingers down at once: a pinch (a finger lifted in this frame no longer counts).
+    int down = 0;
+    for (const engine::Touch& t : in.touches())
+        down += t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled;
+    if (down > 1) GestureMovedFlag = true;
+}
+
 void PlayScript::TouchProc(float dt) {
     engine::Runtime& rt = runtime();
     engine::Input& in = rt.input();
@@ -478,7 +500,7 @@ void PlayScript::TouchProc(float dt) {
     if (n == 0) {
         RotRepeatTime = 0.0f;
         ScrRot = false;
-        CheckTouchTime = 0.3f - dt;
+        CheckTouchTime = kTouchLockIdle - dt;
         return;
     }
     if (CheckTouchTime >= 0.0f) {
@@ -493,22 +515,26 @@ void PlayScript::TouchProc(float dt) {
         ScrTouch0 = in.touch(0);
         ScrZoom = false;
         RotRepeatTime += dt;
-        if (RotRepeatTime <= 0.25f) return;
-        float threshold = 0.1f;
+        if (RotRepeatTime <= kHoldBeforeTurn) return;
+        float threshold = kDragThreshold;
         if (!ScrRot) {
             initialTouch0Position = Vec3(ScrTouch0.position, 0.0f);
-            threshold = 1.5f;
+            threshold = kDragThresholdFirst;
         }
         ScrRot = true;
         const float dx = ScrTouch0.position.x - initialTouch0Position.x;
         const float dy = ScrTouch0.position.y - initialTouch0Position.y;
         if (std::abs(dx) > threshold) {
-            rt.send(CamManager.get(), "CamRotX", CamRotScale * std::clamp(dx, -60.0f, 60.0f));
+            rt.send(CamManager.get(), "CamRotX",
+                    CamRotScale * std::clamp(dx, -kDragClamp, kDragClamp));
             initialTouch0Position.x = ScrTouch0.position.x;
+            GestureMovedFlag = true;
         }
         if (std::abs(dy) > threshold) {
-            rt.send(CamManager.get(), "CamRotY", -(CamRotScale * std::clamp(dy, -60.0f, 60.0f)));
+            rt.send(CamManager.get(), "CamRotY",
+                    -(CamRotScale * std::clamp(dy, -kDragClamp, kDragClamp)));
             initialTouch0Position.y = ScrTouch0.position.y;
+            GestureMovedFlag = true;
         }
         return;
     }
@@ -525,9 +551,9 @@ void PlayScript::TouchProc(float dt) {
             ScrZoom = true;
             return;
         }
-        const float a = (d - ScrTouchDistanceo) * 1.5f;
-        if (std::abs(a) > 1.0f) {
-            rt.send(CamManager.get(), "CamZoom", a * 0.1f);
+        const float a = (d - ScrTouchDistanceo) * kPinchScale;
+        if (std::abs(a) > kPinchMin) {
+            rt.send(CamManager.get(), "CamZoom", a * kPinchToZoom);
             ScrTouchDistanceo = d;
         }
     }

@@ -21,6 +21,47 @@ namespace game {
 
 class PlayScript : public engine::Component {
   public:
+    // --- tunables (seconds unless stated) ---
+    static constexpr int kHintsPerGame = 5;
+    // Button lock: 0.5 s at creation and after every command carried out, 0.75 s from the
+    // press of Again, Next, Hint or Reshuffle until the dispatch. Hint lock: 1 s after a hint.
+    static constexpr float kButtonLock = 0.5f, kButtonLockOnPress = 0.75f;
+    static constexpr float kHintLock = 1.0f;
+    // Start of a game: the camera to z = -9 with a tilt request of -60; the level goes out
+    // after 0.3 s, then 0.5 s and 0.4 s of waiting. The end: the final panel 0.5 s after the
+    // clear.
+    static constexpr float kCameraStartZ = -9.0f;
+    static constexpr int kCameraStartTilt = -60;
+    static constexpr float kLevelStartDelay = 0.3f, kAfterStartWait = 0.5f, kBeforePlayWait = 0.4f;
+    static constexpr float kFinalPanelDelay = 0.5f;
+    // The clock stops at its last value below 6000 s.
+    static constexpr double kClockCap = 6000.0;
+    // A record: scores below 5 are none; the win count stops at 999999.
+    static constexpr int kRecordMinScore = 5, kRecordCountMax = 999999;
+    // Bonus pictures: ten slots, 100 units above the pair, shown 2.35 s: still until 2 s are
+    // left, then rising by 0.0002 screen heights per second, fading (x 0.9 per pass) in the
+    // last 0.5 s.
+    static constexpr int kBonusSlots = 10;
+    static constexpr float kBonusLift = 100.0f, kBonusTime = 2.35f, kBonusRiseFrom = 2.0f;
+    static constexpr float kBonusRise = 0.0002f, kBonusFadeTime = 0.5f, kBonusFade = 0.9f;
+    // The final panel's two effects, at (-0.6, 1.65, 0.5) and (0.6, 1.65, 0.5), twice their size.
+    static constexpr float kFinalEffectX = 0.6f, kFinalEffectY = 1.65f, kFinalEffectZ = 0.5f;
+    static constexpr float kFinalEffectScale = 2.0f;
+    // Input. Picking: rays up to 20 units, a pick attempt locks picking for 0.25 s. Touch locks:
+    // 0.05 s at a press, 0.15 s at a release, 0.3 s while no finger touches, 3 s from creation
+    // until the game runs. One finger turns and tilts after 0.25 s of holding: moves past the
+    // drag threshold (1.5 pixels from where the drag took hold, then 0.1) send the move, clamped
+    // to 60 pixels, times 1.5. Two fingers zoom by 0.1 of 1.5 times the change of their distance
+    // once it exceeds 1. Page Up and Page Down zoom by 15.
+    static constexpr float kPickDistance = 20.0f, kPickLock = 0.25f;
+    static constexpr float kTouchLockOnPress = 0.05f, kTouchLockOnRelease = 0.15f;
+    static constexpr float kTouchLockIdle = 0.3f, kStartTouchLock = 3.0f;
+    static constexpr float kHoldBeforeTurn = 0.25f;
+    static constexpr float kDragThresholdFirst = 1.5f, kDragThreshold = 0.1f;
+    static constexpr float kDragClamp = 60.0f, kCamRotScale = 1.5f;
+    static constexpr float kPinchScale = 1.5f, kPinchMin = 1.0f, kPinchToZoom = 0.1f;
+    static constexpr int kKeyZoom = 15;
+
     // --- play statics ---
     // Last layout-decoding complaint ("Error Count = " and the count).
     static std::string DebugMessageString;
@@ -42,9 +83,9 @@ class PlayScript : public engine::Component {
     engine::ObjectRef CubeManager; // "Scripts"
     engine::ObjectRef CamManager;  // "Main Camera"
     int SelMenuFunction = 0;       // 0 none, 1 next, 2 again, 3 home, 4 hint, 5 reshuffle
-    float KeyBusyTime = 0.5f;
-    int GameOverType = 0; // 0 playing, 2 cleared
-    float StartRunTime = 0.0f;
+    float KeyBusyTime = kButtonLock;
+    int GameOverType = 0;      // 0 playing, 2 cleared
+    double StartRunTime = 0.0; // on the engine's clock, which a float would blur after hours
     bool StartRunFlag = false;
     float CurrentRunTime = 0.0f;
     std::string FinalTimeFormatted;
@@ -58,9 +99,9 @@ class PlayScript : public engine::Component {
     bool EnableTouchFlag = false;
 
     // --- bonus pictures ---
-    std::array<engine::ObjectRef, 10> BonusScoreObject;
-    std::array<bool, 10> BonusScoreExist{};
-    std::array<float, 10> BonusScoreTime{};
+    std::array<engine::ObjectRef, kBonusSlots> BonusScoreObject;
+    std::array<bool, kBonusSlots> BonusScoreExist{};
+    std::array<float, kBonusSlots> BonusScoreTime{};
 
     // --- records ---
     float RecordTime = 0.0f;
@@ -76,7 +117,7 @@ class PlayScript : public engine::Component {
     engine::ObjectRef _camPlayer; // the object of the camera picking rays are cast through
     engine::Ray _ray;
     engine::RaycastHit _rayhit;
-    float _fDistance = 20.0f;
+    float _fDistance = kPickDistance;
     float CheckRayTime = 0.0f;
     float CheckTouchTime = 0.0f;
     float CheckTouchTime1 = 0.0f;
@@ -88,6 +129,9 @@ class PlayScript : public engine::Component {
     float CamRotScale = 0.0f;
     float RotRepeatTime = 0.0f;
     bool MouseDownFlag = false;
+    // The gesture of the pointer held now turned or tilted the view, or had two fingers: its
+    // release is no tap. Cleared when the pointer goes down.
+    bool GestureMovedFlag = false;
 
     void onCreate() override;
     void onUpdate() override;
@@ -114,7 +158,7 @@ class PlayScript : public engine::Component {
     void ShowMessage();
     void CreateExpFinal();
     // The clock text of `e` seconds ("mm:ss", minutes not capped at 60).
-    static std::string FormatClock(float e);
+    static std::string FormatClock(double e);
 
     // Bonus pictures.
     void CreateBonusScoreObject(int value);
@@ -122,6 +166,8 @@ class PlayScript : public engine::Component {
 
     // Input routines.
     void KeyProc();
+    // Notes whether the gesture of the held pointer is a drag or a pinch (GestureMovedFlag).
+    void TrackGesture();
     void CheckRayProc(float dt);
     void TouchProc(float dt);
 

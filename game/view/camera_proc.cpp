@@ -19,35 +19,35 @@ CameraProc::CameraProc() {
 }
 
 void CameraProc::onCreate() {
-    object().setPosition(Vec3(0.0f, -0.25f, -12.0f));
+    object().setPosition(Vec3(kStartX, kStartY, kStartZ));
     object().setEulerAngles(Vec3(0.0f));
 }
 
 void CameraProc::CamRotX(float val) {
     if (CamRotXTime > 0.0f) return;
-    TargetXSpeed = val / 5.0f * 8.0f;
-    CamRotXTime = 0.1f;
+    TargetXSpeed = val / kTurnRequestUnit * kTurnSpeedPerUnit;
+    CamRotXTime = kTurnTime;
 }
 
 void CameraProc::CamRotY(float val) {
     if (CamRotYTime > 0.0f) return;
-    TargetYSpeed = val / 5.0f * 8.0f;
-    CamRotYTime = 0.1f;
+    TargetYSpeed = val / kTurnRequestUnit * kTurnSpeedPerUnit;
+    CamRotYTime = kTurnTime;
 }
 
 void CameraProc::CamZoom(float val) {
     if (CamZoomTime > 0.0f) return;
     float step;
     if (val > 0.0f) {
-        if (CamZoomVal >= 120.0f) return;
-        step = 1.6f * std::min(val, 5.0f);
+        if (CamZoomVal >= kZoomInLimit) return;
+        step = kZoomInFactor * std::min(val, kZoomRequestCap);
     } else {
-        if (CamZoomVal <= -80.0f) return;
-        step = 1.5f * std::max(val, -5.0f);
+        if (CamZoomVal <= kZoomOutLimit) return;
+        step = kZoomOutFactor * std::max(val, -kZoomRequestCap);
     }
     CamZoomIOSpeed = step;
     CamZoomVal += step;
-    CamZoomTime = 0.02f;
+    CamZoomTime = kZoomTime;
 }
 
 void CameraProc::CamZPos(float val) {
@@ -58,16 +58,16 @@ void CameraProc::CamZPos(float val) {
 
 void CameraProc::CamMoveX(float val) {
     if (engine::Object* mast = runtime().find("MjMast"))
-        mast->translate(Vec3(val * 0.01f, 0.0f, 0.0f), engine::Space::World);
+        mast->translate(Vec3(val * kPanStep, 0.0f, 0.0f), engine::Space::World);
 }
 
 void CameraProc::CamMoveY(float val) {
     if (engine::Object* mast = runtime().find("MjMast"))
-        mast->translate(Vec3(0.0f, val * 0.01f, 0.0f), engine::Space::World);
+        mast->translate(Vec3(0.0f, val * kPanStep, 0.0f), engine::Space::World);
 }
 
 void CameraProc::CamZoom1(float val) {
-    object().translate(Vec3(0.0f, 0.0f, val * 0.1f));
+    object().translate(Vec3(0.0f, 0.0f, val * kZoom1Step));
 }
 
 void CameraProc::onUpdate() {
@@ -76,15 +76,17 @@ void CameraProc::onUpdate() {
     if (CamRotXTime > 0.0f) {
         const float a = object().eulerAngles().y;
         CamRotXTime -= dt;
-        const bool turn = TargetXSpeed > 0.0f ? (a > 180.0f || a < 40.0f)
-                                              : (a < 180.0f || (a > 320.0f && a < 360.0f));
+        const bool turn = TargetXSpeed > 0.0f
+                              ? (a > 180.0f || a < kYawLimit)
+                              : (a < 180.0f || (a > 360.0f - kYawLimit && a < 360.0f));
         if (turn) object().rotateAround(pivot, Vec3(0.0f, 1.0f, 0.0f), dt * TargetXSpeed);
     }
     if (CamRotYTime > 0.0f) {
         const float b = object().eulerAngles().x;
         CamRotYTime -= dt;
-        const bool tilt = TargetYSpeed > 0.0f ? (b > 180.0f || b < 45.0f)
-                                              : (b < 180.0f || (b > 315.0f && b < 360.0f));
+        const bool tilt = TargetYSpeed > 0.0f
+                              ? (b > 180.0f || b < kPitchLimit)
+                              : (b < 180.0f || (b > 360.0f - kPitchLimit && b < 360.0f));
         if (tilt) object().rotateAround(pivot, Vec3(1.0f, 0.0f, 0.0f), dt * TargetYSpeed);
     }
     if (CamZoomTime > 0.0f) {

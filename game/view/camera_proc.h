@@ -11,6 +11,22 @@ namespace game {
 
 class CameraProc : public engine::Component {
   public:
+    // --- tunables ---
+    // The camera starts at (0, -0.25, -12) looking along +z.
+    static constexpr float kStartX = 0.0f, kStartY = -0.25f, kStartZ = -12.0f;
+    // A turn or tilt request of val runs for 0.1 s at val / 5 x 8 degrees per second; a zoom
+    // request for 0.02 s.
+    static constexpr float kTurnTime = 0.1f, kTurnRequestUnit = 5.0f, kTurnSpeedPerUnit = 8.0f;
+    static constexpr float kZoomTime = 0.02f;
+    // Zoom: a request is capped at 5 either way; closer steps 1.6 x, farther 1.5 x; the sum of
+    // steps stops at 120 closer and -80 farther.
+    static constexpr float kZoomRequestCap = 5.0f, kZoomInFactor = 1.6f, kZoomOutFactor = 1.5f;
+    static constexpr float kZoomInLimit = 120.0f, kZoomOutLimit = -80.0f;
+    // Turning stays within about 40 degrees of the front view, tilting within about 45.
+    static constexpr float kYawLimit = 40.0f, kPitchLimit = 45.0f;
+    // Panning moves "MjMast" by 0.01 units per unit of request; the unlimited zoom 0.1.
+    static constexpr float kPanStep = 0.01f, kZoom1Step = 0.1f;
+
     CameraProc();
 
     engine::ObjectRef target; // pivot of turning and tilting, set by the scene

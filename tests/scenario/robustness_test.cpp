@@ -300,7 +300,9 @@ class Rules {
         const int cards = MakeCube::CardAmount;
         if (cards % 2 != 0 || cards < 0 || cards > MakeCube::CardDefAmount)
             fail("CardAmount " + std::to_string(cards));
-        if (MakeCube::enPairAmounmt < 0 || MakeCube::enPairAmounmt > cards / 2)
+        // The pair count is re-evaluated the frame after a removal.
+        if (b.MaskCanbeSelectTime <= 0.0f &&
+            (MakeCube::enPairAmounmt < 0 || MakeCube::enPairAmounmt > cards / 2))
             fail("enPairAmounmt " + std::to_string(MakeCube::enPairAmounmt));
         // The tiles on the board are the CardAmount objects named after their cells.
         int tiles = 0;

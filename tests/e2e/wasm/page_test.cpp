@@ -205,7 +205,7 @@ TEST_F(WebPageTest, TimeStopsWhileThePageIsHidden) {
     frame(16);
     touchEvent("touchstart", 4, 10, 10);
     const long long framesBefore = rt.time().frameCount;
-    const float timeBefore = rt.time().time;
+    const double timeBefore = rt.time().time;
 
     setPageHidden(1);
     EXPECT_TRUE(page->hidden());
