@@ -774,7 +774,7 @@ TEST_F(RobustTest, StormOnAGameInPlay) {
     const Storm s = storm(kStormSeconds,
                           {"Panel/Canvas/ControlPanel/Pbm_Home", kFinalButtons[0], kFinalButtons[1],
                            kFinalButtons[2]},
-                          14);
+                          15);
     report("MainGame play", s);
     EXPECT_EQ(rules.broken, "");
     ASSERT_EQ(d.scene(), "MainGame");
