@@ -21,6 +21,9 @@
 
 namespace {
 
+// The start screen's green on average: the window's first pixels lead into it.
+constexpr engine::Vec3 kStartGreen(28 / 255.0f, 94 / 255.0f, 63 / 255.0f);
+
 struct Options {
     bool headless = false, timing = false, trace = false, hint = false, looks = false;
     long long frames = 0;
@@ -168,6 +171,7 @@ std::unique_ptr<engine::Platform> makePlatform(const Options& o, engine::Runtime
     d.height = o.height;
     d.frames = o.frames;
     d.screenshotPath = o.screenshot;
+    d.firstColor = kStartGreen;
     if (!o.screenshot.empty()) {
         if (d.frames <= 0 && o.autoplay.empty()) d.frames = 60;
         d.vsync = false;

@@ -118,7 +118,7 @@ bool Desktop::open() {
     }
     SDL_GL_SetSwapInterval(o_.vsync ? 1 : 0);
     // Pixels at once, before anything is loaded: the window is cleared and shown.
-    glClearColor(0, 0, 0, 1);
+    glClearColor(o_.firstColor.r, o_.firstColor.g, o_.firstColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(w.window);
     marks_.firstPixels();

@@ -42,6 +42,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/math/math.h"
 #include "engine/prefs/prefs.h"
 
 namespace engine {
@@ -128,6 +129,7 @@ struct DesktopOptions {
     long long frames = 0;           // stop after this many frames (0: until the game quits)
     bool vsync = true;
     std::string screenshotPath; // after the last frame, write it to this PNG file
+    Vec3 firstColor{0.0f};      // the window's first pixels, shown before anything is loaded
 };
 
 std::unique_ptr<Platform> makeHeadlessPlatform(Runtime& rt, const HeadlessOptions& options);

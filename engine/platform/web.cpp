@@ -171,7 +171,10 @@ struct WebPage::Events {
 
     static EM_BOOL visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
         WebPage& p = page(user);
-        if (e->hidden) p.mouseHeld_ = false;
+        if (e->hidden)
+            p.mouseHeld_ = false;
+        else
+            p.redraw_ = true; // whatever the browser kept of the canvas, it is drawn again
         p.setHidden(e->hidden);
         return EM_FALSE;
     }

@@ -458,7 +458,7 @@ async function mouse(browser, base, out) {
   const camera = async () => (await query(page)).play.camera;
   const moved = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) > 0.05;
   try {
-    const q = await settledPair(page);
+    await settledPair(page);
     // Drags from the middle of the board: to the right turns the view; down (or up, should the
     // view stand at its lower limit already) tilts it.
     const cx = LANDSCAPE.width / 2, cy = LANDSCAPE.height / 2;
@@ -481,13 +481,14 @@ async function mouse(browser, base, out) {
     expect(await drag(15, 0), "a mouse drag to the right did not turn the view");
     expect(await drag(0, 10) || await drag(0, -10), "a mouse drag down or up did not tilt the view");
     await page.screenshot({ path: path.join(out, "mouse-drag.png") });
-    // A click picks, as before.
+    // A click picks, as before: the first tile of a free pair, or its partner when the first is
+    // picked already.
     const p = (await settledPair(page)).play;
-    const target = p.pair[0];
+    const target = p.selected === p.pair[0].name ? p.pair[1] : p.pair[0];
     await page.mouse.click(target.x, target.y);
-    const picked = await waitFor(page, [], (a) => a.play.selected && a.play, "the click to pick", 4000);
-    expect(picked.selected === target.name || picked.tiles === p.tiles - 2,
-           `the click on ${target.name} picked ${picked.selected} (before: ${q.play.selected})`);
+    const picked = await waitFor(page, [], (a) => (a.play.selected === target.name || a.play.tiles === p.tiles - 2) && a.play,
+                                 `the click on ${target.name} to pick it (before: ${p.selected})`, 4000);
+    expect(picked, "no pick");
     noErrors(record);
   } finally {
     await context.close();
