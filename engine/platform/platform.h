@@ -16,7 +16,7 @@
 //               have run, and returns the exit status. The web hands its frames to the browser
 //               and returns at once (the page goes on after main has returned).
 //   clock       a frame's delta is the time since the last frame, clamped to kMaxDelta; the
-//               first frame, and the first after being hidden, get kResumeDelta (FrameClock).
+//               first frame, and the first after being hidden, get kResumeDelta (delta()).
 //               Headless frames take the fixed delta. The desktop paces its frames to the
 //               display's rate (60 a second where it has none, e.g. under Xvfb): never more
 //               frames than are shown.
