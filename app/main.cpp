@@ -1,36 +1,7 @@
-// Tilestack's entry point: opens the game's window, or with --headless runs it with no window.
-//
-//   --headless          no window, no GL
-//   --frames N          stop after N frames (0: until the game quits)
-//   --dt SECONDS        frame delta of the headless loop (default 1/60; the window uses the clock)
-//   --prefs PATH        preference file (default: $TILESTACK_PREFS or the user's data folder)
-//   --seed N            seed the random generator (tests and bots)
-//   --lang NAME         system language name to report, e.g. ChineseSimplified
-//   --scene NAME        start in this scene instead of the start scene
-//   --autoplay LEVELS   let the bot play: "all", a level (0-based) or a list like 0,5,85; one
-//                       JSON line per level on stdout, exit status 1 unless all were cleared;
-//                       records stay in memory unless --prefs is given
-//   --pairs N           the bot stops after N pairs (a smoke test)
-//   --level-seconds S   game time the bot may take for a level (default 900)
-//   --trace             the bot's taps and the game's log on stderr
-//   --hint              at the pair limit the bot taps Hint before it stops (screenshots)
-//   --looks             every game from the menu, where the bot taps the game's tile style and
-//                       background first (they change with every game), and Home to the menu
-//                       after it
-//   --soak GAMES        a long run with --looks: GAMES games over the --autoplay levels in turn
-//                       (default all), a sample of live objects, resources and heap each time
-//                       the menu shows again, one JSON line per game and a summary; exit status
-//                       1 when something grew (or a game was not cleared)
-//   --heap-tolerance B  bytes the soak's heap may rise after its warm-up (default 16384)
-// Window only:
-//   --size WxH          window size in points (default 1280x720)
-//   --assets DIR        picture folder (default: $TILESTACK_ASSETS, else ./assets by the binary)
-//   --screenshot PATH   after the last frame (--frames, default 60) write the window to a PNG
-//   --timing            print the renderer's CPU time per frame at the end
+// Tilestack's entry point on the desktop: opens the game's window, or with --headless runs it
+// with no window. `tilestack --help` lists the options (the table in readOptions).
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -38,179 +9,191 @@
 #include "content/content.h"
 #include "content/render_test_scene.h"
 #include "engine/core/runtime.h"
-#include "engine/platform/headless.h"
+#include "engine/platform/command_line.h"
+#include "engine/platform/platform.h"
 #include "engine/prefs/prefs.h"
 #include "game/menu/menu_script.h"
 #ifdef TS_HAS_DESKTOP
-#include "engine/platform/desktop.h"
+#include "engine/platform/frame_timer.h"
+#include "engine/platform/renderer_graphics.h"
+#include "engine/render/renderer.h"
 #endif
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr, "usage: tilestack [--headless] [--frames N] [--dt S] [--prefs PATH] "
-                         "[--seed N] [--lang NAME] [--scene NAME] [--size WxH] [--assets DIR] "
-                         "[--screenshot PATH] [--timing]\n"
-                         "       tilestack [--headless] --autoplay all|N|N,M,... [--pairs N] "
-                         "[--level-seconds S] [--trace] [--dt S] [--seed N] [--looks]\n"
-                         "       tilestack --headless --soak GAMES [--autoplay LEVELS] "
-                         "[--heap-tolerance BYTES] [--dt S] [--seed N]\n");
+// The start screen's green on average: the window's first pixels lead into it.
+constexpr engine::Vec3 kStartGreen(28 / 255.0f, 94 / 255.0f, 63 / 255.0f);
+
+struct Options {
+    bool headless = false, timing = false, trace = false, hint = false, looks = false;
+    long long frames = 0;
+    double dt = 1.0 / 60.0;
+    std::string prefsPath, lang, scene = content::kStartScene, assets, screenshot;
+    bool seeded = false;
+    unsigned seed = 0;
+    int width = 1280, height = 720;
+    std::string autoplay; // the levels
+    int pairs = 0, soakGames = 0;
+    long long heapTolerance = -1;
+    double levelSeconds = 0.0;
+    app::AutoplayOptions bot;
+};
+
+bool readSize(std::string_view s, int& width, int& height) {
+    const size_t x = s.find('x');
+    if (x == std::string_view::npos) return false;
+    const auto w = engine::parseWholeNumber(s.substr(0, x), 16, 16384);
+    const auto h = engine::parseWholeNumber(s.substr(x + 1), 16, 16384);
+    if (!w || !h) return false;
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return true;
 }
 
-bool parseNumber(const char* s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s, &end);
-    return end != s && *end == '\0';
+// Reads the command line into `o`. Returns the exit status when the program is to end at once
+// (0 after --help, 2 after a bad argument, with a one-line message), else -1.
+int readOptions(int argc, const char* const* argv, Options& o) {
+    engine::CommandLine cl("tilestack");
+    const int lastLevel = game::MenuScript::DefMaxLevelC - 1;
+    cl.flag("--headless", o.headless, "no window, no GL")
+        .integer("--frames", "N", o.frames, 0, 1'000'000'000,
+                 "stop after N frames (0: until the game quits)")
+        .real("--dt", "SECONDS", o.dt, 0.0, 1.0, true,
+              "frame delta of the headless loop (default 1/60; the window uses the clock)")
+        .text("--prefs", "PATH", o.prefsPath,
+              "preference file (default: $TILESTACK_PREFS or the user's data folder)")
+        .integer("--seed", "N", o.seed, 0, 4294967295LL, "seed the random generator")
+        .text("--lang", "NAME", o.lang, "system language to report, e.g. ChineseSimplified")
+        .text("--scene", "NAME", o.scene, "start in this scene instead of the start scene")
+        .text("--autoplay", "LEVELS", o.autoplay,
+              "the bot plays: all, a level (0-based) or a list like 0,5,85; a JSON line per "
+              "level on stdout, exit status 1 unless all were cleared")
+        .integer("--pairs", "N", o.pairs, 1, 1'000'000, "the bot stops after N pairs")
+        .real("--level-seconds", "S", o.levelSeconds, 0.0, 1e6, true,
+              "game time the bot may take for a level (default 900)")
+        .flag("--trace", o.trace, "the bot's taps and the game's log on stderr")
+        .flag("--hint", o.hint, "at the pair limit the bot taps Hint before it stops")
+        .flag("--looks", o.looks,
+              "every game from the menu, with its own tile style and background")
+        .integer("--soak", "GAMES", o.soakGames, 1, 1'000'000,
+                 "a long run with --looks over the --autoplay levels (default all); exit "
+                 "status 1 when something grew")
+        .integer("--heap-tolerance", "BYTES", o.heapTolerance, 0, 1LL << 40,
+                 "bytes the soak's heap may rise after its warm-up (default 16384)")
+        .custom("--size", "WxH", "window size in points (default 1280x720)",
+                [&o](std::string_view s, std::string& why) {
+                    why = "wants WxH of 16 to 16384 each, e.g. 720x1280";
+                    return readSize(s, o.width, o.height);
+                })
+        .text("--assets", "DIR", o.assets,
+              "picture folder (default: $TILESTACK_ASSETS, else assets beside the binary)")
+        .text("--screenshot", "PATH", o.screenshot,
+              "after the last frame (--frames, default 60) write the window to a PNG")
+        .flag("--timing", o.timing, "print the renderer's CPU time per frame at the end");
+    auto bad = [](const char* message) {
+        std::fprintf(stderr, "tilestack: %s\n", message);
+        return 2;
+    };
+    if (!cl.parse(argc, argv)) {
+        std::fprintf(stderr, "%s\n", cl.error().c_str());
+        return 2;
+    }
+    if (cl.helpAsked()) {
+        std::fputs(cl.usage().c_str(), stderr);
+        return 0;
+    }
+    o.seeded = cl.given("--seed");
+    if (o.headless && (!o.screenshot.empty() || o.timing))
+        return bad("--screenshot and --timing need the window; no --headless");
+
+    if (o.soakGames > 0 && o.autoplay.empty()) o.autoplay = "all";
+    if (o.autoplay.empty()) {
+        if (o.pairs > 0 || o.levelSeconds > 0 || o.trace || o.looks || o.heapTolerance >= 0)
+            return bad("--pairs, --level-seconds, --trace, --looks and --heap-tolerance go with "
+                       "--autoplay or --soak");
+        return -1;
+    }
+    app::AutoplayOptions& b = o.bot;
+    if (!app::parseAutoplayLevels(o.autoplay, lastLevel + 1, b.levels)) {
+        std::fprintf(stderr,
+                     "tilestack: --autoplay wants all, a level from 0 to %d or a list like "
+                     "0,5,85, not \"%s\"\n",
+                     lastLevel, o.autoplay.c_str());
+        return 2;
+    }
+    if (cl.given("--scene")) return bad("--autoplay starts at the start scene; no --scene");
+    if (o.soakGames > 0 && o.pairs > 0) return bad("--soak plays every game out; no --pairs");
+    b.pairs = o.pairs;
+    if (o.levelSeconds > 0) b.levelSeconds = static_cast<float>(o.levelSeconds);
+    b.trace = o.trace;
+    b.hintAtStop = o.hint;
+    b.mouse = !o.headless;
+    b.looks = o.looks || o.soakGames > 0;
+    b.soak = o.soakGames > 0;
+    b.games = o.soakGames;
+    if (o.heapTolerance >= 0) b.heapTolerance = o.heapTolerance;
+    return -1;
 }
+
+std::unique_ptr<engine::Platform> makeHeadless(const Options& o, engine::Runtime& rt) {
+    rt.screen().width = o.width;
+    rt.screen().height = o.height;
+    return engine::makeHeadlessPlatform(
+        rt, engine::HeadlessOptions{o.frames, static_cast<float>(o.dt)});
+}
+
+// The seed, the language and the content; false (with a message) when the first scene is none.
+bool setUp(engine::Runtime& rt, const Options& o) {
+    if (o.seeded) rt.random().seed(o.seed);
+    std::string lang = o.lang;
+    if (lang.empty()) {
+        std::setlocale(LC_ALL, "");
+        lang = engine::languageFromLocale(engine::systemLocale());
+    }
+    rt.system().language = lang;
+    content::registerAll(rt);
+    content::registerRenderTestScene(rt); // a scene for looking at the renderer
+    if (!rt.hasScene(o.scene)) {
+        std::fprintf(stderr, "tilestack: no scene %s\n", o.scene.c_str());
+        return false;
+    }
+    return true;
+}
+
+#ifdef TS_HAS_DESKTOP
+// The window, drawn by `renderer`; or with --headless none.
+std::unique_ptr<engine::Platform> makePlatform(const Options& o, engine::Runtime& rt,
+                                               engine::Renderer& renderer,
+                                               engine::FrameTimer* timer, const char* argv0) {
+    if (o.headless) return makeHeadless(o, rt);
+    engine::DesktopOptions d;
+    d.width = o.width;
+    d.height = o.height;
+    d.frames = o.frames;
+    d.screenshotPath = o.screenshot;
+    d.firstColor = kStartGreen;
+    if (!o.screenshot.empty()) {
+        if (d.frames <= 0 && o.autoplay.empty()) d.frames = 60;
+        d.vsync = false;
+    }
+    const std::string assets = o.assets.empty() ? engine::defaultAssetRoot(argv0) : o.assets;
+    return engine::makeDesktopPlatform(rt, engine::rendererGraphics(rt, renderer, assets, timer),
+                                       d);
+}
+#else
+std::unique_ptr<engine::Platform> makePlatform(Options& o, engine::Runtime& rt) {
+    if (!o.headless) std::fprintf(stderr, "tilestack: built without a window; running headless\n");
+    o.headless = true;
+    return makeHeadless(o, rt);
+}
+#endif
 
 } // namespace
 
 int main(int argc, char** argv) {
-    engine::HeadlessOptions opts;
-    std::string prefsPath, lang, scene = content::kStartScene;
-    bool seeded = false, headless = false, timing = false;
-    unsigned seed = 0;
-    int width = 1280, height = 720;
-    std::string assets, screenshot;
-    std::string autoplayLevels;
-    bool sceneGiven = false, trace = false, hint = false, looks = false;
-    int pairs = 0, soakGames = 0;
-    long long heapTolerance = -1;
-    float levelSeconds = 0.0f;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&](double& v) {
-            if (i + 1 >= argc || !parseNumber(argv[i + 1], v)) {
-                std::fprintf(stderr, "tilestack: %s needs a number\n", a.c_str());
-                std::exit(2);
-            }
-            ++i;
-        };
-        auto nextText = [&](std::string& v) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "tilestack: %s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            v = argv[++i];
-        };
-        double v = 0;
-        if (a == "--headless") {
-            headless = true;
-        } else if (a == "--size") {
-            std::string v2;
-            nextText(v2);
-            if (std::sscanf(v2.c_str(), "%dx%d", &width, &height) != 2 || width < 16 ||
-                height < 16) {
-                std::fprintf(stderr, "tilestack: --size wants WxH, e.g. 720x1280\n");
-                return 2;
-            }
-        } else if (a == "--assets") {
-            nextText(assets);
-        } else if (a == "--screenshot") {
-            nextText(screenshot);
-        } else if (a == "--timing") {
-            timing = true;
-        } else if (a == "--frames") {
-            next(v);
-            opts.frames = static_cast<long long>(v);
-        } else if (a == "--dt") {
-            next(v);
-            if (v <= 0 || v > 1) {
-                std::fprintf(stderr, "tilestack: --dt must be in (0, 1]\n");
-                return 2;
-            }
-            opts.dt = static_cast<float>(v);
-        } else if (a == "--prefs") {
-            nextText(prefsPath);
-        } else if (a == "--seed") {
-            next(v);
-            seeded = true;
-            seed = static_cast<unsigned>(v);
-        } else if (a == "--lang") {
-            nextText(lang);
-        } else if (a == "--scene") {
-            nextText(scene);
-            sceneGiven = true;
-        } else if (a == "--autoplay") {
-            nextText(autoplayLevels);
-        } else if (a == "--pairs") {
-            next(v);
-            if (v < 1) {
-                std::fprintf(stderr, "tilestack: --pairs must be at least 1\n");
-                return 2;
-            }
-            pairs = static_cast<int>(v);
-        } else if (a == "--level-seconds") {
-            next(v);
-            if (v <= 0) {
-                std::fprintf(stderr, "tilestack: --level-seconds must be positive\n");
-                return 2;
-            }
-            levelSeconds = static_cast<float>(v);
-        } else if (a == "--trace") {
-            trace = true;
-        } else if (a == "--hint") {
-            hint = true;
-        } else if (a == "--looks") {
-            looks = true;
-        } else if (a == "--soak") {
-            next(v);
-            if (v < 1 || v != static_cast<int>(v)) {
-                std::fprintf(stderr, "tilestack: --soak wants a number of games, 1 or more\n");
-                return 2;
-            }
-            soakGames = static_cast<int>(v);
-        } else if (a == "--heap-tolerance") {
-            next(v);
-            if (v < 0) {
-                std::fprintf(stderr, "tilestack: --heap-tolerance must not be negative\n");
-                return 2;
-            }
-            heapTolerance = static_cast<long long>(v);
-        } else if (a == "--help" || a == "-h") {
-            usage();
-            return 0;
-        } else {
-            std::fprintf(stderr, "tilestack: unknown option %s\n", a.c_str());
-            usage();
-            return 2;
-        }
-    }
-
-    if (soakGames > 0 && autoplayLevels.empty()) autoplayLevels = "all";
-    const bool autoplay = !autoplayLevels.empty();
-    app::AutoplayOptions botOptions;
-    if (autoplay) {
-        if (!app::parseAutoplayLevels(autoplayLevels, game::MenuScript::DefMaxLevelC,
-                                      botOptions.levels)) {
-            std::fprintf(stderr,
-                         "tilestack: --autoplay wants all, a level from 0 to %d or a list like "
-                         "0,5,85\n",
-                         game::MenuScript::DefMaxLevelC - 1);
-            return 2;
-        }
-        if (sceneGiven) {
-            std::fprintf(stderr, "tilestack: --autoplay starts at the start scene; no --scene\n");
-            return 2;
-        }
-        botOptions.pairs = pairs;
-        if (levelSeconds > 0) botOptions.levelSeconds = levelSeconds;
-        botOptions.trace = trace;
-        botOptions.hintAtStop = hint;
-        botOptions.mouse = !headless;
-        botOptions.looks = looks || soakGames > 0;
-        botOptions.soak = soakGames > 0;
-        botOptions.games = soakGames;
-        if (heapTolerance >= 0) botOptions.heapTolerance = heapTolerance;
-        if (botOptions.soak && pairs > 0) {
-            std::fprintf(stderr, "tilestack: --soak plays every game out; no --pairs\n");
-            return 2;
-        }
-    } else if (pairs > 0 || levelSeconds > 0 || trace || looks || heapTolerance >= 0) {
-        std::fprintf(stderr, "tilestack: --pairs, --level-seconds, --trace, --looks and "
-                             "--heap-tolerance go with --autoplay or --soak\n");
-        return 2;
-    }
+    Options o;
+    if (const int status = readOptions(argc, argv, o); status >= 0) return status;
+    const bool autoplay = !o.autoplay.empty();
 
     engine::Runtime* running = nullptr;
     auto prefsLog = [&running, autoplay](const std::string& line) {
@@ -221,75 +204,55 @@ int main(int argc, char** argv) {
     };
     // The bot's records go to a file only when one is named: a bot run leaves the player's alone.
     std::unique_ptr<engine::Prefs> prefs;
-    if (autoplay && prefsPath.empty())
+    if (autoplay && o.prefsPath.empty())
         prefs = std::make_unique<engine::MemoryPrefs>();
     else
-        prefs = std::make_unique<engine::FilePrefs>(
-            prefsPath.empty() ? engine::FilePrefs::defaultPath() : prefsPath, prefsLog);
+        prefs = engine::makeStorage(o.prefsPath, prefsLog);
     engine::Runtime rt(*prefs);
     running = &rt;
-    if (seeded) rt.random().seed(seed);
-    if (lang.empty()) {
-        std::setlocale(LC_ALL, "");
-        const char* env = std::getenv("LC_ALL");
-        if (!env || !*env) env = std::getenv("LC_MESSAGES");
-        if (!env || !*env) env = std::getenv("LANG");
-        lang = engine::languageFromLocale(env ? env : "");
-    }
-    rt.system().language = lang;
 
-    content::registerAll(rt);
-    content::registerRenderTestScene(rt); // a scene for looking at the renderer
-    if (!rt.hasScene(scene)) {
-        std::fprintf(stderr, "tilestack: no scene %s\n", scene.c_str());
-        return 2;
-    }
-    rt.loadScene(scene);
+#ifdef TS_HAS_DESKTOP
+    engine::Renderer renderer;
+    engine::FrameTimer timer;
+    const std::unique_ptr<engine::Platform> platform =
+        makePlatform(o, rt, renderer, o.timing ? &timer : nullptr, argv[0]);
+#else
+    const std::unique_ptr<engine::Platform> platform = makePlatform(o, rt);
+#endif
+    // The window shows its first pixels before the content is built.
+    if (!platform->open()) return 1;
+    if (!setUp(rt, o)) return 2;
+    rt.loadScene(o.scene);
+
     std::unique_ptr<app::Autoplay> bot;
     if (autoplay) {
-        bot = std::make_unique<app::Autoplay>(rt, botOptions);
+        bot = std::make_unique<app::Autoplay>(rt, o.bot);
         bot->attach();
+        // When the bot is done the game ends; a window draws one frame more, the last (taken
+        // as the screenshot).
+        engine::Platform& p = *platform;
+        bot->onDone = [&rt, &p, headless = o.headless] {
+            if (headless)
+                rt.quit();
+            else
+                p.stopAfter(p.frames() + 1);
+        };
     }
-    // The bot's verdict once the frame loop has ended.
-    auto botStatus = [&bot](long long frames) {
+    const int status = platform->run();
+#ifdef TS_HAS_DESKTOP
+    if (o.timing) timer.print(rt, renderer);
+#endif
+    if (status != 0) return status;
+    if (bot) {
         if (!bot->done()) {
-            std::fprintf(stderr, "tilestack: the bot was not done after %lld frames\n", frames);
+            std::fprintf(stderr, "tilestack: the bot was not done after %lld frames\n",
+                         platform->frames());
             return 1;
         }
         return bot->succeeded() ? 0 : 1;
-    };
-#ifdef TS_HAS_DESKTOP
-    if (!headless) {
-        engine::DesktopOptions d;
-        d.width = width;
-        d.height = height;
-        d.assetRoot = assets.empty() ? engine::defaultAssetRoot(argv[0]) : assets;
-        d.frames = opts.frames;
-        d.screenshotPath = screenshot;
-        if (!screenshot.empty()) {
-            if (d.frames <= 0 && !bot) d.frames = 60;
-            d.vsync = false;
-        }
-        d.printTiming = timing;
-        if (!bot) return engine::runDesktop(rt, d);
-        // The window's loop runs until its frame count; when the bot is done it asks for one
-        // more frame, the last, which is drawn (and taken as the screenshot). The runtime's
-        // frame count is the loop's, since the loop runs every frame.
-        bot->onDone = [&d, &rt] { d.frames = rt.time().frameCount + 1; };
-        const int rc = engine::runDesktop(rt, d);
-        return rc != 0 ? rc : botStatus(rt.time().frameCount);
     }
-#else
-    if (!headless) std::fprintf(stderr, "tilestack: built without a window; running headless\n");
-    (void)width, (void)height, (void)timing;
-#endif
-    if (bot) {
-        rt.screen().width = width;
-        rt.screen().height = height;
-        bot->onDone = [&rt] { rt.quit(); };
-        return botStatus(engine::runHeadless(rt, opts));
-    }
-    const long long frames = engine::runHeadless(rt, opts);
-    std::printf("tilestack: %lld frames, scene %s\n", frames, rt.sceneName().c_str());
+    if (o.headless)
+        std::printf("tilestack: %lld frames, scene %s\n", platform->frames(),
+                    rt.sceneName().c_str());
     return 0;
 }

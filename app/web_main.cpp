@@ -7,6 +7,7 @@
 //   &scene=NAME   start in this scene instead of the start scene
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <emscripten/emscripten.h>
@@ -14,8 +15,8 @@
 #include "content/content.h"
 #include "content/render_test_scene.h"
 #include "engine/core/runtime.h"
-#include "engine/platform/web.h"
-#include "engine/prefs/web_prefs.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/renderer_graphics.h"
 #include "engine/render/renderer.h"
 
 #ifdef TS_TEST_HOOKS
@@ -52,19 +53,16 @@ std::string queryParam(const char* name) {
 // Everything the game needs for the life of the page (main returns long before the page closes).
 struct App {
     engine::Runtime* running = nullptr;
-    engine::WebPrefs prefs{[this](const std::string& line) {
+    std::unique_ptr<engine::Prefs> prefs = engine::makeStorage("", [this](const std::string& line) {
         if (running)
             running->log().write(line);
         else
             std::printf("%s\n", line.c_str());
-    }};
-    engine::Runtime rt{prefs};
+    });
+    engine::Runtime rt{*prefs};
     engine::Renderer renderer;
-    engine::WebPage page{rt, engine::WebGraphics{
-                                 [this] { return renderer.initGl(rt, "/assets"); },
-                                 [this] { renderer.loseGl(); },
-                                 [this](int w, int h) { renderer.renderGl(rt, w, h); },
-                             }};
+    std::unique_ptr<engine::Platform> page = engine::makeWebPlatform(
+        rt, engine::rendererGraphics(rt, renderer, engine::defaultAssetRoot(nullptr)));
 };
 
 } // namespace
@@ -77,7 +75,7 @@ int main() {
     if (const std::string seed = queryParam("seed"); !seed.empty())
         rt.random().seed(static_cast<unsigned>(std::strtoul(seed.c_str(), nullptr, 10)));
     std::string lang = queryParam("lang");
-    if (lang.empty()) lang = engine::languageFromLocale(engine::browserLocale());
+    if (lang.empty()) lang = engine::languageFromLocale(engine::systemLocale());
     rt.system().language = lang;
 
     content::registerAll(rt);
@@ -92,11 +90,9 @@ int main() {
     }
     rt.loadScene(scene);
 
-    if (!app->page.createContext()) {
+    if (!app->page->open()) {
         ts_page_fail("Tilestack cannot start: this browser's WebGL 2 is not available.");
         return 1;
     }
-    app->page.attach();
-    app->page.run();
-    return 0;
+    return app->page->run();
 }

@@ -1,5 +1,6 @@
 # The desktop front end: an SDL2 window with OpenGL ES 3.0 (Debian: libsdl2-dev, libgles-dev,
-# libstb-dev). Builds ts_gl (the GL renderer and the desktop platform) into tilestack.
+# libstb-dev). Adds engine/platform/desktop.cpp to tilestack and sets TS_GL and
+# TS_GL_LIBRARIES for the GL library (ts_gl, in the root CMakeLists).
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(TS_SDL2 QUIET IMPORTED_TARGET sdl2)
@@ -12,13 +13,13 @@ if(NOT TS_SDL2_FOUND OR NOT TS_GLES_FOUND OR NOT TS_STB_INCLUDE)
   return()
 endif()
 
-file(GLOB TS_GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/render/gl/*.cpp)
-add_library(ts_gl STATIC ${TS_GL_SOURCES} ${CMAKE_SOURCE_DIR}/engine/platform/desktop.cpp)
-target_include_directories(ts_gl PRIVATE ${TS_STB_INCLUDE})
 # Pictures are decoded on worker threads.
 find_package(Threads REQUIRED)
-target_link_libraries(ts_gl PUBLIC ts_engine PkgConfig::TS_SDL2 PkgConfig::TS_GLES Threads::Threads)
-ts_warnings(ts_gl)
+add_library(ts_stb INTERFACE)
+target_include_directories(ts_stb INTERFACE ${TS_STB_INCLUDE})
+set(TS_GL ON)
+set(TS_GL_LIBRARIES PkgConfig::TS_GLES ts_stb Threads::Threads)
 
-target_link_libraries(tilestack PRIVATE ts_gl)
+target_sources(tilestack PRIVATE ${CMAKE_SOURCE_DIR}/engine/platform/desktop.cpp)
+target_link_libraries(tilestack PRIVATE PkgConfig::TS_SDL2)
 target_compile_definitions(tilestack PRIVATE TS_HAS_DESKTOP)

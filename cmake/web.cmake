@@ -56,8 +56,8 @@ endforeach()
 target_include_directories(ts_engine SYSTEM PUBLIC ${TS_HOST_INCLUDE_DIR})
 
 # --- the game ----------------------------------------------------------------------------------
-file(GLOB TS_GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/render/gl/*.cpp)
-add_executable(tilestack app/web_main.cpp engine/platform/web.cpp ${TS_GL_SOURCES})
+set(TS_GL ON) # ts_gl, the root's GL library
+add_executable(tilestack app/web_main.cpp engine/platform/web.cpp)
 target_link_libraries(tilestack PRIVATE ts_content)
 target_compile_options(tilestack PRIVATE ${TS_WEB_OPT})
 ts_warnings(tilestack)

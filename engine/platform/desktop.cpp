@@ -1,29 +1,26 @@
-#include "engine/platform/desktop.h"
-
+// The desktop front end: an SDL2 window with an OpenGL ES 3.0 context (4x multisampled when
+// the driver gives it); the mouse as the primary pointer and, while the left button is held, as
+// a finger (Platform::kMouseTouch), so one-finger drags work with it; real touches when the
+// device has them (ids 1 and up); the window's drawable size and pixel ratio as the screen.
+// Frames are paced to the display's refresh rate (60 a second when it has none); a frame that
+// changes nothing on screen is neither drawn nor swapped. A minimised window runs no frames.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/core/runtime.h"
+#include "engine/platform/bench_marks.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/screenshot.h"
 #include "engine/render/gl/gl.h"
-#include "engine/render/gl/image_file.h"
-#include "engine/render/renderer.h"
 
 namespace engine {
-
-std::string defaultAssetRoot(const char* argv0) {
-    if (const char* env = std::getenv("TILESTACK_ASSETS"); env && *env) return env;
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) exe = std::filesystem::absolute(argv0 ? argv0 : ".", ec);
-    return (exe.parent_path() / "assets").string();
-}
 
 namespace {
 
@@ -37,7 +34,7 @@ struct Window {
     }
 };
 
-bool open(Window& w, const DesktopOptions& o, bool multisample) {
+bool open(Window& w, const DesktopOptions& o, bool multisample, bool hidden = false) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -47,7 +44,7 @@ bool open(Window& w, const DesktopOptions& o, bool multisample) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (hidden) flags |= SDL_WINDOW_HIDDEN;
     w.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 o.width, o.height, flags);
     if (!w.window) return false;
@@ -73,207 +70,252 @@ struct Mapping {
     }
 };
 
-} // namespace
+using Clock = std::chrono::steady_clock;
 
-int runDesktop(Runtime& rt, const DesktopOptions& o) {
+class Desktop final : public Platform {
+  public:
+    Desktop(Runtime& rt, Graphics graphics, const DesktopOptions& o)
+        : Platform(rt, std::move(graphics)), o_(o) {
+        stopAfter(o.frames);
+    }
+    ~Desktop() override {
+        // The renderer lets go of its GPU objects while their context is still there.
+        if (w_.context && graphics_.contextLost) graphics_.contextLost();
+    }
+
+    bool open() override;
+    int run() override;
+    void frame(double now) override;
+
+  private:
+    void updateScreen();
+    void handle(const SDL_Event& e);
+    int fingerId(SDL_FingerID f);
+    double now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+
+    DesktopOptions o_;
+    Window w_;
+    Mapping map_;
+    BenchMarks marks_;
+    std::map<SDL_FingerID, int> fingers_; // SDL finger ids to our touch ids (1 and up)
+    bool mouseHeld_ = false;
+    bool running_ = true;
+    bool redraw_ = true; // the window's picture must be drawn again (new, resized, exposed)
+    int status_ = 0;
+    double period_ = 1.0 / 60.0; // seconds per frame shown
+    Clock::time_point start_ = Clock::now();
+};
+
+bool Desktop::open() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1"); // the same EGL/GLES driver as libGLESv2
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as touches only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "tilestack: no video: %s\n", SDL_GetError());
-        return 1;
+        return false;
     }
-    Window w;
+    Window& w = w_;
     // MSAA: 4x where a GPU does it, none where the driver draws on the CPU (Mesa's llvmpipe
     // under a virtual display), which holds four samples a pixel in memory (about 28 MiB at
-    // 1280x720) and spends a good part of its start on them.
-    DesktopOptions first = o;
-    first.hidden = true; // shown once it is known to stay
-    if (!open(w, first, false)) {
+    // 1280x720) and spends a good part of its start on them. The first window opens hidden
+    // until it is known to stay.
+    if (!engine::open(w, o_, false, true)) {
         std::fprintf(stderr, "tilestack: no OpenGL ES 3.0 window: %s\n", SDL_GetError());
-        return 1;
+        return false;
     }
     const std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const bool software = glRenderer.find("llvmpipe") != std::string::npos ||
                           glRenderer.find("softpipe") != std::string::npos ||
                           glRenderer.find("SwiftShader") != std::string::npos;
     if (software) {
-        if (!o.hidden) SDL_ShowWindow(w.window);
+        SDL_ShowWindow(w.window);
     } else {
         SDL_GL_DeleteContext(w.context);
         SDL_DestroyWindow(w.window);
         w.context = nullptr;
         w.window = nullptr;
-        if (!open(w, o, true) && !open(w, o, false)) {
+        if (!engine::open(w, o_, true) && !engine::open(w, o_, false)) {
             std::fprintf(stderr, "tilestack: no OpenGL ES 3.0 window: %s\n", SDL_GetError());
-            return 1;
+            return false;
         }
     }
-    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    SDL_GL_SetSwapInterval(o_.vsync ? 1 : 0);
+    // Pixels at once, before anything is loaded: the window is cleared and shown.
+    glClearColor(o_.firstColor.r, o_.firstColor.g, o_.firstColor.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(w.window);
+    marks_.firstPixels();
+
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(w.window)), &mode) == 0 &&
+        mode.refresh_rate >= 30 && mode.refresh_rate <= 500)
+        period_ = 1.0 / mode.refresh_rate;
     int samples = 0;
     SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
-    rt.log().write(std::string("GL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-                   ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
-                   std::to_string(samples) + "x MSAA");
-
-    Renderer renderer;
-    std::string shownScene; // the scene of the last frame put on screen
-    if (!renderer.initGl(rt, o.assetRoot)) {
-        std::fprintf(stderr, "tilestack: the GL context cannot be used\n");
-        return 1;
-    }
-
-    Mapping map;
-    auto updateScreen = [&] {
-        SDL_GetWindowSize(w.window, &map.winW, &map.winH);
-        SDL_GL_GetDrawableSize(w.window, &map.fbW, &map.fbH);
-        Screen& s = rt.screen();
-        s.width = std::max(1, map.fbW);
-        s.height = std::max(1, map.fbH);
-        s.pixelRatio = static_cast<float>(s.width) / static_cast<float>(std::max(1, map.winW));
-    };
+    rt_.log().write(std::string("GL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+                    ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+                    std::to_string(samples) + "x MSAA");
     updateScreen();
+    if (graphics_.contextReady && !graphics_.contextReady()) {
+        std::fprintf(stderr, "tilestack: the GL context cannot be used\n");
+        return false;
+    }
+    if (audio_) audio_->opened();
+    return true;
+}
 
-    std::map<SDL_FingerID, int> fingers; // SDL finger ids to our touch ids (1 and up)
-    auto fingerId = [&](SDL_FingerID f) {
-        auto it = fingers.find(f);
-        if (it != fingers.end()) return it->second;
-        int id = 1;
-        for (;; ++id) {
-            bool used = false;
-            for (auto& [k, v] : fingers) used |= v == id;
-            if (!used) break;
+void Desktop::updateScreen() {
+    SDL_GetWindowSize(w_.window, &map_.winW, &map_.winH);
+    SDL_GL_GetDrawableSize(w_.window, &map_.fbW, &map_.fbH);
+    Screen& s = rt_.screen();
+    s.width = std::max(1, map_.fbW);
+    s.height = std::max(1, map_.fbH);
+    s.pixelRatio = static_cast<float>(s.width) / static_cast<float>(std::max(1, map_.winW));
+}
+
+int Desktop::fingerId(SDL_FingerID f) {
+    auto it = fingers_.find(f);
+    if (it != fingers_.end()) return it->second;
+    int id = 1;
+    for (;; ++id) {
+        bool used = false;
+        for (auto& [k, v] : fingers_) used |= v == id;
+        if (!used) break;
+    }
+    fingers_[f] = id;
+    return id;
+}
+
+void Desktop::handle(const SDL_Event& e) {
+    Input& in = rt_.input();
+    switch (e.type) {
+    case SDL_QUIT:
+        running_ = false;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateScreen();
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            mouseHeld_ = false;
+            fingers_.clear();
+            setHidden(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            setHidden(false);
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            in.cancelAll();
+            mouseHeld_ = false;
+            fingers_.clear();
+            break;
+        default:
+            break;
         }
-        fingers[f] = id;
-        return id;
-    };
-    bool mouseHeld = false;
-    Input& in = rt.input();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouseHeld_ = true;
+        if (audio_) audio_->userGesture();
+        in.touchBegan(kMouseTouch,
+                      map_.point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+            !mouseHeld_)
+            break;
+        mouseHeld_ = false;
+        in.touchEnded(kMouseTouch,
+                      map_.point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+    case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        const Vec2 p = map_.point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (mouseHeld_)
+            in.touchMoved(kMouseTouch, p);
+        else
+            in.pointerMove(p);
+        break;
+    }
+    case SDL_FINGERDOWN:
+        if (audio_) audio_->userGesture();
+        in.touchBegan(fingerId(e.tfinger.fingerId), map_.normalized(e.tfinger.x, e.tfinger.y));
+        break;
+    case SDL_FINGERMOTION:
+        in.touchMoved(fingerId(e.tfinger.fingerId), map_.normalized(e.tfinger.x, e.tfinger.y));
+        break;
+    case SDL_FINGERUP:
+        in.touchEnded(fingerId(e.tfinger.fingerId), map_.normalized(e.tfinger.x, e.tfinger.y));
+        fingers_.erase(e.tfinger.fingerId);
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (audio_) audio_->userGesture();
+        if (e.key.keysym.sym == SDLK_ESCAPE) in.keyDown(Key::Escape);
+        if (e.key.keysym.sym == SDLK_PAGEUP) in.keyDown(Key::PageUp);
+        if (e.key.keysym.sym == SDLK_PAGEDOWN) in.keyDown(Key::PageDown);
+        break;
+    default:
+        break;
+    }
+}
 
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double renderMs = 0, buildMs = 0;
-    long long n = 0, renderFrames = 0;
-    bool running = true;
-    while (running && !rt.quitRequested() && (o.frames <= 0 || n < o.frames)) {
+int Desktop::run() {
+    // Frames start at most one display period apart: without vsync (Xvfb, a driver that
+    // ignores it) the loop sleeps the rest of the period; with it, the swap waits anyway.
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period_));
+    auto next = Clock::now();
+    while (running_ && !rt_.quitRequested() && !framesDone()) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-            case SDL_QUIT:
-                running = false;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreen();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    in.cancelAll();
-                    mouseHeld = false;
-                    fingers.clear();
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                    break;
-                mouseHeld = true;
-                in.touchBegan(
-                    0, map.point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                    !mouseHeld)
-                    break;
-                mouseHeld = false;
-                in.touchEnded(
-                    0, map.point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                break;
-            case SDL_MOUSEMOTION: {
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                const Vec2 p =
-                    map.point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                if (mouseHeld)
-                    in.touchMoved(0, p);
-                else
-                    in.pointerMove(p);
-                break;
-            }
-            case SDL_FINGERDOWN:
-                in.touchBegan(fingerId(e.tfinger.fingerId),
-                              map.normalized(e.tfinger.x, e.tfinger.y));
-                break;
-            case SDL_FINGERMOTION:
-                in.touchMoved(fingerId(e.tfinger.fingerId),
-                              map.normalized(e.tfinger.x, e.tfinger.y));
-                break;
-            case SDL_FINGERUP:
-                in.touchEnded(fingerId(e.tfinger.fingerId),
-                              map.normalized(e.tfinger.x, e.tfinger.y));
-                fingers.erase(e.tfinger.fingerId);
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE) in.keyDown(Key::Escape);
-                if (e.key.keysym.sym == SDLK_PAGEUP) in.keyDown(Key::PageUp);
-                if (e.key.keysym.sym == SDLK_PAGEDOWN) in.keyDown(Key::PageDown);
-                break;
-            default:
-                break;
-            }
+        if (hidden_) {
+            // Nothing is shown: wait for the window to come back, time stands still.
+            if (SDL_WaitEventTimeout(&e, 100)) handle(e);
+            next = Clock::now();
+            continue;
         }
-        if (!running) break;
-        const auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        dt = std::clamp(dt, 0.0f, 0.1f);
-        rt.frame(dt);
-        ++n;
+        while (SDL_PollEvent(&e)) handle(e);
+        if (!running_ || hidden_) continue;
+        frame(now());
+        next += period;
+        const auto t = Clock::now();
+        if (next > t)
+            std::this_thread::sleep_until(next);
+        else
+            next = t; // late: no catching up with a burst of frames
+    }
+    if (audio_) audio_->closing();
+    return status_;
+}
 
-        // Timing: the list build alone, then renderGl (build and submit; the GPU's own work is
-        // not waited for).
-        if (o.printTiming) glFinish(); // the previous frame's drawing is not counted
-        const auto t0 = Clock::now();
-        if (o.printTiming) renderer.build(rt);
-        const auto t1 = Clock::now();
-        renderer.renderGl(rt, map.fbW, map.fbH);
-        const auto t2 = Clock::now();
-        if (o.printTiming && n > 5) { // past the first frames, which load textures
-            buildMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-            renderMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
-            ++renderFrames;
-        }
-        const bool lastFrame = o.frames > 0 && n >= o.frames;
-        if (lastFrame && !o.screenshotPath.empty()) {
-            glFinish();
-            std::vector<unsigned char> px(static_cast<size_t>(map.fbW) *
-                                          static_cast<size_t>(map.fbH) * 4);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, map.fbW, map.fbH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-            for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-            if (writePngFile(o.screenshotPath, map.fbW, map.fbH, px))
-                std::printf("tilestack: screenshot %s (%dx%d)\n", o.screenshotPath.c_str(), map.fbW,
-                            map.fbH);
-            else
-                std::fprintf(stderr, "tilestack: cannot write %s\n", o.screenshotPath.c_str());
-        }
-        SDL_GL_SwapWindow(w.window);
-        if (rt.sceneName() != shownScene) {
-            // For whoever times the start (bench/desktop.mjs): this frame is on screen now. On
-            // stderr, since the bot's results are stdout.
-            shownScene = rt.sceneName();
-            std::fprintf(stderr, "tilestack: first frame of %s on screen\n", shownScene.c_str());
-        }
-    }
-    if (o.printTiming && renderFrames > 0) {
-        const FrameStats s = renderer.build(rt);
-        std::printf(
-            "tilestack: build %.3f ms, renderGl (build + submit) %.3f ms per frame over %lld "
-            "frames; %d draw calls (%d in the 3D views), %d instances, %d triangles; "
-            "textures %.2f MiB\n",
-            buildMs / static_cast<double>(renderFrames),
-            renderMs / static_cast<double>(renderFrames), renderFrames, s.drawCalls,
-            s.sceneDrawCalls, s.instances, s.triangles,
-            static_cast<double>(renderer.textureBytes()) / (1024.0 * 1024.0));
-    }
-    renderer.loseGl();
-    return 0;
+void Desktop::frame(double now) {
+    const float dt = delta(now);
+    rt_.frame(dt);
+    ++frames_;
+    if (audio_) audio_->afterFrame(dt);
+    const bool shot = framesDone() && !o_.screenshotPath.empty();
+    const bool drew = graphics_.draw && graphics_.draw(map_.fbW, map_.fbH, redraw_ || shot);
+    if (shot && !writeScreenshot(o_.screenshotPath, map_.fbW, map_.fbH)) status_ = 1;
+    if (!drew) return; // the picture on screen is this frame's
+    redraw_ = false;
+    SDL_GL_SwapWindow(w_.window);
+    marks_.shown(rt_.sceneName());
+}
+
+} // namespace
+
+std::unique_ptr<Platform> makeDesktopPlatform(Runtime& rt, Graphics graphics,
+                                              const DesktopOptions& options) {
+    return std::make_unique<Desktop>(rt, std::move(graphics), options);
 }
 
 } // namespace engine

@@ -1,8 +1,30 @@
-#include "engine/platform/web.h"
-
+// The web front end: the game in a browser page, with Emscripten's html5 and WebGL2 APIs.
+//
+// The page owns one canvas that fills it. Every animation frame the canvas's drawing buffer is
+// sized to its CSS size times the device pixel ratio (Screen.pixelRatio), the runtime runs one
+// frame and the picture is drawn when it changed. Between frames the page's events feed the
+// runtime's input:
+//
+//   touches   each finger is a touch (the browser's id; position in pixels, y up from the bottom);
+//             the first finger is also the primary pointer (Input does that);
+//   mouse     the left button is the primary pointer and, while held, a finger
+//             (Platform::kMouseTouch), so a mouse drag turns and tilts the view as a finger does;
+//   keys      Escape, PageUp and PageDown going down (not the key's repeats);
+//   hidden    while the page is hidden no frame runs and every touch is cancelled; the first frame
+//             after it shows again gets kResumeDelta, not the time it was hidden;
+//   GL lost   the renderer forgets its GPU objects; when the browser restores the context, a new
+//             one is made on the same canvas and the renderer starts again.
+//
+// Handled events are kept from the browser (no scrolling, zooming or long-press menu); together
+// with the page's CSS (touch-action: none) the canvas behaves like a native game view. The page
+// counts its frames in Module.tilestackFrames (every animation frame, drawn or not).
+//
+// The page expects its canvas at the top left of the viewport (the shell in web/ places it so):
+// mouse positions outside the canvas are taken relative to the viewport.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include <emscripten/emscripten.h>
@@ -11,6 +33,7 @@
 
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 
@@ -36,7 +59,48 @@ EM_JS(int, ts_files_arriving, (), { return Module["tilestackRestPending"] ? 1 : 
 
 // clang-format on
 
-} // namespace
+class WebPage final : public Platform {
+  public:
+    static constexpr int kMaxCanvasSide = 4096; // pixels; the ratio is lowered beyond it
+
+    WebPage(Runtime& rt, Graphics graphics, std::string canvasSelector)
+        : Platform(rt, std::move(graphics)), canvas_(std::move(canvasSelector)) {
+        filesStillArriving = [] { return ts_files_arriving() != 0; }; // data loading
+    }
+    ~WebPage() override;
+
+    // Makes a WebGL2 context current on the canvas, then listens to the page's events.
+    bool open() override;
+    // Hands the frames to requestAnimationFrame and returns.
+    int run() override;
+    void frame(double nowSeconds) override;
+
+    // Page pixels (CSS, from the canvas's top left) to screen pixels (y up from the bottom).
+    Vec2 toScreen(double cssX, double cssY) const;
+    bool glReady() const { return context_ != 0 && !lost_; }
+
+    // Event entry points for the html5 callbacks.
+    struct Events;
+
+  private:
+    bool createContext();
+    void attach();
+    void updateSize();
+    void attachCanvas();
+    void detachCanvas();
+    void restoreContext();
+
+    std::string canvas_;
+    int context_ = 0; // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
+    bool attached_ = false;
+    bool lost_ = false;
+    bool restorePending_ = false;
+    bool redraw_ = true; // the canvas's picture must be drawn again (new, resized, restored)
+    bool quitReported_ = false;
+    bool mouseHeld_ = false;
+    int width_ = 0, height_ = 0;              // drawing buffer, pixels
+    double cssWidth_ = 0.0, cssHeight_ = 0.0; // canvas on the page, CSS pixels
+};
 
 // The html5 callbacks; `user` is the page.
 struct WebPage::Events {
@@ -77,13 +141,20 @@ struct WebPage::Events {
         const Vec2 pos = p.toScreen(e->targetX, e->targetY);
         switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
-            in.pointerDown(pos);
+            p.mouseHeld_ = true;
+            if (p.audio_) p.audio_->userGesture();
+            in.touchBegan(kMouseTouch, pos);
             return EM_TRUE;
         case EMSCRIPTEN_EVENT_MOUSEUP:
-            in.pointerUp(pos);
+            if (!p.mouseHeld_) return EM_FALSE;
+            p.mouseHeld_ = false;
+            in.touchEnded(kMouseTouch, pos);
             return EM_FALSE;
         default:
-            in.pointerMove(pos);
+            if (p.mouseHeld_)
+                in.touchMoved(kMouseTouch, pos);
+            else
+                in.pointerMove(pos);
             return EM_FALSE;
         }
     }
@@ -98,17 +169,26 @@ struct WebPage::Events {
             k = Key::PageDown;
         else
             return EM_FALSE; // every other key keeps its browser meaning
-        if (!e->repeat) page(user).rt_.input().keyDown(k);
+        if (e->repeat) return EM_TRUE;
+        WebPage& p = page(user);
+        if (p.audio_) p.audio_->userGesture();
+        p.rt_.input().keyDown(k);
         return EM_TRUE;
     }
 
     static EM_BOOL visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
-        page(user).setHidden(e->hidden);
+        WebPage& p = page(user);
+        if (e->hidden)
+            p.mouseHeld_ = false;
+        else
+            p.redraw_ = true; // whatever the browser kept of the canvas, it is drawn again
+        p.setHidden(e->hidden);
         return EM_FALSE;
     }
 
     static EM_BOOL blur(int, const EmscriptenFocusEvent*, void* user) {
         // A finger or button held while the window loses focus never comes up here.
+        page(user).mouseHeld_ = false;
         page(user).rt_.input().cancelAll();
         return EM_FALSE;
     }
@@ -128,16 +208,11 @@ struct WebPage::Events {
         return EM_TRUE;
     }
 
-    static EM_BOOL frame(double now, void* user) {
-        page(user).animationFrame(now);
+    static EM_BOOL frame(double nowMs, void* user) {
+        page(user).frame(nowMs / 1000.0);
         return EM_TRUE;
     }
 };
-
-WebPage::WebPage(Runtime& rt, WebGraphics graphics, std::string canvasSelector)
-    : rt_(rt), graphics_(std::move(graphics)), canvas_(std::move(canvasSelector)) {
-    filesStillArriving = [] { return ts_files_arriving() != 0; }; // data loading
-}
 
 WebPage::~WebPage() {
     if (attached_) {
@@ -190,6 +265,13 @@ bool WebPage::createContext() {
     return true;
 }
 
+bool WebPage::open() {
+    if (!createContext()) return false;
+    attach();
+    if (audio_) audio_->opened();
+    return true;
+}
+
 void WebPage::attach() {
     if (attached_) return;
     attached_ = true;
@@ -229,18 +311,9 @@ void WebPage::detachCanvas() {
     emscripten_set_webglcontextrestored_callback(c, nullptr, false, nullptr);
 }
 
-void WebPage::run() {
+int WebPage::run() {
     emscripten_request_animation_frame_loop(Events::frame, this);
-}
-
-void WebPage::setHidden(bool hidden) {
-    if (hidden == hidden_) return;
-    hidden_ = hidden;
-    if (hidden) {
-        rt_.input().cancelAll();
-    } else {
-        resume_ = true;
-    }
+    return 0;
 }
 
 void WebPage::restoreContext() {
@@ -248,27 +321,22 @@ void WebPage::restoreContext() {
     if (context_) emscripten_webgl_destroy_context(context_);
     context_ = 0;
     if (!createContext()) return; // logged; frames go on without drawing
+    redraw_ = true;
     if (attached_) attachCanvas();
     rt_.log().write("web: WebGL context restored");
 }
 
-void WebPage::animationFrame(double nowMs) {
+void WebPage::frame(double now) {
     if (hidden_) return; // time stands still while nobody sees the page
     if (restorePending_) restoreContext();
 
-    float dt = kResumeDelta;
-    if (!resume_) {
-        dt = static_cast<float>((nowMs - lastFrameMs_) / 1000.0);
-        if (!(dt >= 0.0f)) dt = 0.0f;
-        dt = std::min(dt, kMaxDelta);
-    }
-    resume_ = false;
-    lastFrameMs_ = nowMs;
-
+    const float dt = delta(now);
     updateSize();
     rt_.frame(dt);
-    if (glReady() && graphics_.draw) graphics_.draw(width_, height_);
     ++frames_;
+    if (audio_) audio_->afterFrame(dt);
+    // An animation frame that is not drawn leaves the canvas's last picture on the page.
+    if (glReady() && graphics_.draw && graphics_.draw(width_, height_, redraw_)) redraw_ = false;
     ts_publish_frames(static_cast<double>(frames_));
     if (frames_ == 1)
         rt_.log().write("web: first frame " + std::to_string(std::lround(ts_page_time())) +
@@ -289,7 +357,8 @@ void WebPage::updateSize() {
     const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     if (w != width_ || h != height_) {
-        emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
+        emscripten_set_canvas_element_size(canvas_.c_str(), w, h); // clears the canvas
+        redraw_ = true;
         width_ = w;
         height_ = h;
     }
@@ -307,10 +376,21 @@ Vec2 WebPage::toScreen(double cssX, double cssY) const {
     return Vec2(static_cast<float>(cssX * sx), static_cast<float>(height_ - cssY * sy));
 }
 
-std::string browserLocale() {
+} // namespace
+
+std::string systemLocale() {
     char buf[128];
     const int n = ts_browser_locale(buf, sizeof buf);
     return n > 0 ? std::string(buf) : std::string();
+}
+
+std::string defaultAssetRoot(const char*) {
+    return "/assets"; // the data file's folder
+}
+
+std::unique_ptr<Platform> makeWebPlatform(Runtime& rt, Graphics graphics,
+                                          const std::string& canvasSelector) {
+    return std::make_unique<WebPage>(rt, std::move(graphics), canvasSelector);
 }
 
 } // namespace engine

@@ -18,7 +18,9 @@
 //             the partner is hit where it now is, the hint button can be tapped;
 //   cancel    a press on a tile, a one-finger drag that turns the view and a two-finger pinch,
 //             each cancelled by the browser (touchcancel) mid-gesture: nothing is picked, the
-//             pick is kept, and taps and drags work again.
+//             pick is kept, and taps and drags work again;
+//   mouse     on a desktop browser (no touch screen) a drag with the left button turns and tilts
+//             the view as a finger does, and a click still picks a tile.
 //
 // DIR is a web build configured with -DTS_TEST_HOOKS=ON (default build/web-test). The page is the
 // real one with real touches (the DevTools protocol's Input.dispatchTouchEvent); the test query
@@ -122,6 +124,8 @@ function pageFaults() {
 // faster.
 const SHARP = PHONE;
 const FAST = { ...PHONE, deviceScaleFactor: 1 };
+// A desktop browser: a mouse and no touch screen.
+const DESKTOP = { deviceScaleFactor: 1, isMobile: false, hasTouch: false };
 
 async function openGame(browser, base, phone = FAST) {
   const opened = await openPage(browser, { viewport: LANDSCAPE, ...phone });
@@ -447,11 +451,56 @@ async function cancelled(browser, base, out) {
   }
 }
 
+// --- the mouse of a desktop browser ---------------------------------------------------------------
+
+async function mouse(browser, base, out) {
+  const { context, page, record } = await openGame(browser, base, DESKTOP);
+  const camera = async () => (await query(page)).play.camera;
+  const moved = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) > 0.05;
+  try {
+    await settledPair(page);
+    // Drags from the middle of the board: to the right turns the view; down (or up, should the
+    // view stand at its lower limit already) tilts it.
+    const cx = LANDSCAPE.width / 2, cy = LANDSCAPE.height / 2;
+    const drag = async (dx, dy) => {
+      const from = await camera();
+      await page.mouse.move(cx, cy);
+      await page.mouse.down();
+      await waitGameTime(page, 0.4); // a turn begins after a finger is held for 0.3 s
+      for (let i = 1; i <= 8; ++i) {
+        await page.mouse.move(cx + dx * i, cy + dy * i);
+        await waitGameTime(page, 0.05);
+      }
+      await waitGameTime(page, 0.2);
+      const turned = moved(from, await camera());
+      await page.mouse.up();
+      await waitFor(page, [], (a) => a.play.touches === 0 && a, "the button to come up", 2000);
+      await waitGameTime(page, 0.3);
+      return turned;
+    };
+    expect(await drag(15, 0), "a mouse drag to the right did not turn the view");
+    expect(await drag(0, 10) || await drag(0, -10), "a mouse drag down or up did not tilt the view");
+    await page.screenshot({ path: path.join(out, "mouse-drag.png") });
+    // A click picks, as before: the first tile of a free pair, or its partner when the first is
+    // picked already.
+    const p = (await settledPair(page)).play;
+    const target = p.selected === p.pair[0].name ? p.pair[1] : p.pair[0];
+    await page.mouse.click(target.x, target.y);
+    const picked = await waitFor(page, [], (a) => (a.play.selected === target.name || a.play.tiles === p.tiles - 2) && a.play,
+                                 `the click on ${target.name} to pick it (before: ${p.selected})`, 4000);
+    expect(picked, "no pick");
+    noErrors(record);
+  } finally {
+    await context.close();
+  }
+}
+
 const CHECKS = [
   ["context", "the WebGL context lost and restored mid-game, also while hidden: state kept, drawn again, played to the end", contextLost],
   ["hidden", "hidden for a minute mid-game: no time passes, nothing jumps, a held finger picks nothing", hidden],
   ["resize", "turned and resized between the taps of a pair: the pick is kept, the partner and the buttons are hit", resized],
   ["cancel", "a press, a drag and a pinch cancelled mid-gesture: nothing picked, the pick kept, touches work again", cancelled],
+  ["mouse", "a desktop browser's mouse: a drag turns and tilts the view, a click picks", mouse],
 ];
 
 async function main() {

@@ -10,15 +10,15 @@
 #include <string>
 
 #include "engine/core/runtime.h"
-#include "engine/platform/web.h"
+#include "engine/platform/platform.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
 
 using engine::Key;
+using engine::Platform;
 using engine::TouchPhase;
 using engine::Vec2;
-using engine::WebPage;
 
 // The page's own helpers (index.html) dispatch the events; each returns whether the page kept
 // the event from the browser.
@@ -42,28 +42,28 @@ EM_JS(int, firstLanguageIs, (const char* tag),
 class WebPageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::WebGraphics graphics{
+        engine::Graphics graphics{
             [this] {
                 ++ready;
                 return true;
             },
             [this] { ++lost; },
-            [this](int w, int h) {
+            [this](int w, int h, bool) {
                 ++draws;
                 drawnWidth = w;
                 drawnHeight = h;
+                return true;
             },
         };
-        page = std::make_unique<WebPage>(rt, std::move(graphics));
-        ASSERT_TRUE(page->createContext());
-        page->attach();
-        page->animationFrame(now);
+        page = engine::makeWebPlatform(rt, std::move(graphics));
+        ASSERT_TRUE(page->open());
+        page->frame(now / 1000.0);
     }
     void TearDown() override { setCanvasCss(0, 0); }
 
     void frame(double ms) {
         now += ms;
-        page->animationFrame(now);
+        page->frame(now / 1000.0);
     }
     // Where a page point lands on the screen: pixels, y up from the bottom.
     Vec2 screenPoint(int cssX, int cssY) const {
@@ -73,7 +73,7 @@ class WebPageTest : public ::testing::Test {
 
     engine::MemoryPrefs prefs;
     engine::Runtime rt{prefs};
-    std::unique_ptr<WebPage> page;
+    std::unique_ptr<Platform> page;
     engine::Input& input = rt.input();
     double now = 1000.0;
     int ready = 0, lost = 0, draws = 0, drawnWidth = 0, drawnHeight = 0;
@@ -150,24 +150,36 @@ TEST_F(WebPageTest, ACancelledTouchIsNoClick) {
     EXPECT_FALSE(input.pointerHeld());
 }
 
-TEST_F(WebPageTest, TheLeftMouseButtonIsThePrimaryPointer) {
+TEST_F(WebPageTest, TheLeftMouseButtonIsThePrimaryPointerAndAFinger) {
     EXPECT_EQ(mouseEvent("mousedown", 0, 30, 40), 1);
     EXPECT_TRUE(input.pointerWentDown());
     EXPECT_EQ(input.pointerPosition(), screenPoint(30, 40));
-    EXPECT_EQ(input.touchCount(), 0);
+    ASSERT_EQ(input.touchCount(), 1) << "held, the button is a finger, so a drag turns the view";
+    EXPECT_EQ(input.touch(0).id, Platform::kMouseTouch);
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Began);
     frame(16);
     mouseEvent("mousemove", 0, 35, 48);
     EXPECT_EQ(input.pointerPosition(), screenPoint(35, 48));
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(input.touch(0).position, screenPoint(35, 48));
     mouseEvent("mouseup", 0, 36, 50);
     EXPECT_TRUE(input.pointerWentUp());
     EXPECT_EQ(input.pointerPosition(), screenPoint(36, 50));
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Ended);
     frame(16);
+    EXPECT_EQ(input.touchCount(), 0);
+
+    // Moved without a button, the mouse only points.
+    mouseEvent("mousemove", 0, 60, 70);
+    EXPECT_EQ(input.pointerPosition(), screenPoint(60, 70));
+    EXPECT_EQ(input.touchCount(), 0);
 
     // Other buttons are not the pointer, and keep their browser meaning.
     EXPECT_EQ(mouseEvent("mousedown", 2, 30, 40), 0);
     mouseEvent("mouseup", 2, 30, 40);
     EXPECT_FALSE(input.pointerWentDown());
     EXPECT_FALSE(input.pointerWentUp());
+    EXPECT_EQ(input.touchCount(), 0);
 }
 
 TEST_F(WebPageTest, KeysGoDownOnceAndOtherKeysPassThrough) {
@@ -190,11 +202,11 @@ TEST_F(WebPageTest, KeysGoDownOnceAndOtherKeysPassThrough) {
 }
 
 TEST_F(WebPageTest, FrameDeltaIsClamped) {
-    EXPECT_FLOAT_EQ(rt.time().deltaTime, WebPage::kResumeDelta) << "the first frame";
+    EXPECT_FLOAT_EQ(rt.time().deltaTime, Platform::kResumeDelta) << "the first frame";
     frame(20);
     EXPECT_NEAR(rt.time().deltaTime, 0.020f, 1e-6);
     frame(750); // a long stall
-    EXPECT_FLOAT_EQ(rt.time().deltaTime, WebPage::kMaxDelta);
+    EXPECT_FLOAT_EQ(rt.time().deltaTime, Platform::kMaxDelta);
     frame(-5); // a clock that goes back
     EXPECT_FLOAT_EQ(rt.time().deltaTime, 0.0f);
     EXPECT_EQ(page->frames(), 4);
@@ -219,7 +231,7 @@ TEST_F(WebPageTest, TimeStopsWhileThePageIsHidden) {
     setPageHidden(0);
     frame(120000);
     EXPECT_EQ(rt.time().frameCount, framesBefore + 1);
-    EXPECT_FLOAT_EQ(rt.time().deltaTime, WebPage::kResumeDelta);
+    EXPECT_FLOAT_EQ(rt.time().deltaTime, Platform::kResumeDelta);
     EXPECT_EQ(input.touchCount(), 0);
     frame(25);
     EXPECT_NEAR(rt.time().deltaTime, 0.025f, 1e-6);
@@ -228,8 +240,8 @@ TEST_F(WebPageTest, TimeStopsWhileThePageIsHidden) {
 
 TEST(WebLanguage, ComesFromTheBrowsersFirstLanguage) {
     ASSERT_EQ(firstLanguageIs("zh-TW"), 1) << "the runner sets the browser's language to zh-TW";
-    EXPECT_EQ(engine::browserLocale(), "zh-TW");
-    EXPECT_EQ(engine::languageFromLocale(engine::browserLocale()), "ChineseTraditional");
+    EXPECT_EQ(engine::systemLocale(), "zh-TW");
+    EXPECT_EQ(engine::languageFromLocale(engine::systemLocale()), "ChineseTraditional");
 }
 
 } // namespace
