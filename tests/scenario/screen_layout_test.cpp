@@ -181,7 +181,8 @@ TEST_P(ScreenLayoutTest, EveryControlIsLargeEnoughAndClearOfTheBanner) {
     game::MakeCube::FinalFlag = true; // the board reports the clear
     g.run(1.5f);
     ASSERT_TRUE(g.find("Panel/Canvas/FinalPanel"));
-    checkBothWays("final panel", "Panel/Canvas/FinalPanel", true);
+    // The result's buttons, and Home and Hint behind it, all clear of the banner.
+    checkBothWays("final panel", "Panel/Canvas", true);
 
     const Size s = GetParam();
     for (const auto& [screen, side] : smallest_)
