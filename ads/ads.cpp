@@ -89,14 +89,32 @@ std::string AdRequest::describe() const {
     return s + "]";
 }
 
+int AdSize::adaptiveHeight(Orientation orientation) {
+    if (orientation == Orientation::Current) {
+        const engine::Screen& screen = engine::rt().screen();
+        orientation = screen.width > screen.height ? Orientation::Landscape : Orientation::Portrait;
+    }
+    // Landscape banners are lower, as phones' are.
+    return orientation == Orientation::Landscape ? 32 : 50;
+}
+
 AdSize AdSize::anchoredAdaptive(Orientation orientation, int width) {
     AdSize s;
     s.adaptive = true;
     s.width = width;
-    // Landscape banners are lower, as phones' are.
-    s.height = orientation == Orientation::Landscape ? 32 : 50;
-    record("size.anchoredAdaptive width=" + std::to_string(width));
+    s.height = adaptiveHeight(orientation);
+    record("size.anchoredAdaptive width=" + std::to_string(width) +
+           " height=" + std::to_string(s.height));
     return s;
+}
+
+float bannerRoomPoints() {
+    int points = AdSize::adaptiveHeight(Orientation::Current);
+    for (const Ad* ad : state().live)
+        if (const auto* b = dynamic_cast<const BannerView*>(ad);
+            b && b->isLoaded() && !b->isDestroyed() && b->position() == AdPosition::Bottom)
+            points = std::max(points, b->size().height);
+    return static_cast<float>(points);
 }
 
 // --- advertisements -----------------------------------------------------------------------

@@ -52,9 +52,17 @@ struct AdSize {
     int width = 320; // in points; kFullWidth for the whole screen width
     int height = 50;
     bool adaptive = false;
-    // A banner as wide as asked (kFullWidth: the screen) and as high as suits the orientation.
+    // A banner as wide as asked (kFullWidth: the screen) and as high as suits the orientation
+    // (Current: the screen's as it stands when asked).
     static AdSize anchoredAdaptive(Orientation orientation, int width);
+    // The height in points that anchoredAdaptive gives for an orientation; records no call.
+    static int adaptiveHeight(Orientation orientation);
 };
+
+// Points from the bottom edge of the screen that a bottom banner takes: the height of the one
+// shown, or of the one the screen's current orientation gets, whichever is higher. Screens that
+// show a banner keep their controls above this.
+float bannerRoomPoints();
 
 enum class AdPosition { Top, Bottom };
 

@@ -69,6 +69,7 @@ void HouseAdView::onCreate() {
     Object& close = rt.create("Close", &i);
     close.add<UiRect>().place(Vec2(1.0f, 1.0f), Vec2(-24.0f, -24.0f), Vec2(96.0f, 96.0f));
     close.get<UiRect>()->pivot = Vec2(1.0f, 1.0f);
+    close.get<UiRect>()->minSizePoints = Vec2(44.0f); // a finger's touch target
     close.add<Image>().color = Vec4(0.9f, 0.25f, 0.3f, 1.0f);
     close.add<Button>().onClick = [] {
         for (Ad* ad : houseProvider().live())

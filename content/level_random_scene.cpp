@@ -27,11 +27,10 @@ using game::LevelRandScript;
 constexpr int kSlots = 6;
 constexpr int kFirstSlotLayer = 8;
 // Canvas units kept free above the slots for the title, and below them for the buttons (the
-// room of the banner comes on top of that).
+// room of the banner comes on top of that); more where the buttons grow to touch size.
 constexpr float kTopBar = 70.0f, kBottomBar = 116.0f;
-// The banner along the bottom of the screen is this high, in points (device-independent
-// pixels), whatever the canvas scale.
-constexpr float kBannerPoints = 50.0f;
+// The Play button's centre in its slot, as a share of the slot's height from its bottom.
+constexpr float kPlayY0 = 0.06f, kPlayY1 = 0.245f;
 
 // Page buttons and Random along the bottom, by their x in canvas units from the centre.
 struct PageButton {
@@ -51,7 +50,8 @@ constexpr PageButton kPageButtons[] = {
 // Lays the six slots out in a 3 x 2 grid on a landscape screen and 2 x 3 on a portrait one:
 // camera viewports and slot panels from the same rectangles, so the panels frame the views.
 // The button row stands above the banner and closes up on a narrow (portrait) canvas, so that
-// every button stays on the screen and clear of the banner.
+// every button stays on the screen and clear of the banner. Buttons grow to a finger's size
+// (the layout of the canvas does that) and the bars around the slots make room for them.
 class SlotLayout : public Component {
   public:
     void onUpdate() override { layout(); }
@@ -60,20 +60,27 @@ class SlotLayout : public Component {
         const Screen& s = r.screen();
         Object* cv = r.find("Canvas");
         const Canvas* canvas = cv ? cv->get<Canvas>() : nullptr;
-        const float scale = canvas ? canvas->scale() : 1.0f;
+        if (!canvas) return;
+        const float scale = canvas->scale();
         const float W = static_cast<float>(std::max(1, s.width));
         const float H = static_cast<float>(std::max(1, s.height));
         const bool portrait = H > W;
         const int cols = portrait ? 2 : 3, rows = portrait ? 3 : 2;
-        const float banner = kBannerPoints * std::max(0.1f, s.pixelRatio) / scale;
-        const float halfWidth = canvas ? canvas->size().x / 2 : W / scale / 2;
-        const PageButton& last = kPageButtons[std::size(kPageButtons) - 1];
-        const float squeeze = std::min(1.0f, (halfWidth - 12.0f) / (last.x + last.w / 2));
-        for (const PageButton& b : kPageButtons)
-            if (Object* o = r.find(std::string("ControlPanel/") + b.name))
-                o->get<UiRect>()->anchoredPosition = Vec2(b.x * squeeze, banner + 8.0f);
-        const float top = kTopBar * scale / H, bottom = (banner + kBottomBar) * scale / H;
+        const float banner = bannerRoom(*canvas);
+        const float touch = kTouchPoints * canvas->unitsPerPoint();
+        const float pageH = std::max(96.0f, touch);
+        placePageButtons(canvas->size().x, banner + 8.0f, touch);
+        // Home at the top left, as it grows.
+        const float topBar = std::max(kTopBar, 8.0f + std::max(64.0f, touch) + 6.0f);
         const float gap = 10.0f * scale;
+        // A grown Play button reaches below its slot's bar: the bottom bar makes room for it
+        // above the page buttons.
+        float bottomBar = std::max(kBottomBar, 8.0f + pageH + 12.0f);
+        const float slotUnits =
+            (H / scale - topBar - banner - bottomBar) / rows - 2.0f * gap / scale;
+        const float playCentre = 0.5f * (kPlayY0 + kPlayY1) * slotUnits + gap / scale;
+        bottomBar += std::max(0.0f, touch / 2.0f - playCentre - 4.0f);
+        const float top = topBar * scale / H, bottom = (banner + bottomBar) * scale / H;
         const float cw = W / cols, ch = (1.0f - top - bottom) * H / rows;
         for (int i = 0; i < kSlots; ++i) {
             const int col = i % cols, row = i / cols;
@@ -93,6 +100,34 @@ class SlotLayout : public Component {
                 const float vy0 = y0 + 0.25f * (y1 - y0), vy1 = y1 - 0.22f * (y1 - y0);
                 camObj->get<Camera>()->rect = Vec4(x0 / W, vy0 / H, (x1 - x0) / W, (vy1 - vy0) / H);
             }
+        }
+    }
+
+    // The page buttons and Random in a row at height `y`, at their places where the canvas is
+    // wide enough, else closed up evenly, with `touch` the least side of a button.
+    void placePageButtons(float canvasWidth, float y, float touch) {
+        constexpr size_t n = std::size(kPageButtons);
+        float widths[n], total = 0.0f;
+        bool fits = true;
+        for (size_t i = 0; i < n; ++i) {
+            const PageButton& b = kPageButtons[i];
+            widths[i] = b.w * std::max(1.0f, touch / std::min(b.w, 96.0f));
+            total += widths[i];
+            if (i > 0) {
+                const float room = kPageButtons[i].x - kPageButtons[i - 1].x;
+                fits = fits && room >= (widths[i] + widths[i - 1]) / 2.0f + 8.0f;
+            }
+        }
+        const PageButton& last = kPageButtons[n - 1];
+        fits = fits && last.x + widths[n - 1] / 2.0f <= canvasWidth / 2.0f - 12.0f;
+        const float gapBetween =
+            std::max(4.0f, (canvasWidth - 24.0f - total) / static_cast<float>(n - 1));
+        float x = -(total + gapBetween * static_cast<float>(n - 1)) / 2.0f;
+        for (size_t i = 0; i < n; ++i) {
+            const float centre = fits ? kPageButtons[i].x : x + widths[i] / 2.0f;
+            x += widths[i] + gapBetween;
+            if (Object* o = runtime().find(std::string("ControlPanel/") + kPageButtons[i].name))
+                o->get<UiRect>()->anchoredPosition = Vec2(centre, y);
         }
     }
 };
@@ -140,8 +175,11 @@ void buildSlot(Runtime& r, int i, Object& controlPanel) {
     image(area("Head1", Vec2(0.08f, 0.085f), Vec2(0.2f, 0.22f)), "LevelList/head1");
     text(area("Value", Vec2(0.22f, 0.08f), Vec2(0.6f, 0.225f)), "", 28, TextAnchor::MiddleLeft,
          Vec4(1, 0.9f, 0.4f, 1));
-    Object& play = area("View", Vec2(0.63f, 0.06f), Vec2(0.94f, 0.245f));
+    Object& play = area("View", Vec2(0.63f, kPlayY0), Vec2(0.94f, kPlayY1));
     button(play, "LevelList/pb_view", call("LevelSelect", &LevelRandScript::OnButton_View, i));
+    // Grown to touch size about its centre, as high as a finger but no wider than it was: the
+    // pill inside fills the width it has.
+    play.get<UiRect>()->minSizeKeepsAspect = false;
 }
 
 void build(Runtime& r) {

@@ -62,6 +62,23 @@ Object& caption(Runtime& r, Object& bar, const std::string& name, const std::str
     return cell;
 }
 
+// Home and Hint stand in the lower corners; while the result shows, when a banner comes with
+// it, they stand above the banner.
+class CornerButtons : public Component {
+  public:
+    void onUpdate() override {
+        Runtime& r = runtime();
+        Object* cv = r.find("Panel/Canvas");
+        const Canvas* canvas = cv ? cv->get<Canvas>() : nullptr;
+        if (!canvas) return;
+        const bool result = r.find("Panel/Canvas/FinalPanel") != nullptr;
+        const float y = result ? std::max(24.0f, bannerRoom(*canvas) + 8.0f) : 24.0f;
+        for (const char* name :
+             {"Panel/Canvas/ControlPanel/Pbm_Home", "Panel/Canvas/ControlPanel/Pbm_Hint"})
+            if (Object* o = r.find(name)) o->get<UiRect>()->anchoredPosition.y = y;
+    }
+};
+
 void buildControlPanel(Runtime& r, Object& canvasObj) {
     Object& cp = fill(r, "ControlPanel", &canvasObj);
     // The bar along the top with six captions and their values.
@@ -181,6 +198,7 @@ void build(Runtime& r) {
     Object& cv = canvas(r, "Canvas", 0, &panel);
     buildControlPanel(r, cv);
     buildFinalPanel(r, cv);
+    cv.add<CornerButtons>();
     layoutUi(r);
 
     auto& play = r.create("GameManager").add<PlayScript>();

@@ -20,8 +20,13 @@ namespace {
 using namespace engine;
 using game::MenuScript;
 
-// Canvas units kept free at the bottom for the banner.
+// Canvas units kept free at the bottom for the banner, or the banner's own height if higher.
 constexpr float kBannerRoom = 70.0f;
+// The help dialog's picture: its size, and where it draws its close button (x0, y0, x1, y1 in
+// its pixels from the top left).
+constexpr float kHelpW = 900.0f, kHelpH = 1000.0f;
+constexpr float kHelpCloseX0 = 220.0f, kHelpCloseY0 = 880.0f, kHelpCloseX1 = 680.0f,
+                kHelpCloseY1 = 946.0f;
 
 void setRect(Object* o, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
     if (!o) return;
@@ -30,6 +35,15 @@ void setRect(Object* o, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
     r->pivot = pivot;
     r->anchoredPosition = pos;
     r->sizeDelta = size;
+}
+
+// The background buttons and their marker at height `y` in their group.
+void placeBackgroundButtons(float y) {
+    Object* group = rt().find("UIPanel/BackgroundGroup");
+    if (!group) return;
+    for (Object* o : group->children())
+        if (o->name.rfind("PBB_Bg", 0) == 0 || o->name == "PBS_SelectImg")
+            o->get<UiRect>()->anchoredPosition.y = y;
 }
 
 // Places the groups for the screen's orientation, and the model's viewport beside or between
@@ -44,6 +58,11 @@ class MenuLayout : public Component {
         const Vec2 size = cvObj->get<Canvas>()->size();
         if (size.x <= 0.0f || size.y <= 0.0f) return;
         const bool portrait = size.y > size.x;
+        const Canvas& canvas = *cvObj->get<Canvas>();
+        const float room = std::max(kBannerRoom, bannerRoom(canvas));
+        // Background buttons grown to touch size on a small screen: the groups make room.
+        const float grow = std::max(0.0f, kTouchPoints * canvas.unitsPerPoint() - 88.0f);
+        placeBackgroundButtons(46.0f - grow / 2.0f);
         Object* panel = r.find("UIPanel");
         auto child = [&](const char* n) { return panel ? panel->findChild(n) : nullptr; };
         Camera* cam = r.find("MenuView") ? r.find("MenuView")->get<Camera>() : nullptr;
@@ -51,18 +70,16 @@ class MenuLayout : public Component {
             const Vec2 tl(0.0f, 1.0f);
             setRect(child("title_en"), tl, tl, Vec2(40, -24), Vec2(560, 137));
             setRect(child("title_zh"), tl, tl, Vec2(40, -24), Vec2(560, 137));
-            setRect(child("StyleGroup"), tl, tl, Vec2(60, -180), Vec2(520, 180));
-            setRect(child("BackgroundGroup"), tl, tl, Vec2(60, -380), Vec2(520, 130));
-            setRect(child("Play"), Vec2(0, 0), Vec2(0, 0), Vec2(60, kBannerRoom + 20),
-                    Vec2(300, 108));
-            setRect(child("Help"), Vec2(0, 0), Vec2(0, 0), Vec2(390, kBannerRoom + 24),
-                    Vec2(100, 100));
+            setRect(child("StyleGroup"), tl, tl, Vec2(60, -180 + grow), Vec2(520, 180));
+            setRect(child("BackgroundGroup"), tl, tl, Vec2(60, -380 + 1.5f * grow), Vec2(520, 130));
+            setRect(child("Play"), Vec2(0, 0), Vec2(0, 0), Vec2(60, room + 20), Vec2(300, 108));
+            setRect(child("Help"), Vec2(0, 0), Vec2(0, 0), Vec2(390, room + 24), Vec2(100, 100));
             if (cam) cam->rect = Vec4(0.48f, 0.08f, 0.52f, 0.88f);
         } else {
             const Vec2 top(0.5f, 1.0f), bottom(0.5f, 0.0f);
             setRect(child("title_en"), top, top, Vec2(0, -30), Vec2(600, 146));
             setRect(child("title_zh"), top, top, Vec2(0, -30), Vec2(600, 146));
-            const float playY = kBannerRoom + 30, bgY = playY + 150, styleY = bgY + 150;
+            const float playY = room + 30, bgY = playY + 150, styleY = bgY + 150;
             setRect(child("Play"), bottom, bottom, Vec2(-70, playY), Vec2(300, 108));
             setRect(child("Help"), bottom, bottom, Vec2(170, playY + 4), Vec2(100, 100));
             setRect(child("BackgroundGroup"), bottom, bottom, Vec2(0, bgY), Vec2(520, 130));
@@ -71,12 +88,26 @@ class MenuLayout : public Component {
             const float y0 = (styleY + 200) / size.y, y1 = 1.0f - 190.0f / size.y;
             if (cam) cam->rect = Vec4(0.0f, y0, 1.0f, std::max(0.1f, y1 - y0));
         }
-        // The help dialog covers most of the screen in either orientation.
+        // The help dialog covers most of the screen above the banner in either orientation, in
+        // its picture's proportions.
+        const float above = size.y - room;
+        const float h = std::min({kHelpH, above * 0.92f, size.x * 0.94f * kHelpH / kHelpW});
         for (Object* d : {child("HelpDialog_en"), child("HelpDialog_zh")})
-            setRect(d, Vec2(0.5f), Vec2(0.5f), Vec2(0.0f),
-                    Vec2(std::min(900.0f, size.x * 0.94f), std::min(1000.0f, size.y * 0.9f)));
+            setRect(d, Vec2(0.5f, 0.0f), Vec2(0.5f), Vec2(0.0f, room + above / 2.0f),
+                    Vec2(h * kHelpW / kHelpH, h));
     }
 };
+
+// The help dialog's picture with a rectangle "Close" over the close button it draws (a tap
+// anywhere closes the dialog; the rectangle marks where the player sees the button).
+void helpDialog(Runtime& r, Object& panel, const std::string& name) {
+    Object& d = rect(r, name, &panel, Vec2(0.5f), Vec2(0), Vec2(kHelpW, kHelpH));
+    image(d, "Menu/" + name);
+    auto& close = r.create("Close", &d).add<UiRect>();
+    close.anchorMin = Vec2(kHelpCloseX0 / kHelpW, 1.0f - kHelpCloseY1 / kHelpH);
+    close.anchorMax = Vec2(kHelpCloseX1 / kHelpW, 1.0f - kHelpCloseY0 / kHelpH);
+    close.sizeDelta = Vec2(0.0f);
+}
 
 void buildGroups(Runtime& r, Object& panel) {
     // Tile styles: the marker sits on the chosen one; the buttons pass 0, 1 and 2.
@@ -114,8 +145,10 @@ void buildGroups(Runtime& r, Object& panel) {
         button(centred(name, bgs, Vec2(44.0f + i * 108.0f, 46), 88), "Menu/" + name,
                call("MenuScripts", &MenuScript::OnButtonSubBackground, i));
     }
-    image(centred("PBS_SelectImg", bgs, Vec2(44, 46), 104), "Menu/PBS_SelectImg").raycastTarget =
-        false;
+    Object& bgMarker = centred("PBS_SelectImg", bgs, Vec2(44, 46), 104);
+    image(bgMarker, "Menu/PBS_SelectImg").raycastTarget = false;
+    // Grows with the buttons it frames.
+    bgMarker.get<UiRect>()->minSizePoints = Vec2(kTouchPoints * 104.0f / 88.0f);
 }
 
 void build(Runtime& r) {
@@ -156,10 +189,8 @@ void build(Runtime& r) {
     button(rect(r, "Help", &panel, Vec2(0.5f), Vec2(0), Vec2(100, 100)), "Menu/pb_help",
            call("MenuScripts", &MenuScript::OnButtonHelp));
     // The dialogs last, over everything; a tap anywhere closes them.
-    image(rect(r, "HelpDialog_en", &panel, Vec2(0.5f), Vec2(0), Vec2(900, 1000)),
-          "Menu/HelpDialog_en");
-    image(rect(r, "HelpDialog_zh", &panel, Vec2(0.5f), Vec2(0), Vec2(900, 1000)),
-          "Menu/HelpDialog_zh");
+    helpDialog(r, panel, "HelpDialog_en");
+    helpDialog(r, panel, "HelpDialog_zh");
 
     r.create("MenuLayout").add<MenuLayout>();
     layoutUi(r);

@@ -1,5 +1,6 @@
 #include "content/ui_kit.h"
 
+#include "ads/ads.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
@@ -55,7 +56,12 @@ Button& button(Object& o, const std::string& picture, std::function<void()> onCl
     if (!picture.empty()) image(o, picture);
     auto& b = o.add<Button>();
     b.onClick = std::move(onClick);
+    if (auto* r = o.get<UiRect>()) r->minSizePoints = Vec2(kTouchPoints);
     return b;
+}
+
+float bannerRoom(const Canvas& canvas) {
+    return ads::bannerRoomPoints() * canvas.unitsPerPoint();
 }
 
 Object& backdrop(Runtime& rt, const std::string& picture, float distance) {

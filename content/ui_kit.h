@@ -28,8 +28,16 @@ engine::Image& image(engine::Object& o, const std::string& picture,
 engine::Text& text(engine::Object& o, const std::string& value, float size,
                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter,
                    engine::Vec4 color = engine::Vec4(1.0f));
+// A button; its rectangle never gets smaller than a finger's touch target (kTouchPoints).
 engine::Button& button(engine::Object& o, const std::string& picture,
                        std::function<void()> onClick);
+
+// The least side of a touch target, in points (CSS pixels on the web).
+constexpr float kTouchPoints = 44.0f;
+
+// Canvas units from the bottom edge of the screen that the banner takes or will take (the
+// banner's points at the screen's pixel ratio, in the canvas's scale).
+float bannerRoom(const engine::Canvas& canvas);
 
 // Calls `f` on the first component of type T found on the object named `objectName`, at the
 // time of the click (so a button never holds a pointer to another object's component).

@@ -41,16 +41,25 @@ void walk(Object& o, const std::function<void(Object&)>& f) {
 // --- layout ------------------------------------------------------------------------------
 
 struct UiLayout {
+    // The rectangle's size grown to its least size in points.
+    static Vec2 atLeast(const UiRect& r, Vec2 size, float unitsPerPoint) {
+        const Vec2 least = r.minSizePoints * unitsPerPoint;
+        if (size.x >= least.x && size.y >= least.y) return size;
+        if (!r.minSizeKeepsAspect || size.x <= 0.0f || size.y <= 0.0f) return glm::max(size, least);
+        return size * std::max(least.x / size.x, least.y / size.y);
+    }
+
     // Lays out `o` inside the parent rectangle `p` (x0, y0, x1, y1 in the parent's local
     // units, relative to the parent's pivot), then its children.
-    static void object(Object& o, Vec4 p) {
+    static void object(Object& o, Vec4 p, float unitsPerPoint) {
         if (o.get<Canvas>()) return; // laid out on its own
         Vec4 mine = p;
         if (UiRect* r = o.get<UiRect>()) {
             const Vec2 span(p.z - p.x, p.w - p.y);
             const Vec2 a0 = Vec2(p.x, p.y) + r->anchorMin * span;
             const Vec2 a1 = Vec2(p.x, p.y) + r->anchorMax * span;
-            const Vec2 size = glm::max(Vec2(0.0f), (a1 - a0) + r->sizeDelta);
+            const Vec2 size =
+                atLeast(*r, glm::max(Vec2(0.0f), (a1 - a0) + r->sizeDelta), unitsPerPoint);
             const Vec2 ref = a0 + (a1 - a0) * r->pivot;
             // Moved by someone else since the last layout: take it as the new position.
             const Vec3 lp = o.localPosition;
@@ -69,7 +78,7 @@ struct UiLayout {
                    Vec4(o.localPosition.x, o.localPosition.y, o.localPosition.x, o.localPosition.y);
         }
         for (Object* c : o.children())
-            if (!c->destroyPending()) object(*c, mine);
+            if (!c->destroyPending()) object(*c, mine, unitsPerPoint);
     }
 };
 
@@ -101,6 +110,7 @@ void layoutCanvas(Canvas& c) {
     }
     k = std::max(k, 1e-3f);
     c.scale_ = k;
+    c.unitsPerPoint_ = std::max(0.1f, s.pixelRatio) / k;
     c.size_ = Vec2(w / k, h / k);
     Object& o = c.object();
     o.setPosition(Vec3(w * 0.5f, h * 0.5f, 0.0f));
@@ -109,7 +119,7 @@ void layoutCanvas(Canvas& c) {
     o.localScale = Vec3(ps.x != 0 ? k / ps.x : k, ps.y != 0 ? k / ps.y : k, 1.0f);
     const Vec4 rect(-c.size_ * 0.5f, c.size_ * 0.5f);
     for (Object* ch : o.children())
-        if (!ch->destroyPending()) UiLayout::object(*ch, rect);
+        if (!ch->destroyPending()) UiLayout::object(*ch, rect, c.unitsPerPoint_);
 }
 
 void layoutUi(Runtime& rt) {

@@ -50,6 +50,8 @@ class Canvas : public Component {
     // Results of the last layout.
     float scale() const { return scale_; }
     Vec2 size() const { return size_; } // canvas units
+    // Canvas units per point (a CSS pixel on the web): the screen's pixel ratio over the scale.
+    float unitsPerPoint() const { return unitsPerPoint_; }
 
     // Canvases of a runtime, in drawing order.
     static std::vector<Canvas*> all(const Runtime& rt);
@@ -57,6 +59,7 @@ class Canvas : public Component {
   private:
     friend void layoutCanvas(Canvas& c);
     float scale_ = 1.0f;
+    float unitsPerPoint_ = 1.0f;
     Vec2 size_{0.0f};
 };
 
@@ -71,6 +74,11 @@ class UiRect : public Component {
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0.0f};
     Vec2 sizeDelta{100.0f, 100.0f};
+    // The least size in points (device-independent pixels) on each axis, whatever the canvas
+    // scale: touch targets stay large enough for a finger. A smaller rectangle grows about its
+    // pivot, keeping its proportions unless `minSizeKeepsAspect` is false. 0: no least size.
+    Vec2 minSizePoints{0.0f};
+    bool minSizeKeepsAspect = true;
 
     // Edges relative to the anchors: bottom-left and top-right.
     Vec2 offsetMin() const { return anchoredPosition - sizeDelta * pivot; }

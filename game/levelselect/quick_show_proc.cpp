@@ -1,8 +1,10 @@
 #include "game/levelselect/quick_show_proc.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/runtime.h"
+#include "engine/render/camera.h"
 #include "engine/ui/controls.h"
 #include "game/levels/level_tables.h"
 #include "game/levelselect/level_rand_script.h"
@@ -26,7 +28,37 @@ void QuickShowProc::onCreate() {
 
 void QuickShowProc::onStart() {
     MyCamera = object().ref();
+    if (const auto* cam = object().get<engine::Camera>()) {
+        baseFieldOfView_ = cam->fieldOfView;
+        baseReferenceAspect_ = cam->referenceAspect;
+    }
     InitObject();
+}
+
+void QuickShowProc::onGui() {
+    const auto* cam = object().get<engine::Camera>();
+    if (cam && cam->aspect() != fittedAspect_) FitView();
+}
+
+void QuickShowProc::FitView() {
+    auto* cam = object().get<engine::Camera>();
+    if (!cam || baseFieldOfView_ <= 0.0f) return;
+    // The designed view: a vertical angle that widens on viewports narrower than its aspect.
+    cam->fieldOfView = baseFieldOfView_;
+    cam->referenceAspect = baseReferenceAspect_;
+    const float designed = cam->effectiveFieldOfView();
+    const float aspect = cam->aspect();
+    fittedAspect_ = aspect;
+    const engine::Mat4 view = cam->view();
+    float t = 0.0f; // tan of half the vertical angle that holds every corner
+    for (const Vec3& p : corners_) {
+        const engine::Vec4 v = view * engine::Vec4(p, 1.0f);
+        if (v.z <= 0.01f) continue;
+        t = std::max({t, std::abs(v.y) / v.z, std::abs(v.x) / (v.z * aspect)});
+    }
+    const float fitted = 2.0f * glm::degrees(std::atan(t / (1.0f - 2.0f * kFitMargin)));
+    cam->fieldOfView = std::min(170.0f, std::max(designed, fitted));
+    cam->referenceAspect = 0.0f;
 }
 
 char QuickShowProc::slot() const {
@@ -62,6 +94,7 @@ void QuickShowProc::CreateLevelRandom0(int val) {
     object().lookAt(TarPos);
     MjMast = runtime().find(std::string("MjMast") + slot());
     CreateCube();
+    fittedAspect_ = -1.0f;
     const bool known = val < static_cast<int>(LevelRandScript::RecordScore.size());
     RecordScore = known ? LevelRandScript::RecordScore[val] : 0;
     RecordCount = known ? LevelRandScript::RecordCount[val] : 0;
@@ -75,6 +108,8 @@ void QuickShowProc::RemoveCube(int) {
     const int n = std::min<int>(CardDefAmount, static_cast<int>(childCubeObj.size()));
     for (int i = 0; i < n; ++i)
         if (engine::Object* o = childCubeObj[i].get()) runtime().destroy(o);
+    corners_.clear();
+    fittedAspect_ = -1.0f;
 }
 
 void QuickShowProc::CopyLevelBufferRandom0(int rel) {
@@ -118,6 +153,7 @@ void QuickShowProc::DecodeLayout(std::string_view text) {
 void QuickShowProc::CreateCube() {
     if (DefMaxZ <= 0) return;
     engine::Object* parent = MjMast.get();
+    corners_.clear();
     const float h = DefMaxX % 2 == 1 ? 0.5f : 1.0f;
     int i = 0;
     for (int m = 0; m < DefMaxZ; ++m) {
@@ -133,6 +169,12 @@ void QuickShowProc::CreateCube() {
                 engine::Object* tile = runtime().instantiate("SimpleBox/MjBoxC_Simple",
                                                              Vec3(x, y, z) + TarPos, quatAng);
                 if (tile && parent) tile->setParent(parent, true);
+                // A tile covers two columns, two rows and one layer.
+                for (int c = 0; c < 8; ++c)
+                    corners_.push_back(Vec3(x, y, z) + TarPos +
+                                       Vec3((c & 1) ? MasterStepX : -MasterStepX,
+                                            (c & 2) ? MasterStepY : -MasterStepY,
+                                            (c & 4) ? 0.5f * MasterStepZ : -0.5f * MasterStepZ));
                 childCubeObj[i] = tile;
                 if (++i >= CardDefAmount) return;
             }

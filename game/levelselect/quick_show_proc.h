@@ -1,6 +1,7 @@
 // One preview slot of the level list: a camera that, on request, builds a small model of a
 // level out of faceless tiles, points itself at it, and writes the level's number and best score
-// into its slot panel. It decodes the layout itself, into a grid of its own.
+// into its slot panel. It decodes the layout itself, into a grid of its own. The camera's view
+// is fitted to the model and the slot's shape, so every level shows whole with a margin.
 #pragma once
 
 #include <string_view>
@@ -35,6 +36,8 @@ class QuickShowProc : public engine::Component {
 
     void onCreate() override;
     void onStart() override;
+    // Fits the view when the model or the viewport's shape has changed since the last frame.
+    void onGui() override;
 
     void InitObject();
     void CreateLevelRandom0(int val);
@@ -46,7 +49,16 @@ class QuickShowProc : public engine::Component {
 
     int& loc(int x, int y, int z) { return childCubeObjLoc[(z * kGridY + y) * kGridX + x]; }
 
+    // Share of the viewport kept free on each side around the model.
+    static constexpr float kFitMargin = 0.05f;
+    // The camera's angles so that the model shows whole: its designed view when the model fits
+    // in that, else the vertical angle that fits it with the margin.
+    void FitView();
+
   private:
+    std::vector<engine::Vec3> corners_; // the built tiles' corners, for the fit
+    float baseFieldOfView_ = 0.0f, baseReferenceAspect_ = 0.0f;
+    float fittedAspect_ = -1.0f; // viewport shape of the last fit; -1: fit again
     char slot() const;
     void setText(const engine::ObjectRef& obj, const std::string& text);
 };

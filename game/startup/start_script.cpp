@@ -47,7 +47,18 @@ void StartScript::onUpdate() {
         StartTime -= runtime().time().deltaTime;
         if (StartTime <= 0.0f) Start1();
     }
+    FollowOrientation();
     StepMachine(runtime().time().deltaTime);
+}
+
+void StartScript::FollowOrientation() {
+    // An adaptive banner is sized for one orientation: when the screen turns, the banner shown
+    // is replaced by one asked for the new orientation, as a screen asks for a fresh banner.
+    const engine::Screen& s = runtime().screen();
+    const bool landscape = s.width > s.height;
+    if (!bannerView || !bannerWanted_ || landscape == bannerLandscape_) return;
+    if (StepCount == 3100 || StepCount == 3101) return; // a new banner is on its way already
+    BannerViewReloadFlag = true;
 }
 
 void StartScript::Start1() {
@@ -90,6 +101,7 @@ void StartScript::RequestBannerAd() {
     DestroyBannerAd();
     const ads::AdSize size =
         ads::AdSize::anchoredAdaptive(ads::Orientation::Current, ads::AdSize::kFullWidth);
+    bannerLandscape_ = runtime().screen().width > runtime().screen().height;
     bannerView = std::make_unique<ads::BannerView>(AD_BANNER_ID, size, ads::AdPosition::Bottom);
     bannerView->onAdLoaded += [this] { OnAdLoadedEvent(); };
     bannerView->onAdFailedToLoad += [this](ads::AdError) { OnAdFailedToLoadEvent(); };

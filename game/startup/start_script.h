@@ -74,6 +74,9 @@ class StartScript : public engine::Component {
     // The last banner request of the screens asked for a banner (a reload) rather than none (a
     // close): a late end of the SDK's start puts no banner over a game in play.
     bool bannerWanted_ = true;
+    // The orientation the held banner's size was asked for: a turned screen gets a new one.
+    bool bannerLandscape_ = false;
+    void FollowOrientation();
     ads::AdRequest CreateAdRequest() const;
     void HandleInitCompleteAction(const ads::InitializationStatus& status);
     void InitAds();

@@ -1,0 +1,206 @@
+// Every screen at every supported size, from a 568x320-point phone to tablets, each way round:
+// every control is at least 44 points (CSS pixels) on each side, on the screen, clear of the
+// other controls, and never under the banner's real rectangle; the banner is as high as its
+// orientation asks, also after the screen turns. The screens are reached by real taps: the
+// menu, its help dialog, the interstitial, the level list, the play screen and the final panel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ads/ads.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "game/board/make_cube.h"
+#include "game/menu/menu_script.h"
+#include "game/play/play_script.h"
+#include "game/startup/start_script.h"
+#include "harness/game_harness.h"
+
+using engine::Object;
+using engine::Vec2;
+using engine::Vec4;
+using testing_harness::GameHarness;
+
+namespace {
+
+struct Size {
+    int width, height; // points
+    float ratio;       // device pixels per point
+};
+
+bool meets(Vec4 a, Vec4 b) {
+    return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
+}
+
+class ScreenLayoutTest : public ::testing::TestWithParam<Size> {
+  protected:
+    void SetUp() override {
+        ads::reset();
+        game::StartScript::ResetFlags();
+        game::MenuScript::SelPageC = 0;
+        game::MakeCube::ShowHintTime = game::MakeCube::BusyTime = 0.0f;
+        setShape(GetParam().width, GetParam().height);
+    }
+    void TearDown() override { game::StartScript::ResetFlags(); }
+
+    void setShape(int widthPoints, int heightPoints) {
+        const float k = GetParam().ratio;
+        g.rt.screen().width = static_cast<int>(widthPoints * k);
+        g.rt.screen().height = static_cast<int>(heightPoints * k);
+        g.rt.screen().pixelRatio = k;
+    }
+    Object* banner() {
+        Object* b = g.find("AdsSdk/HouseAds/Banner");
+        return b && b->activeInHierarchy() ? b : nullptr;
+    }
+    Vec2 centre(const std::string& path) {
+        Object* o = g.find(path);
+        EXPECT_NE(o, nullptr) << path;
+        if (!o) return Vec2(-1.0f);
+        const Vec4 r = o->get<engine::UiRect>()->screenRect();
+        return Vec2((r.x + r.z) / 2, (r.y + r.w) / 2);
+    }
+    void tap(const std::string& path) {
+        g.tap(centre(path));
+        g.step(2);
+    }
+
+    // The buttons under `root`, each checked; the smallest side in points is kept per screen.
+    void checkControls(const std::string& screen, const std::string& root, bool bannerShown) {
+        SCOPED_TRACE(screen);
+        const float k = g.rt.screen().pixelRatio;
+        const float w = static_cast<float>(g.rt.screen().width);
+        const float h = static_cast<float>(g.rt.screen().height);
+        Object* b = banner();
+        ASSERT_EQ(b != nullptr, bannerShown) << "the banner " << (b ? "shows" : "is missing");
+        const Vec4 ad = b ? b->get<engine::UiRect>()->screenRect() : Vec4(0.0f);
+        if (b) {
+            // As wide as the screen and as high as the screen's orientation asks for.
+            EXPECT_NEAR(ad.z - ad.x, w, 1.0f);
+            EXPECT_NEAR((ad.w - ad.y) / k, w > h ? 32.0f : 50.0f, 0.5f);
+        }
+        Object* top = g.find(root);
+        ASSERT_NE(top, nullptr) << root;
+        std::vector<std::pair<std::string, Vec4>> controls;
+        std::vector<Object*> stack{top};
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            if (!o->activeSelf()) continue;
+            for (Object* c : o->children()) stack.push_back(c);
+            const auto* button = o->get<engine::Button>();
+            if (button && button->interactable)
+                controls.emplace_back(o->name, o->get<engine::UiRect>()->screenRect());
+        }
+        ASSERT_FALSE(controls.empty());
+        float& smallest = smallest_[screen];
+        if (smallest == 0.0f) smallest = 1e9f;
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const auto& [name, r] = controls[i];
+            const float side = std::min(r.z - r.x, r.w - r.y) / k;
+            smallest = std::min(smallest, side);
+            EXPECT_GE(side, 44.0f - 0.01f)
+                << name << " is " << (r.z - r.x) / k << " x " << (r.w - r.y) / k << " points";
+            EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.z <= w + 0.5f && r.w <= h + 0.5f)
+                << name << " reaches off the screen";
+            EXPECT_FALSE(b && meets(r, ad)) << name << " meets the banner: " << r.y / k
+                                            << " pt up, the banner " << ad.w / k << " pt high";
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(meets(r, controls[j].second))
+                    << name << " meets " << controls[j].first;
+        }
+    }
+    // The check on the screen as it stands, then turned the other way, then back.
+    void checkBothWays(const std::string& screen, const std::string& root, bool bannerShown) {
+        const Size s = GetParam();
+        checkControls(screen, root, bannerShown);
+        setShape(s.height, s.width);
+        g.run(1.0f); // a banner of the turned screen's shape comes in
+        checkControls(screen + ", turned", root, bannerShown);
+        setShape(s.width, s.height);
+        g.run(1.0f);
+    }
+
+    GameHarness g;
+    std::map<std::string, float> smallest_;
+};
+
+TEST_P(ScreenLayoutTest, EveryControlIsLargeEnoughAndClearOfTheBanner) {
+    g.boot();
+    g.run(2.0f);
+    ASSERT_EQ(g.rt.sceneName(), "Menu");
+    checkBothWays("menu", "UIPanel", true);
+
+    // The help dialog: a tap anywhere closes it; its drawn close button stays clear of the ad.
+    tap("UIPanel/Help");
+    const std::string dialog = "UIPanel/HelpDialog_en";
+    ASSERT_TRUE(g.find(dialog));
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn ? "help, turned" : "help");
+        Object* close = g.find(dialog + "/Close");
+        EXPECT_NE(close, nullptr);
+        EXPECT_NE(banner(), nullptr);
+        if (close && banner()) {
+            const Vec4 r = close->get<engine::UiRect>()->screenRect();
+            const Vec4 ad = banner()->get<engine::UiRect>()->screenRect();
+            EXPECT_FALSE(meets(r, ad))
+                << "the close button is " << r.y / GetParam().ratio << " pt up, the banner "
+                << ad.w / GetParam().ratio << " pt high";
+            EXPECT_GE(r.y, 0.0f);
+        }
+        const Size s = GetParam();
+        turn ? setShape(s.width, s.height) : setShape(s.height, s.width);
+        g.run(1.0f);
+    }
+    g.run(0.4f);
+    g.tap(Vec2(5.0f, g.rt.screen().height - 5.0f));
+    g.run(0.4f);
+    ASSERT_FALSE(g.find(dialog));
+
+    tap("UIPanel/Play");
+    ASSERT_EQ(g.rt.sceneName(), "LevelRandom");
+    g.run(0.3f);
+    ASSERT_TRUE(g.find("HouseAds/Interstitial"));
+    checkControls("interstitial", "AdsSdk/HouseAds/Interstitial", true);
+    tap("HouseAds/Interstitial/Close");
+    ASSERT_FALSE(g.find("HouseAds/Interstitial"));
+    g.run(0.5f);
+    checkBothWays("level list", "ControlPanel", true);
+
+    tap("ControlPanel/View1/View");
+    ASSERT_EQ(g.rt.sceneName(), "MainGame");
+    auto* play = g.find("GameManager")->get<game::PlayScript>();
+    for (int i = 0; i < 600 && !play->EnableTouchFlag; ++i) g.step(1);
+    ASSERT_TRUE(play->EnableTouchFlag);
+    checkBothWays("play screen", "Panel/Canvas/ControlPanel", false);
+
+    game::MakeCube::FinalFlag = true; // the board reports the clear
+    g.run(1.5f);
+    ASSERT_TRUE(g.find("Panel/Canvas/FinalPanel"));
+    // The result's buttons, and Home and Hint behind it, all clear of the banner.
+    checkBothWays("final panel", "Panel/Canvas", true);
+
+    const Size s = GetParam();
+    for (const auto& [screen, side] : smallest_)
+        std::printf("[ controls ] %dx%d pt at %.0fx, %s: smallest side %.1f pt\n", s.width,
+                    s.height, s.ratio, screen.c_str(), side);
+}
+
+// Phones from the smallest supported (568x320 points) up, and tablets, each way round, at the
+// pixel ratios they come with.
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayoutTest,
+                         ::testing::Values(Size{568, 320, 2}, Size{320, 568, 2}, Size{640, 360, 3},
+                                           Size{360, 640, 3}, Size{667, 375, 2}, Size{844, 390, 3},
+                                           Size{390, 844, 3}, Size{932, 430, 3}, Size{1024, 768, 2},
+                                           Size{768, 1024, 2}, Size{1366, 1024, 2},
+                                           Size{1024, 1366, 2}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+} // namespace
