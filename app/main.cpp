@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/ads.h"
 #include "app/autoplay.h"
 #include "content/content.h"
 #include "content/render_test_scene.h"
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    ads::loadSettings(argv[0]);
     if (soakGames > 0 && autoplayLevels.empty()) autoplayLevels = "all";
     const bool autoplay = !autoplayLevels.empty();
     app::AutoplayOptions botOptions;

@@ -1,5 +1,6 @@
 #include "engine/prefs/prefs.h"
 
+#include "engine/core/resources.h"
 #include "engine/prefs/prefs_text.h"
 
 #include <algorithm>
@@ -349,34 +350,21 @@ void FilePrefs::load() {
 
 std::string FilePrefs::read(const std::string& file, Contents& out, bool quiet) {
     out = Contents{};
-    // Non-blocking, so a named pipe in the file's place cannot hang the start.
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        int err = errno;
-        // Nothing stored yet (a path through a plain file cannot hold one either).
-        if (err == ENOENT || err == ENOTDIR) return "";
-        return errorText(err);
-    }
-    struct stat st;
+    // Non-blocking, so a named pipe in the file's place cannot hang the start. Nothing there is
+    // nothing stored yet (a path through a plain file cannot hold one either).
+    const OpenedFile opened = openRegularFile(file);
+    if (opened.missing) return "";
+    if (opened.fd < 0) return opened.error;
+    const int fd = opened.fd;
     std::string problem;
-    if (::fstat(fd, &st) != 0)
-        problem = errorText(errno);
-    else if (S_ISDIR(st.st_mode))
-        problem = "it is a folder";
-    else if (!S_ISREG(st.st_mode))
-        problem = "it is not a regular file";
-    if (!problem.empty()) {
-        ::close(fd);
-        return problem;
-    }
-    if (st.st_size == 0) {
+    if (opened.size == 0) {
         ::close(fd);
         if (!quiet) report(path_ + " is empty; starting with no stored values");
         return "";
     }
 
     // A file over the cap keeps only its readable key=value lines (the salvage).
-    bool salvage = st.st_size > kMaxFileSize;
+    bool salvage = opened.size > kMaxFileSize;
     int listed = 0, unlisted = 0;
     auto problemAt = [&](size_t lineNo, const std::string& what) {
         if (salvage || quiet) return;

@@ -15,10 +15,11 @@ bool StartScript::BannerViewCloseFlag = false;
 bool StartScript::InterstitialLoadedFlag = false;
 bool StartScript::ReqInterstitialFlag = false;
 
-std::string StartScript::AD_BANNER_ID = ads::settings().bannerUnitId;
-std::string StartScript::AD_INTER_ID = ads::settings().interstitialUnitId;
+// The identifiers are taken from the ad settings when the SDK starts (main reads them first).
+std::string StartScript::AD_BANNER_ID;
+std::string StartScript::AD_INTER_ID;
 std::string StartScript::AD_REWARD_ID = "";
-std::string StartScript::APP_ID = ads::settings().appId;
+std::string StartScript::APP_ID;
 std::string StartScript::TEST_ID = "";
 
 std::string StartScript::FoldLanguage(const std::string& name) {
@@ -57,6 +58,9 @@ void StartScript::Start1() {
 // --- advertising ---------------------------------------------------------------------------
 
 void StartScript::InitAds() {
+    AD_BANNER_ID = ads::settings().bannerUnitId;
+    AD_INTER_ID = ads::settings().interstitialUnitId;
+    APP_ID = ads::settings().appId;
     ads::sdk::setIosAppPauseOnBackground(true);
     ads::RequestConfiguration config;
     config.childDirected = ads::ChildDirected::Unspecified;
