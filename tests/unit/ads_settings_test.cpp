@@ -3,7 +3,6 @@
 // thread whatever thread the provider finishes on.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,12 +14,12 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ads/ads.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
+#include "harness/command.h"
 
 namespace fs = std::filesystem;
 
@@ -89,19 +88,13 @@ TEST_F(AdsSettingsTest, TheGameStartsWhateverTheVariableNames) {
             const std::string command = "TILESTACK_ADS_CONFIG='" + c.value + "' timeout 60 '" +
                                         TS_TILESTACK_EXE + "' " + args + " --prefs '" + dir_ +
                                         "/prefs.txt' 2>&1";
-            FILE* p = ::popen(command.c_str(), "r");
-            ASSERT_NE(p, nullptr);
-            std::string out;
-            std::array<char, 4096> buf;
-            for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;)
-                out.append(buf.data(), n);
-            const int status = ::pclose(p);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args << "\n" << out;
+            const testing_harness::CommandOutput r = testing_harness::runCommand(command);
+            EXPECT_EQ(r.status, 0) << args << "\n" << r.text;
             // --help returns before the settings are read.
             if (std::string(args) == "--help")
-                EXPECT_EQ(out.find("ads:"), std::string::npos) << out;
+                EXPECT_EQ(r.text.find("ads:"), std::string::npos) << r.text;
             else
-                EXPECT_NE(out.find(c.message), std::string::npos) << out;
+                EXPECT_NE(r.text.find(c.message), std::string::npos) << r.text;
         }
     }
 }
