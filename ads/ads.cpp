@@ -391,6 +391,7 @@ std::string shown(const std::string& s) {
     return "\"" + out + (s.size() > 40 ? "...\"" : "\"");
 }
 
+#ifndef __EMSCRIPTEN__
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -404,6 +405,8 @@ std::string executableFolder(const std::string& executable) {
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     return n > 0 ? folderOf(std::string(buf, static_cast<size_t>(n))) : "";
 }
+
+#endif
 
 #ifdef __EMSCRIPTEN__
 // The bodies are JavaScript, which clang-format would break.

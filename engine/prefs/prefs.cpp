@@ -510,14 +510,16 @@ bool FilePrefs::refresh() {
     // A key this copy holds but the file no longer does (the file was removed, or written by
     // a copy that never read it) stays, unless a line of the file names it.
     std::map<std::string, int> merged = now.values;
-    for (const auto& [key, value] : values_)
-        if (fileKey(key) && merged.count(key) == 0 && !pending_.count(key)) {
-            bool named = std::any_of(now.lines.begin(), now.lines.end(),
-                                     [&](const Line& l) { return l.key == key; }) ||
-                         (now.tail && now.tail->key == key);
-            if (!named) merged[key] = value;
-        }
-    for (const auto& [key, value] : pending_) {
+    for (const auto& [held, value] : values_) {
+        const std::string& key = held; // a plain name, for the lambda below
+        if (!fileKey(key) || merged.count(key) > 0 || pending_.count(key) > 0) continue;
+        const bool named = std::any_of(now.lines.begin(), now.lines.end(),
+                                       [&](const Line& l) { return l.key == key; }) ||
+                           (now.tail && now.tail->key == key);
+        if (!named) merged[key] = value;
+    }
+    for (const auto& [changedKey, value] : pending_) {
+        const std::string& key = changedKey;
         // The game's value takes the place of an unread line of its key; a deleted key's line
         // goes.
         for (Line& line : now.lines)
