@@ -413,9 +413,11 @@ std::string executableFolder(const std::string& executable) {
 // clang-format off
 
 // Fetches the page's "ads.conf" (beside index.html) and waits for it: its size in bytes with the
-// text in `out` (cut to `capacity`), -1 when the site has none, -2 (and the reason in `out`)
-// when it could not be fetched.
+// text in `out` (cut to `capacity`), -1 when the site has none or the browser is offline (no ad
+// could load then either; a waiting request passes the page's service worker by, so it would
+// only fail), -2 (and the reason in `out`) when it could not be fetched.
 EM_JS(int, ts_fetch_ads_conf, (char* out, int capacity), {
+    if (navigator.onLine === false) return -1;
     try {
         var request = new XMLHttpRequest();
         request.open("GET", "ads.conf", false);
