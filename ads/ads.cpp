@@ -1,17 +1,33 @@
 #include "ads/ads.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
+
+#include <unistd.h>
 
 #include "ads/house_view.h"
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace ads {
 
 namespace {
+
+// The house ads serve what is not configured.
+Settings withDefaults(Settings s) {
+    if (s.bannerUnitId.empty()) s.bannerUnitId = "house-banner";
+    if (s.interstitialUnitId.empty()) s.interstitialUnitId = "house-interstitial";
+    if (s.appId.empty()) s.appId = "house-app";
+    return s;
+}
 
 struct State {
     HouseProvider house;
@@ -23,8 +39,8 @@ struct State {
     std::vector<Ad*> live;
     std::mutex queueMutex;
     std::vector<std::function<void()>> queue;
-    bool settingsLoaded = false;
-    Settings settings;
+    std::thread::id gameThread;
+    Settings settings = withDefaults(Settings{});
 };
 
 State& state() {
@@ -229,10 +245,19 @@ void initialize(std::function<void(const InitializationStatus&)> onComplete) {
         o.add<SdkRunner>();
         o.add<HouseAdView>();
     }
-    state().provider->initialize([cb = std::move(onComplete)](const InitializationStatus& s) {
+    state().gameThread = std::this_thread::get_id();
+    auto complete = [cb = std::move(onComplete)](const InitializationStatus& s) {
         state().initialized = true;
         record("sdk.initialized");
         if (cb) cb(s);
+    };
+    // A provider may finish on a thread of its own: the SDK's state and the game's callback are
+    // touched on the game thread only.
+    state().provider->initialize([complete](const InitializationStatus& s) {
+        if (std::this_thread::get_id() == state().gameThread)
+            complete(s);
+        else
+            main_thread::post([complete, s] { complete(s); });
     });
 }
 
@@ -330,6 +355,9 @@ std::vector<Ad*> HouseProvider::live() const {
 Provider& provider() {
     return *state().provider;
 }
+void setProvider(Provider* p) {
+    state().provider = p ? p : &state().house;
+}
 HouseProvider& houseProvider() {
     return state().house;
 }
@@ -358,52 +386,182 @@ void reset() {
 
 // --- settings --------------------------------------------------------------------------------
 
-Settings parseSettings(const std::string& text) {
+namespace {
+
+// A settings file of a few lines; anything far larger is not one.
+constexpr size_t kMaxSettingsFile = 64 * 1024;
+// Where settings problems go without a log: the page shows stderr as errors, and these are
+// notes.
+std::FILE* notes() {
+#ifdef __EMSCRIPTEN__
+    return stdout;
+#else
+    return stderr;
+#endif
+}
+
+// Problems listed one by one; the rest are counted in one line.
+constexpr size_t kMaxProblems = 5;
+
+std::string shown(const std::string& s) {
+    std::string out;
+    for (char c : s.substr(0, 40)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    return "\"" + out + (s.size() > 40 ? "...\"" : "\"");
+}
+
+#ifndef __EMSCRIPTEN__
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The folder of the running executable: from its path as started, else the system's link.
+std::string executableFolder(const std::string& executable) {
+    if (executable.find('/') != std::string::npos) return folderOf(executable);
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? folderOf(std::string(buf, static_cast<size_t>(n))) : "";
+}
+
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The bodies are JavaScript, which clang-format would break.
+// clang-format off
+
+// Fetches the page's "ads.conf" (beside index.html) and waits for it: its size in bytes with the
+// text in `out` (cut to `capacity`), -1 when the site has none or the browser is offline (no ad
+// could load then either; a waiting request passes the page's service worker by, so it would
+// only fail), -2 (and the reason in `out`) when it could not be fetched.
+EM_JS(int, ts_fetch_ads_conf, (char* out, int capacity), {
+    if (navigator.onLine === false) return -1;
+    try {
+        var request = new XMLHttpRequest();
+        request.open("GET", "ads.conf", false);
+        request.send(null);
+        if (request.status === 404) return -1;
+        if (request.status !== 200 && request.status !== 0) {
+            stringToUTF8("HTTP status " + request.status, out, capacity);
+            return -2;
+        }
+        var text = request.responseText || "";
+        stringToUTF8(text, out, capacity);
+        return lengthBytesUTF8(text);
+    } catch (e) {
+        stringToUTF8(String((e && e.name) || e), out, capacity);
+        return -2;
+    }
+});
+
+// clang-format on
+#endif
+
+} // namespace
+
+Settings parseSettings(const std::string& text, std::vector<std::string>* problems) {
     Settings s;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
+    size_t lineNo = 0, unlisted = 0;
+    auto problem = [&](const std::string& what) {
+        if (!problems) return;
+        if (problems->size() < kMaxProblems)
+            problems->push_back("line " + std::to_string(lineNo) + ": " + what);
+        else
+            ++unlisted;
+    };
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
-        std::string line = trim(text.substr(at, end - at));
-        at = end + 1;
+        const std::string line = trim(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        ++lineNo;
         if (line.empty() || line[0] == '#') continue;
         const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
+        if (eq == std::string::npos) {
+            problem("not a key = value line: " + shown(line) + "; ignored");
+            continue;
+        }
         const std::string key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
-        if (key == "banner_unit")
+        if (key == "banner_unit") {
             s.bannerUnitId = value;
-        else if (key == "interstitial_unit")
+        } else if (key == "interstitial_unit") {
             s.interstitialUnitId = value;
-        else if (key == "app_id")
+        } else if (key == "app_id") {
             s.appId = value;
-        else if (key == "test_mode")
+        } else if (key == "test_mode") {
             s.testMode = value == "1" || value == "true" || value == "yes";
+            if (!s.testMode && value != "0" && value != "false" && value != "no")
+                problem("test_mode wants 1, 0, true, false, yes or no, not " + shown(value) +
+                        "; read as off");
+        } else {
+            problem("unknown key " + shown(key) + "; ignored");
+        }
     }
+    if (unlisted > 0 && problems)
+        problems->push_back(std::to_string(unlisted) + " more bad lines not listed");
     return s;
 }
 
 const Settings& settings() {
-    State& st = state();
-    if (st.settingsLoaded) return st.settings;
-    st.settingsLoaded = true;
-    std::string text;
-    const char* env = std::getenv("TILESTACK_ADS_CONFIG");
-    for (const std::string& path : {std::string(env ? env : ""), std::string("ads.conf")}) {
-        if (path.empty()) continue;
-        if (engine::readFile(path, text)) break;
-        text.clear();
-    }
-    st.settings = parseSettings(text);
-    // The house ads serve when nothing is configured.
-    if (st.settings.bannerUnitId.empty()) st.settings.bannerUnitId = "house-banner";
-    if (st.settings.interstitialUnitId.empty())
-        st.settings.interstitialUnitId = "house-interstitial";
-    if (st.settings.appId.empty()) st.settings.appId = "house-app";
-    return st.settings;
+    return state().settings;
 }
 
 void setSettings(Settings s) {
     state().settings = std::move(s);
-    state().settingsLoaded = true;
+}
+
+void loadSettings(const std::string& executable,
+                  const std::function<void(const std::string&)>& log) {
+    auto say = [&log](const std::string& line) {
+        if (log)
+            log("ads: " + line);
+        else
+            std::fprintf(notes(), "ads: %s\n", line.c_str());
+    };
+    const std::string fallback = "; using the built-in house ads";
+    std::string text, source;
+#ifdef __EMSCRIPTEN__
+    (void)executable;
+    std::vector<char> buf(kMaxSettingsFile + 1);
+    const int n = ts_fetch_ads_conf(buf.data(), static_cast<int>(buf.size()));
+    if (n == -2)
+        say("cannot fetch ads.conf (" + std::string(buf.data()) + ")" + fallback);
+    else if (n > static_cast<int>(kMaxSettingsFile))
+        say("ads.conf is larger than " + std::to_string(kMaxSettingsFile) + " bytes" + fallback);
+    else if (n >= 0)
+        text = buf.data(), source = "ads.conf";
+#else
+    // The variable names the one file to read; without it, ads.conf beside the executable,
+    // else in the working folder, and none of them is no problem.
+    struct Candidate {
+        std::string path;
+        bool named;
+    };
+    std::vector<Candidate> candidates;
+    if (const char* env = std::getenv("TILESTACK_ADS_CONFIG"); env && *env) {
+        candidates.push_back({env, true});
+    } else {
+        if (std::string dir = executableFolder(executable); !dir.empty())
+            candidates.push_back({dir + "/ads.conf", false});
+        candidates.push_back({"ads.conf", false});
+    }
+    for (const Candidate& c : candidates) {
+        std::string error;
+        bool missing = false;
+        if (engine::readRegularFile(c.path, kMaxSettingsFile, text, error, &missing)) {
+            source = c.path;
+            break;
+        }
+        if (missing && !c.named) continue;
+        say("cannot read " + c.path + (c.named ? " (named by TILESTACK_ADS_CONFIG): " : ": ") +
+            error + fallback);
+        break;
+    }
+#endif
+    std::vector<std::string> problems;
+    Settings s = parseSettings(text, &problems);
+    for (const std::string& p : problems) say(source + " " + p);
+    setSettings(withDefaults(std::move(s)));
 }
 
 } // namespace ads

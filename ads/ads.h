@@ -163,7 +163,8 @@ namespace sdk {
 void setIosAppPauseOnBackground(bool pause);
 void setRequestConfiguration(const RequestConfiguration& config);
 const RequestConfiguration& requestConfiguration();
-// Starts the SDK; `onComplete` is called by the provider (possibly from another thread).
+// Starts the SDK (on the game thread); `onComplete` runs on the game thread, whatever thread the
+// provider finishes on (from another one, at the next pump).
 void initialize(std::function<void(const InitializationStatus&)> onComplete);
 bool initialized();
 } // namespace sdk
@@ -215,8 +216,10 @@ class HouseProvider : public Provider {
     float initLeft_ = -1.0f;
 };
 
-// The provider in use (the house provider unless a test installs another).
+// The provider in use (the house provider unless a test installs another; nullptr: the house
+// provider again).
 Provider& provider();
+void setProvider(Provider* p);
 HouseProvider& houseProvider();
 // The calls made through the API, as text lines ("banner.create unit=... size=..."): the
 // newest 200, oldest first.
@@ -233,11 +236,20 @@ struct Settings {
     std::string appId;
     bool testMode = false; // the house ads show which call happened
 };
-// Parses "key = value" lines (banner_unit, interstitial_unit, app_id, test_mode); unknown keys
-// and malformed lines are ignored.
-Settings parseSettings(const std::string& text);
-// From $TILESTACK_ADS_CONFIG, else "ads.conf" next to the executable or in the working folder,
-// else the built-in house-ad defaults.
+// Parses "key = value" lines (banner_unit, interstitial_unit, app_id, test_mode; '#' starts a
+// comment; CR, LF and CRLF end lines). Unknown keys and malformed lines are ignored, and listed
+// in `problems` when given.
+Settings parseSettings(const std::string& text, std::vector<std::string>* problems = nullptr);
+// Reads the settings once, at start-up (main calls it; nothing reads them before). Native: the
+// file $TILESTACK_ADS_CONFIG names, else "ads.conf" next to `executable` (main's argv[0]), else
+// "ads.conf" in the working folder. Web: "ads.conf" served beside the page's index.html, fetched
+// before the game starts. The file must be a regular file of at most 64 KiB; a file named by the
+// variable that is missing, any file that cannot be read, is not a regular file or is too large,
+// and each malformed line are reported through `log` ("ads: ..."; stderr when none), and what is
+// not configured takes the built-in house-ad values.
+void loadSettings(const std::string& executable,
+                  const std::function<void(const std::string&)>& log = {});
+// The settings read by loadSettings (the house-ad values until then).
 const Settings& settings();
 void setSettings(Settings s);
 

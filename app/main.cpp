@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/ads.h"
 #include "app/autoplay.h"
 #include "content/content.h"
 #include "content/render_test_scene.h"
@@ -193,6 +194,7 @@ std::unique_ptr<engine::Platform> makePlatform(Options& o, engine::Runtime& rt) 
 int main(int argc, char** argv) {
     Options o;
     if (const int status = readOptions(argc, argv, o); status >= 0) return status;
+    ads::loadSettings(argv[0]);
     const bool autoplay = !o.autoplay.empty();
 
     engine::Runtime* running = nullptr;

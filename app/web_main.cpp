@@ -12,6 +12,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "ads/ads.h"
 #include "content/content.h"
 #include "content/render_test_scene.h"
 #include "engine/core/runtime.h"
@@ -78,6 +79,7 @@ int main() {
     if (lang.empty()) lang = engine::languageFromLocale(engine::systemLocale());
     rt.system().language = lang;
 
+    ads::loadSettings("");
     content::registerAll(rt);
     content::registerRenderTestScene(rt); // a scene for looking at the renderer
 #ifdef TS_TEST_HOOKS

@@ -1,21 +1,61 @@
 #include "engine/core/resources.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
 bool (*filesStillArriving)() = nullptr;
 
-bool readFile(const std::string& path, std::string& out) {
+OpenedFile openRegularFile(const std::string& path) {
+    OpenedFile f;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        f.missing = errno == ENOENT || errno == ENOTDIR;
+        f.error = f.missing ? "no such file" : std::strerror(errno);
+        return f;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        f.error = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        f.error = "it is a folder";
+    else if (!S_ISREG(st.st_mode))
+        f.error = "it is not a regular file";
+    if (!f.error.empty()) {
+        ::close(fd);
+        return f;
+    }
+    f.fd = fd;
+    f.size = st.st_size;
+    return f;
+}
+
+bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error,
+                     bool* missing) {
     out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[8192];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    OpenedFile f = openRegularFile(path);
+    if (missing) *missing = f.missing;
+    error = f.error;
+    if (f.fd < 0) return false;
+    const std::string tooLarge = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<unsigned long long>(f.size) > maxBytes) error = tooLarge;
+    char buf[65536];
+    while (error.empty()) {
+        const ssize_t n = ::read(f.fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = std::strerror(errno);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+        if (out.size() > maxBytes) error = tooLarge; // it grew while read
+    }
+    ::close(f.fd);
+    if (!error.empty()) out.clear();
+    return error.empty();
 }
 
 void Resources::addTemplate(std::string path, std::function<Object&(Runtime&)> build) {

@@ -60,6 +60,21 @@ struct Template {
     std::function<Object&(Runtime&)> build;
 };
 
+// Files the game is given (pictures, font metrics, settings) are read only when they are regular
+// files, opened without blocking: a named pipe, a device or a folder in a file's place gives a
+// clear reason instead of a hang or an endless read.
+struct OpenedFile {
+    int fd = -1;          // open for reading, or -1
+    long long size = 0;   // in bytes, when open
+    bool missing = false; // nothing there (also a path through a plain file)
+    std::string error;    // why it is not open: "no such file", "it is a folder", ...
+};
+OpenedFile openRegularFile(const std::string& path);
+// The whole file, when it is a regular file of at most `maxBytes`; otherwise false, with the
+// reason in `error` (and `missing` set when there is no file).
+bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error,
+                     bool* missing = nullptr);
+
 class Resources {
   public:
     void addTemplate(std::string path, std::function<Object&(Runtime&)> build);
@@ -92,10 +107,6 @@ class Resources {
     std::map<std::string, std::shared_ptr<const Picture>, std::less<>> pictures_;
     std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes_;
 };
-
-// The whole of a file, as it is; false when it cannot be read. (Plain C files: the web build
-// carries no stream or locale code.)
-bool readFile(const std::string& path, std::string& out);
 
 // Set by a platform whose files come in two parts (the web page fetches most pictures after
 // the first frame): true while the second part is on its way, when a file that is not there

@@ -92,6 +92,15 @@ void WebPrefs::deleteKey(const std::string& key) {
     save();
 }
 
+void WebPrefs::beginBatch() {
+    if (batch_++ > 0) return;
+    std::erase_if(cache_, [this](const auto& item) { return unsaved_.count(item.first) == 0; });
+}
+
+void WebPrefs::endBatch() {
+    if (batch_ > 0 && --batch_ == 0) save();
+}
+
 const WebPrefs::Entry& WebPrefs::lookup(const std::string& key) const {
     auto it = cache_.find(key);
     if (it != cache_.end()) return it->second;
@@ -127,6 +136,8 @@ const WebPrefs::Entry& WebPrefs::lookup(const std::string& key) const {
 
 // Writes every unsaved key; stops at the first failure (the rest waits for the next change).
 void WebPrefs::save() {
+    if (batch_ > 0) return;
+    failed_ = false;
     for (auto it = unsaved_.begin(); it != unsaved_.end();) {
         const std::string item = kPrefix + *it;
         const Entry& e = cache_[*it];
@@ -135,6 +146,7 @@ void WebPrefs::save() {
                                                       error, kTextCapacity)
                                      : ts_storage_remove(item.c_str(), error, kTextCapacity);
         if (status != 0) {
+            failed_ = true;
             report(std::string("cannot write to local storage (") + error +
                    "); unsaved values hold for this run only");
             return;

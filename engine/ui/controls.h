@@ -22,6 +22,8 @@ namespace engine {
 class Text : public Component {
   public:
     std::string text;
+    // Drawn instead of `text` when the font lacks a character of it (none: `text` as it can).
+    std::string fallbackText;
     std::string font = "Fonts/ui"; // picture path of the font atlas
     float fontSize = 32.0f;        // canvas units per em
     Vec4 color{1.0f};

@@ -10,6 +10,10 @@
 
 namespace engine {
 
+namespace {
+constexpr size_t kMaxMetricsFile = 4u << 20; // a few thousand glyphs at most
+} // namespace
+
 const Font& FontCache::get(const Picture& atlas, Log& log) {
     auto it = fonts_.find(atlas.file);
     if (it != fonts_.end()) return it->second ? *it->second : Font::builtin();
@@ -19,14 +23,17 @@ const Font& FontCache::get(const Picture& atlas, Log& log) {
         const size_t dot = metrics.rfind('.');
         if (dot != std::string::npos) metrics.resize(dot);
         metrics = root_ + "/" + metrics + ".txt";
-        std::string text;
-        const bool read = readFile(metrics, text);
-        if (!read && filesArriving()) return Font::builtin(); // asked again once it is there
+        // Only a regular file is read: a named pipe in its place would block the frame.
+        std::string text, why;
+        bool missing = false;
+        const bool read = readRegularFile(metrics, kMaxMetricsFile, text, why, &missing);
+        if (!read && missing && filesArriving()) return Font::builtin(); // asked again once there
         if (!read) {
-            log.error("font: no metrics " + metrics + "; using the built-in font");
+            log.error(missing ? "font: no metrics " + metrics + "; using the built-in font"
+                              : "font: cannot read " + metrics + ": " + why +
+                                    "; using the built-in font");
         } else {
             auto f = std::make_unique<Font>();
-            std::string why;
             if (Font::parse(text, *f, &why))
                 font = std::move(f);
             else
@@ -92,10 +99,22 @@ void drawRect(Ctx& c, int tex, Vec4 r, Vec4 uv, Vec4 color, const Affine& xf) {
     c.out.quad(tex, UiKind::Image, 0.0f, xf(Vec2(r.x, r.y)), xf(Vec2(r.z, r.w)), uv, color);
 }
 
+// Whether the font has every character of the text (blanks and line ends need none).
+bool fontCovers(const Font& font, std::string_view text) {
+    for (char32_t ch : decodeUtf8(text)) {
+        if (ch == ' ' || ch == '\n') continue;
+        // The built-in font draws printable ASCII.
+        if (font.fallback ? ch < 33 || ch > 126 : !font.glyph(ch)) return false;
+    }
+    return true;
+}
+
 void drawText(Ctx& c, const Text& t, const UiRect& r, Vec4 color, const Affine& xf) {
     if (t.text.empty() || color.a <= 0.0f) return;
     auto pic = c.rt.resources().loadPicture(t.font);
     const Font& font = pic ? c.fonts.get(*pic, c.rt.log()) : Font::builtin();
+    const std::string& text =
+        t.fallbackText.empty() || fontCovers(font, t.text) ? t.text : t.fallbackText;
     const float unit = std::abs(t.object().lossyScale().y) * xf.a; // pixels per canvas unit
     const Vec4 rect = r.screenRect();
     const Vec2 lo = xf(Vec2(rect.x, rect.y)), hi = xf(Vec2(rect.z, rect.w));
@@ -109,7 +128,7 @@ void drawText(Ctx& c, const Text& t, const UiRect& r, Vec4 color, const Affine& 
     if (t.bestFit) {
         const float minPx = std::max(1.0f, t.minFontSize * unit);
         for (int i = 0; i < 24 && p.pixelSize > minPx; ++i) {
-            const Vec2 m = measureText(font, t.text, p);
+            const Vec2 m = measureText(font, text, p);
             const bool wide = !t.wrap && m.x > hi.x - lo.x + 0.5f;
             if (!wide && m.y <= hi.y - lo.y + 0.5f) break;
             p.pixelSize = std::max(minPx, p.pixelSize * 0.9f);
@@ -117,7 +136,7 @@ void drawText(Ctx& c, const Text& t, const UiRect& r, Vec4 color, const Affine& 
     }
     static thread_local std::vector<GlyphQuad> quads;
     quads.clear();
-    layoutText(font, t.text, p, quads);
+    layoutText(font, text, p, quads);
     if (font.fallback) {
         for (const GlyphQuad& q : quads)
             c.out.quad(TextureTable::kWhite, UiKind::Image, 0.0f, q.p0, q.p1, Vec4(0, 0, 1, 1),

@@ -274,6 +274,7 @@ void PlayScript::ReadRecord(int ret, int rel) {
 void PlayScript::WriteRecord(int ret, int rel, int val) {
     if (val < kRecordMinScore) return;
     engine::Prefs& prefs = runtime().prefs();
+    engine::PrefsBatch batch(prefs); // the latest stored record in, both keys out in one write
     const std::string scoreKey = recordKey("RecordScore", ret, rel);
     const int old = prefs.getInt(scoreKey);
     if (old < kRecordMinScore || val > old) prefs.setInt(scoreKey, val);

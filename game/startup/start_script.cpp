@@ -2,6 +2,9 @@
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 
 namespace game {
 
@@ -15,10 +18,11 @@ bool StartScript::BannerViewCloseFlag = false;
 bool StartScript::InterstitialLoadedFlag = false;
 bool StartScript::ReqInterstitialFlag = false;
 
-std::string StartScript::AD_BANNER_ID = ads::settings().bannerUnitId;
-std::string StartScript::AD_INTER_ID = ads::settings().interstitialUnitId;
+// The identifiers are taken from the ad settings when the SDK starts (main reads them first).
+std::string StartScript::AD_BANNER_ID;
+std::string StartScript::AD_INTER_ID;
 std::string StartScript::AD_REWARD_ID = "";
-std::string StartScript::APP_ID = ads::settings().appId;
+std::string StartScript::APP_ID;
 std::string StartScript::TEST_ID = "";
 
 std::string StartScript::FoldLanguage(const std::string& name) {
@@ -49,6 +53,51 @@ void StartScript::onUpdate() {
     }
     FollowOrientation();
     StepMachine(runtime().time().deltaTime);
+    SaveNotice(runtime().time().deltaTime);
+}
+
+// --- the notice that saving has failed ------------------------------------------------------
+
+void StartScript::SaveNotice(float dt) {
+    engine::Runtime& rt = runtime();
+    if (!saveNoticeShown_ && rt.prefs().saveFailed()) {
+        saveNoticeShown_ = true;
+        saveNoticeLeft_ = kSaveNoticeSeconds;
+        // A canvas of its own under this object, so it lives through scene loads, drawn over
+        // every screen and the ads; it lets taps through to what lies under it.
+        engine::Object& cv = rt.create("SaveNotice", &object());
+        auto& canvas = cv.add<engine::Canvas>();
+        canvas.referenceResolution = engine::Vec2(1280.0f, 720.0f);
+        canvas.scaleMode = engine::CanvasScale::ShorterSide;
+        canvas.sortingOrder = 2000;
+        engine::Object& panel = rt.create("Panel", &cv);
+        auto& pr = panel.add<engine::UiRect>();
+        pr.anchorMin = engine::Vec2(0.04f, 1.0f);
+        pr.anchorMax = engine::Vec2(0.96f, 1.0f);
+        pr.pivot = engine::Vec2(0.5f, 1.0f);
+        pr.anchoredPosition = engine::Vec2(0.0f, -24.0f);
+        pr.sizeDelta = engine::Vec2(0.0f, 110.0f);
+        auto& back = panel.add<engine::Image>();
+        back.color = engine::Vec4(0.08f, 0.06f, 0.14f, 0.92f);
+        back.fit = engine::ImageFit::Stretch;
+        back.raycastTarget = false;
+        engine::Object& label = rt.create("Text", &panel);
+        label.add<engine::UiRect>().stretch(24, 8, 24, 8);
+        auto& text = label.add<engine::Text>();
+        const bool chinese = Langauge == "Chinese";
+        text.text = chinese ? kSaveNoticeChinese : kSaveNoticeEnglish;
+        text.fallbackText = chinese ? kSaveNoticeEnglish : "";
+        text.fontSize = 34.0f;
+        text.color = engine::Vec4(1.0f, 0.93f, 0.7f, 1.0f);
+        text.alignment = engine::TextAnchor::MiddleCenter;
+        text.bestFit = true;
+        saveNotice_ = cv.ref();
+        rt.log().write("Save notice: " + text.text);
+    }
+    if (saveNoticeLeft_ <= 0.0f) return;
+    saveNoticeLeft_ -= dt;
+    if (saveNoticeLeft_ <= 0.0f)
+        if (engine::Object* o = saveNotice_.get()) rt.destroy(o);
 }
 
 void StartScript::FollowOrientation() {
@@ -68,6 +117,9 @@ void StartScript::Start1() {
 // --- advertising ---------------------------------------------------------------------------
 
 void StartScript::InitAds() {
+    AD_BANNER_ID = ads::settings().bannerUnitId;
+    AD_INTER_ID = ads::settings().interstitialUnitId;
+    APP_ID = ads::settings().appId;
     ads::sdk::setIosAppPauseOnBackground(true);
     ads::RequestConfiguration config;
     config.childDirected = ads::ChildDirected::Unspecified;

@@ -8,6 +8,7 @@
 
 #include "ads/ads.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace game {
 
@@ -35,6 +36,13 @@ class StartScript : public engine::Component {
     static std::string TEST_ID;
 
     float StartTime = 0.75f;
+
+    // When the preference store cannot save (a read-only place, a full disk), a short notice is
+    // drawn over every screen for this long, once per run; the game plays on.
+    static constexpr float kSaveNoticeSeconds = 5.0f;
+    static constexpr const char* kSaveNoticeEnglish =
+        "Your progress cannot be saved on this device. You can keep playing.";
+    static constexpr const char* kSaveNoticeChinese = "无法在此设备上保存进度，你可以继续游戏。";
 
     std::unique_ptr<ads::BannerView> bannerView;
     std::unique_ptr<ads::InterstitialAd> interstitialAd;
@@ -77,6 +85,10 @@ class StartScript : public engine::Component {
     // The orientation the held banner's size was asked for: a turned screen gets a new one.
     bool bannerLandscape_ = false;
     void FollowOrientation();
+    bool saveNoticeShown_ = false;
+    float saveNoticeLeft_ = 0.0f;
+    engine::ObjectRef saveNotice_;
+    void SaveNotice(float dt);
     ads::AdRequest CreateAdRequest() const;
     void HandleInitCompleteAction(const ads::InitializationStatus& status);
     void InitAds();

@@ -25,13 +25,13 @@
 
 namespace {
 
-// Every text before a '=' on a line, trimmed of blanks as the file's reader does, and a few
-// keys of the game.
+// Every text before a '=' on a line (CR, LF and CRLF end lines), trimmed of blanks as the file's
+// reader does, and a few keys of the game.
 std::vector<std::string> CandidateKeys(std::string_view text) {
     std::set<std::string> keys = {"SelStyle", "SelBackground", "RecordScore0_12", "SelPageC"};
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         start = end + 1;

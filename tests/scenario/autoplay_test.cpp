@@ -159,11 +159,12 @@ TEST_F(Autoplay, DesktopWindowPlaysWithTheMouseAndTakesAScreenshot) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     const fs::path shot = fs::path(TS_BUILD_DIR) / "desktop-autoplay.png";
     fs::remove(shot);
-    // Mesa's drivers keep memory to the end, which the leak check would report.
+    // Mesa's drivers keep memory to the end: the debug build's leak check is told to pass over
+    // it (cmake/lsan.supp, through LSAN_OPTIONS from CTest).
     const BotRun r =
-        runCommand("xvfb-run -a -s '-screen 0 1280x720x24' env ASAN_OPTIONS=detect_leaks=0 '" +
-                   std::string(kExe) + "' --autoplay 0 --pairs 3 --seed 3 --prefs '" +
-                   scratch("desktop.txt").string() + "' --screenshot '" + shot.string() + "'");
+        runCommand("xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(kExe) +
+                   "' --autoplay 0 --pairs 3 --seed 3 --prefs '" + scratch("desktop.txt").string() +
+                   "' --screenshot '" + shot.string() + "'");
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(r.levels.size(), 1u);
     EXPECT_EQ(num(r.levels[0], "pairs"), 3);

@@ -167,7 +167,9 @@ TEST_F(PrefsKillTest, KilledWritersNeverLoseAFinishedWrite) {
             reports.push_back(r);
             return true;
         };
-        const bool writing = early || take(5000); // the child is writing
+        // The child is writing: two writes done, so the kills fall among writes however slow
+        // the disk is.
+        const bool writing = early || (take(5000) && take(5000));
         std::this_thread::sleep_for(delay);
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -180,7 +182,7 @@ TEST_F(PrefsKillTest, KilledWritersNeverLoseAFinishedWrite) {
             << (WIFEXITED(status) && WEXITSTATUS(status) == 3
                     ? " (its store reported the file it loaded)"
                     : "");
-        ASSERT_TRUE(writing) << "the writer finished no write in 5 s";
+        ASSERT_TRUE(writing) << "the writer finished no two writes in 5 s each";
 
         // The finished writes, and the one that may have been under way.
         KeyDraw draw(childSeed);

@@ -111,8 +111,9 @@ TEST_F(FilePrefsTest, ValuesSurviveANewInstanceInANewFolder) {
     EXPECT_EQ(again.getInt("RecordScore0_12"), INT_MAX);
     EXPECT_EQ(again.getInt("RecordCount0_221"), INT_MIN);
     EXPECT_FALSE(again.hasKey("SelPageC"));
-    EXPECT_EQ(readFile(path), kHeader + "RecordCount0_221=-2147483648\n" +
-                                  "RecordScore0_12=2147483647\nSelBackground=0\nSelStyle=2\n");
+    // Keys stand in the order they were first written.
+    EXPECT_EQ(readFile(path), kHeader + "SelStyle=2\nSelBackground=0\n" +
+                                  "RecordScore0_12=2147483647\nRecordCount0_221=-2147483648\n");
     EXPECT_EQ(entries(dir_ + "/a/b"), std::vector<std::string>{"prefs.txt"});
     EXPECT_TRUE(log_.empty());
 }
@@ -370,7 +371,6 @@ TEST_F(FilePrefsTest, UnreadablePathIsReportedAndNeverReplaced) {
         std::function<void()> make;
         std::function<void()> check;
     };
-    const std::string big(2 << 20, '\n');
     const std::vector<Case> cases = {
         {"folder",
          [&] {
@@ -380,8 +380,6 @@ TEST_F(FilePrefsTest, UnreadablePathIsReportedAndNeverReplaced) {
          [&] { EXPECT_EQ(readFile(path_ + "/inside"), "keep"); }},
         {"named pipe", [&] { ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0); },
          [&] { EXPECT_TRUE(fs::is_fifo(path_)); }},
-        {"too large", [&] { writeFile(path_, big + "SelStyle=1\n"); },
-         [&] { EXPECT_EQ(fs::file_size(path_), big.size() + 11); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

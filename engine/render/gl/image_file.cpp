@@ -1,5 +1,7 @@
 #include "engine/render/gl/image_file.h"
 
+#include "engine/core/resources.h"
+
 #include <cstdio>
 
 #pragma GCC diagnostic push
@@ -22,13 +24,8 @@ namespace engine {
 
 namespace {
 
-bool exists(const std::string& p) {
-    if (FILE* f = std::fopen(p.c_str(), "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    return false;
-}
+// The largest picture file read (the baked art is far smaller).
+constexpr size_t kMaxImageFile = 64u << 20;
 
 std::string otherExtension(const std::string& p) {
     const size_t dot = p.rfind('.');
@@ -42,18 +39,24 @@ std::string otherExtension(const std::string& p) {
 } // namespace
 
 bool loadImageFile(const std::string& path, ImageData& out, std::string* error) {
-    std::string p = path;
-    if (!exists(p)) {
-        const std::string alt = otherExtension(p);
-        if (alt == p || !exists(alt)) {
-            if (error) *error = "no file " + path;
-            return false;
+    // Only a regular file is read: a named pipe or a device in the asset folder would block
+    // the loader or never end.
+    std::string p = path, bytes, why;
+    bool missing = false;
+    if (!readRegularFile(p, kMaxImageFile, bytes, why, &missing) && missing) {
+        if (const std::string alt = otherExtension(p); alt != p) {
+            p = alt;
+            readRegularFile(p, kMaxImageFile, bytes, why, &missing);
         }
-        p = alt;
+    }
+    if (!why.empty()) {
+        if (error) *error = missing ? "no file " + path : p + ": " + why;
+        return false;
     }
     stbi_set_flip_vertically_on_load_thread(1); // pictures are read on several threads
     int w = 0, h = 0, comp = 0;
-    unsigned char* px = stbi_load(p.c_str(), &w, &h, &comp, 4);
+    unsigned char* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                              static_cast<int>(bytes.size()), &w, &h, &comp, 4);
     if (!px) {
         if (error)
             *error = p + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
