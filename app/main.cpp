@@ -40,8 +40,10 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/headless.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/saved_store.h"
 #include "game/menu/menu_script.h"
 #ifdef TS_HAS_DESKTOP
+#include "engine/audio/backends.h"
 #include "engine/platform/desktop.h"
 #endif
 
@@ -228,6 +230,13 @@ int main(int argc, char** argv) {
             prefsPath.empty() ? engine::FilePrefs::defaultPath() : prefsPath, prefsLog);
     engine::Runtime rt(*prefs);
     running = &rt;
+    // The game in progress beside the preference file (a bot without one keeps it in memory).
+    std::unique_ptr<engine::FileTextSlot> savedGame;
+    if (auto* file = dynamic_cast<engine::FilePrefs*>(prefs.get())) {
+        savedGame = std::make_unique<engine::FileTextSlot>(
+            engine::FileTextSlot::pathBeside(file->path()), prefsLog);
+        engine::setSavedGameSlot(savedGame.get());
+    }
     if (seeded) rt.random().seed(seed);
     if (lang.empty()) {
         std::setlocale(LC_ALL, "");
@@ -271,6 +280,7 @@ int main(int argc, char** argv) {
             d.vsync = false;
         }
         d.printTiming = timing;
+        if (!bot) engine::startSdlAudio(d.assetRoot, prefsLog);
         if (!bot) return engine::runDesktop(rt, d);
         // The window's loop runs until its frame count; when the bot is done it asks for one
         // more frame, the last, which is drawn (and taken as the screenshot). The runtime's

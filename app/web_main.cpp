@@ -13,8 +13,10 @@
 
 #include "content/content.h"
 #include "content/render_test_scene.h"
+#include "engine/audio/backends.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/web.h"
+#include "engine/prefs/saved_store.h"
 #include "engine/prefs/web_prefs.h"
 #include "engine/render/renderer.h"
 
@@ -59,6 +61,9 @@ struct App {
             std::printf("%s\n", line.c_str());
     }};
     engine::Runtime rt{prefs};
+    engine::WebTextSlot savedGame{"tilestack.savedgame", [this](const std::string& line) {
+                                      if (running) running->log().write(line);
+                                  }};
     engine::Renderer renderer;
     engine::WebPage page{rt, engine::WebGraphics{
                                  [this] { return renderer.initGl(rt, "/assets"); },
@@ -79,6 +84,9 @@ int main() {
     std::string lang = queryParam("lang");
     if (lang.empty()) lang = engine::languageFromLocale(engine::browserLocale());
     rt.system().language = lang;
+
+    engine::setSavedGameSlot(&app->savedGame); // the game in progress, beside the preferences
+    engine::startWebAudio("/assets", [&rt](const std::string& line) { rt.log().write(line); });
 
     content::registerAll(rt);
     content::registerRenderTestScene(rt); // a scene for looking at the renderer

@@ -13,7 +13,8 @@ if(NOT TS_SDL2_FOUND OR NOT TS_GLES_FOUND OR NOT TS_STB_INCLUDE)
 endif()
 
 file(GLOB TS_GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/render/gl/*.cpp)
-add_library(ts_gl STATIC ${TS_GL_SOURCES} ${CMAKE_SOURCE_DIR}/engine/platform/desktop.cpp)
+add_library(ts_gl STATIC ${TS_GL_SOURCES} ${CMAKE_SOURCE_DIR}/engine/platform/desktop.cpp
+            ${CMAKE_SOURCE_DIR}/engine/audio/sdl_audio.cpp)
 target_include_directories(ts_gl PRIVATE ${TS_STB_INCLUDE})
 # Pictures are decoded on worker threads.
 find_package(Threads REQUIRED)

@@ -46,7 +46,8 @@ target_include_directories(ts_engine SYSTEM PUBLIC ${TS_HOST_INCLUDE_DIR})
 
 # --- the game ----------------------------------------------------------------------------------
 file(GLOB TS_GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/render/gl/*.cpp)
-add_executable(tilestack app/web_main.cpp engine/platform/web.cpp ${TS_GL_SOURCES})
+add_executable(tilestack app/web_main.cpp engine/platform/web.cpp engine/audio/web_audio.cpp
+               ${TS_GL_SOURCES})
 target_link_libraries(tilestack PRIVATE ts_content)
 ts_warnings(tilestack)
 target_link_options(tilestack PRIVATE ${TS_WEB_LINK_OPTIONS})

@@ -138,10 +138,13 @@ int runDesktop(Runtime& rt, const DesktopOptions& o) {
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
             case SDL_QUIT:
+                rt.setHidden(true); // closed: the game keeps what it would keep when hidden
                 running = false;
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreen();
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt.setHidden(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) rt.setHidden(false);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     in.cancelAll();
                     mouseHeld = false;

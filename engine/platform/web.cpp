@@ -225,6 +225,7 @@ void WebPage::run() {
 void WebPage::setHidden(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
+    rt_.setHidden(hidden);
     if (hidden) {
         rt_.input().cancelAll();
     } else {

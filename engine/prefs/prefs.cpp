@@ -419,4 +419,8 @@ void FilePrefs::report(const std::string& line) const {
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+std::string replaceFileAtomically(const std::string& path, const std::string& text) {
+    return writeAtomically(path, text);
+}
+
 } // namespace engine

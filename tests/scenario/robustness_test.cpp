@@ -941,10 +941,12 @@ TEST_F(RobustTest, StormOnAGameInPlay) {
     ASSERT_TRUE(d.toMenu());
     ASSERT_TRUE(d.toList());
     ASSERT_TRUE(d.toGame(level));
-    const Storm s = storm(kStormSeconds,
-                          {"Panel/Canvas/ControlPanel/Pbm_Home", kFinalButtons[0], kFinalButtons[1],
-                           kFinalButtons[2]},
-                          13);
+    const Storm s =
+        storm(kStormSeconds,
+              {"Panel/Canvas/ControlPanel/Pbm_Home", kFinalButtons[0], kFinalButtons[1],
+               kFinalButtons[2], "Panel/Canvas/PlayControls/Pbx_Pause",
+               "Panel/Canvas/PlayControls/Pbx_Restart", "Panel/Canvas/PlayControls/Pbx_Undo"},
+              13);
     report("MainGame play", s);
     EXPECT_EQ(rules.broken, "");
     ASSERT_EQ(d.scene(), "MainGame");
