@@ -13,15 +13,13 @@ using namespace engine;
 using game::PlayExtras;
 
 namespace {
-const Vec4 kPlate(0.06f, 0.2f, 0.15f, 0.82f);
-const Vec4 kRim(0.93f, 0.8f, 0.45f, 1.0f);
 const Vec4 kLabel(1.0f, 0.95f, 0.82f, 1.0f);
 
 // The speaker's two labels: one shows while the sound is on, the other while it is off.
 void soundLabels(Runtime& r, Object& b) {
-    Object& on = fill(r, "On", &b, 4, 4, 4, 4);
+    Object& on = fill(r, "On", &b, 8, 8, 8, 8);
     text(on, "Sound", 22, TextAnchor::MiddleCenter, kLabel);
-    Object& off = fill(r, "Off", &b, 4, 4, 4, 4);
+    Object& off = fill(r, "Off", &b, 8, 8, 8, 8);
     image(off, "", ImageFit::Stretch).color = Vec4(0.35f, 0.08f, 0.08f, 0.9f);
     Object& offText = fill(r, "Text", &off);
     text(offText, "Muted", 22, TextAnchor::MiddleCenter, kLabel);
@@ -31,11 +29,10 @@ void soundLabels(Runtime& r, Object& b) {
 Object& smallButton(Runtime& r, const char* name, Object* parent, const char* label, float width,
                     std::function<void()> onClick) {
     Object& o = rect(r, name, parent, Vec2(0.5f, 0.0f), Vec2(0), Vec2(width, kSmallControl));
-    image(o, "", ImageFit::Stretch).color = kRim;
-    Object& plate = fill(r, "Plate", &o, 3, 3, 3, 3);
-    image(plate, "", ImageFit::Stretch).color = kPlate;
+    // The plate of the menu's background swatches: a green tile with a gold rim.
+    image(o, "Menu/PBB_BgA", ImageFit::Stretch);
     if (label && *label) {
-        Object& t = fill(r, "Label", &o, 6, 6, 6, 6);
+        Object& t = fill(r, "Label", &o, 8, 8, 8, 8);
         text(t, label, 24, TextAnchor::MiddleCenter, kLabel);
     }
     button(o, "", std::move(onClick));

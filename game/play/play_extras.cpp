@@ -193,20 +193,22 @@ void PlayExtras::onUpdate() {
     // The board's cells change with a pair (the tile count) or a move (reshuffle, spread).
     if (Playing()) {
         const bool moving = b->MoveTime > 0.0f;
-        if (MakeCube::CardAmount != lastCards_ || moving || moving_) {
-            const UndoHistory::Change c =
-                history_.observe(b->TakeCells(), PlayScript::CurrentScore,
-                                 {b->CardSeledRepeatCount, b->CardSeledRepeatTime});
-            if (c == UndoHistory::Change::Rearranged) engine::Audio::get().play("reshuffle");
-            if (c != UndoHistory::Change::None) Save();
-        } else {
-            history_.observe(history_.known(), PlayScript::CurrentScore,
-                             {b->CardSeledRepeatCount, b->CardSeledRepeatTime});
-        }
-        lastCards_ = MakeCube::CardAmount;
+        const UndoHistory::Change c =
+            Follow(MakeCube::CardAmount != lastCards_ || moving || moving_);
+        if (c == UndoHistory::Change::Rearranged) engine::Audio::get().play("reshuffle");
+        if (c != UndoHistory::Change::None) Save();
         moving_ = moving;
     }
     ShowControls();
+}
+
+UndoHistory::Change PlayExtras::Follow(bool look) {
+    MakeCube* b = board();
+    if (!b) return UndoHistory::Change::None;
+    const ChainState chain{b->CardSeledRepeatCount, b->CardSeledRepeatTime};
+    lastCards_ = MakeCube::CardAmount;
+    return history_.observe(look ? b->TakeCells() : history_.known(), PlayScript::CurrentScore,
+                            chain);
 }
 
 void PlayExtras::Resume(const SavedGame& g) {
@@ -256,6 +258,7 @@ SavedGame PlayExtras::TakeGame() const {
 
 void PlayExtras::Save() {
     if (!Playing() || MakeCube::CardAmount <= 0) return;
+    Follow(true); // a pair made since this frame's update joins the history first
     SavedState& s = saved();
     s.read = true;
     s.game = TakeGame();

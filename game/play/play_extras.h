@@ -67,6 +67,8 @@ class PlayExtras : public engine::Component {
     bool Playing() const;
     void Resume(const SavedGame& g);
     void Save();
+    // Brings the undo history up to the board (its cells only when `look`).
+    UndoHistory::Change Follow(bool look);
     void ApplicationPause(bool hidden);
     void ShowControls();
     void SetSoundLook();
