@@ -307,7 +307,9 @@ void PlayExtras::OnButtonGoOn() {
     if (!p || !paused_) return;
     paused_ = false;
     p->EnableTouchFlag = true;
-    p->MouseDownFlag = false; // the press that went on is no pick
+    // The tap that went on is no pick, though the cover is gone before the tap is read.
+    p->MouseDownFlag = false;
+    p->CheckRayTime = 0.25f;
     if (engine::Object* m = mast_.get()) m->setActive(true);
     if (engine::Object* panel = pausePanel_.get()) panel->setActive(false);
 }

@@ -145,7 +145,14 @@ TEST_F(UndoTest, PauseHidesTheBoardAndStopsTheClockUntilGoOn) {
     g.run(5.0f);
     EXPECT_EQ(play().FinalTimeFormatted, clock);
     EXPECT_FLOAT_EQ(board().CardSeledRepeatTime, window); // the combination waits too
-    press("Panel/Canvas/PausePanel/Pbx_GoOn");
+    // A quick tap on Go on (down and up in one frame) picks nothing under the cover.
+    const Vec2 goOn = controlPoint("Panel/Canvas/PausePanel/Pbx_GoOn");
+    ASSERT_TRUE(g.find("Panel/Canvas/PausePanel")->activeInHierarchy());
+    g.rt.input().touchBegan(0, goOn);
+    g.rt.input().touchEnded(0, goOn);
+    g.step(1);
+    g.run(0.3f);
+    EXPECT_EQ(MakeCube::SeledCount, 0);
     EXPECT_FALSE(extras().Paused());
     EXPECT_TRUE(g.find("MjMast")->activeInHierarchy());
     g.run(2.0f);
