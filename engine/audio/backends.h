@@ -13,9 +13,9 @@ using AudioLog = std::function<void(const std::string&)>;
 // Loads every sound of Audio::soundNames() from `folder`; returns how many loaded.
 int loadSounds(const std::string& folder, const AudioLog& log);
 
-// Desktop: opens SDL2's default output device and pulls the mixer from its thread.
+// Desktop: opens SDL2's default output device and pulls the mixer from its thread (SDL_Quit
+// closes it).
 bool startSdlAudio(const std::string& assetRoot, const AudioLog& log);
-void stopSdlAudio();
 
 // Web: hands every sound to Web Audio; the browser's audio starts at the first touch, click
 // or key (browsers allow no sound before), and a pair buzzes through navigator.vibrate.

@@ -41,11 +41,4 @@ bool startSdlAudio(const std::string& assetRoot, const AudioLog& log) {
     return true;
 }
 
-void stopSdlAudio() {
-    if (!device) return;
-    SDL_CloseAudioDevice(device);
-    device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
 } // namespace engine
