@@ -13,8 +13,10 @@
 #include "engine/platform/command_line.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/saved_store.h"
 #include "game/menu/menu_script.h"
 #ifdef TS_HAS_DESKTOP
+#include "engine/audio/backends.h"
 #include "engine/platform/frame_timer.h"
 #include "engine/platform/renderer_graphics.h"
 #include "engine/render/renderer.h"
@@ -212,6 +214,13 @@ int main(int argc, char** argv) {
         prefs = engine::makeStorage(o.prefsPath, prefsLog);
     engine::Runtime rt(*prefs);
     running = &rt;
+    // The game in progress beside the preference file (a bot without one keeps it in memory).
+    std::unique_ptr<engine::FileTextSlot> savedGame;
+    if (auto* file = dynamic_cast<engine::FilePrefs*>(prefs.get())) {
+        savedGame = std::make_unique<engine::FileTextSlot>(
+            engine::FileTextSlot::pathBeside(file->path()), prefsLog);
+        engine::setSavedGameSlot(savedGame.get());
+    }
 
 #ifdef TS_HAS_DESKTOP
     engine::Renderer renderer;
@@ -223,6 +232,11 @@ int main(int argc, char** argv) {
 #endif
     // The window shows its first pixels before the content is built.
     if (!platform->open()) return 1;
+#ifdef TS_HAS_DESKTOP
+    if (!o.headless && !autoplay)
+        engine::startSdlAudio(o.assets.empty() ? engine::defaultAssetRoot(argv[0]) : o.assets,
+                              prefsLog);
+#endif
     if (!setUp(rt, o)) return 2;
     rt.loadScene(o.scene);
 

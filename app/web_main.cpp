@@ -15,9 +15,11 @@
 #include "ads/ads.h"
 #include "content/content.h"
 #include "content/render_test_scene.h"
+#include "engine/audio/backends.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/renderer_graphics.h"
+#include "engine/prefs/saved_store.h"
 #include "engine/render/renderer.h"
 
 #ifdef TS_TEST_HOOKS
@@ -61,6 +63,9 @@ struct App {
             std::printf("%s\n", line.c_str());
     });
     engine::Runtime rt{*prefs};
+    engine::WebTextSlot savedGame{"tilestack.savedgame", [this](const std::string& line) {
+                                      if (running) running->log().write(line);
+                                  }};
     engine::Renderer renderer;
     std::unique_ptr<engine::Platform> page = engine::makeWebPlatform(
         rt, engine::rendererGraphics(rt, renderer, engine::defaultAssetRoot(nullptr)));
@@ -80,6 +85,8 @@ int main() {
     rt.system().language = lang;
 
     ads::loadSettings("");
+    engine::setSavedGameSlot(&app->savedGame); // the game in progress, beside the preferences
+    engine::startWebAudio("/assets", [&rt](const std::string& line) { rt.log().write(line); });
     content::registerAll(rt);
     content::registerRenderTestScene(rt); // a scene for looking at the renderer
 #ifdef TS_TEST_HOOKS

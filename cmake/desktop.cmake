@@ -20,6 +20,7 @@ target_include_directories(ts_stb INTERFACE ${TS_STB_INCLUDE})
 set(TS_GL ON)
 set(TS_GL_LIBRARIES PkgConfig::TS_GLES ts_stb Threads::Threads)
 
-target_sources(tilestack PRIVATE ${CMAKE_SOURCE_DIR}/engine/platform/desktop.cpp)
+target_sources(tilestack PRIVATE ${CMAKE_SOURCE_DIR}/engine/platform/desktop.cpp
+                                 ${CMAKE_SOURCE_DIR}/engine/audio/sdl_audio.cpp)
 target_link_libraries(tilestack PRIVATE PkgConfig::TS_SDL2)
 target_compile_definitions(tilestack PRIVATE TS_HAS_DESKTOP)

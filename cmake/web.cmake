@@ -57,7 +57,7 @@ target_include_directories(ts_engine SYSTEM PUBLIC ${TS_HOST_INCLUDE_DIR})
 
 # --- the game ----------------------------------------------------------------------------------
 set(TS_GL ON) # ts_gl, the root's GL library
-add_executable(tilestack app/web_main.cpp engine/platform/web.cpp)
+add_executable(tilestack app/web_main.cpp engine/platform/web.cpp engine/audio/web_audio.cpp)
 target_link_libraries(tilestack PRIVATE ts_content)
 target_compile_options(tilestack PRIVATE ${TS_WEB_OPT})
 ts_warnings(tilestack)
@@ -114,6 +114,10 @@ if(TS_ASSETS_DIR)
   # The native build touches <assets>.stamp whenever it bakes the pictures again.
   if(EXISTS ${TS_ASSETS_DIR}.stamp)
     set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_ASSETS_DIR}.stamp)
+  endif()
+  # The sounds of tools/soundgen (in the assets folder's Sounds) are packed with the pictures.
+  if(EXISTS ${TS_ASSETS_DIR}/Sounds.stamp)
+    set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_ASSETS_DIR}/Sounds.stamp)
   endif()
 else()
   message(STATUS "web: TS_ASSETS_DIR is empty; the page is built without the baked pictures")

@@ -10,6 +10,7 @@
 
 #include "content/board_fit.h"
 #include "content/content.h"
+#include "content/play_controls.h"
 #include "content/ui_kit.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
@@ -204,6 +205,7 @@ void build(Runtime& r) {
     auto& play = r.create("GameManager").add<PlayScript>();
     play._camPlayer = camObj.ref();
     play.skin.fontSize = 26.0f;
+    buildPlayControls(r); // undo, restart, pause, sound; the saved game
 }
 
 // Keeps a bonus picture whole on screen: the picture object stands where the pair was, and

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/content.h"
+#include "content/play_controls.h"
 #include "content/ui_kit.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
@@ -75,6 +76,8 @@ class MenuLayout : public Component {
             setRect(child("Play"), Vec2(0, 0), Vec2(0, 0), Vec2(60, room + 20), Vec2(300, 108));
             setRect(child("Help"), Vec2(0, 0), Vec2(0, 0), Vec2(390, room + 24), Vec2(100, 100));
             if (cam) cam->rect = Vec4(0.48f, 0.08f, 0.52f, 0.88f);
+            setRect(child("Continue"), Vec2(1), Vec2(1), Vec2(-150, -24), Vec2(240, 82));
+            setRect(child("Sound"), Vec2(1), Vec2(1), Vec2(-24, -24), Vec2(110, 82));
         } else {
             const Vec2 top(0.5f, 1.0f), bottom(0.5f, 0.0f);
             setRect(child("title_en"), top, top, Vec2(0, -30), Vec2(600, 146));
@@ -87,6 +90,8 @@ class MenuLayout : public Component {
             // The model between the title and the style group.
             const float y0 = (styleY + 200) / size.y, y1 = 1.0f - 190.0f / size.y;
             if (cam) cam->rect = Vec4(0.0f, y0, 1.0f, std::max(0.1f, y1 - y0));
+            setRect(child("Continue"), top, top, Vec2(-64, -192), Vec2(240, 82));
+            setRect(child("Sound"), top, top, Vec2(140, -192), Vec2(110, 82));
         }
         // The help dialog covers most of the screen above the banner in either orientation, in
         // its picture's proportions.
@@ -188,6 +193,7 @@ void build(Runtime& r) {
            call("MenuScripts", &MenuScript::OnButtonPlay, 0));
     button(rect(r, "Help", &panel, Vec2(0.5f), Vec2(0), Vec2(100, 100)), "Menu/pb_help",
            call("MenuScripts", &MenuScript::OnButtonHelp));
+    buildMenuControls(r, panel); // Continue and Sound
     // The dialogs last, over everything; a tap anywhere closes them.
     helpDialog(r, panel, "HelpDialog_en");
     helpDialog(r, panel, "HelpDialog_zh");

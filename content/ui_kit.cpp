@@ -1,6 +1,7 @@
 #include "content/ui_kit.h"
 
 #include "ads/ads.h"
+#include "engine/audio/audio.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
@@ -55,7 +56,10 @@ Text& text(Object& o, const std::string& value, float size, TextAnchor align, Ve
 Button& button(Object& o, const std::string& picture, std::function<void()> onClick) {
     if (!picture.empty()) image(o, picture);
     auto& b = o.add<Button>();
-    b.onClick = std::move(onClick);
+    b.onClick = [f = std::move(onClick)] {
+        engine::Audio::get().play("button");
+        if (f) f();
+    };
     if (auto* r = o.get<UiRect>()) r->minSizePoints = Vec2(kTouchPoints);
     return b;
 }

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The browser tests: builds the web game with its test query and runs it in Debian's headless
-# Chromium with a touch screen (tests/e2e/smoke.mjs, tests/e2e/game.mjs, then the platform faults
-# of tests/e2e/faults.mjs).
+# Chromium with a touch screen (tests/e2e/smoke.mjs, tests/e2e/game.mjs, the platform faults of
+# tests/e2e/faults.mjs, then the game continued after a reload, tests/e2e/resume.mjs).
 #
 #   scripts/e2e.sh [game.mjs options, e.g. --only portrait]
 #
 # Installs what is missing (Debian packages, then npm ci for playwright-core), bakes the pictures
-# with the art baker on its own (build/web-test-art), builds the web game configured with
+# with the art baker on its own (build/web-test-art) and makes the sounds beside them
+# (tools/soundgen), builds the web game configured with
 # -DTS_TEST_HOOKS=ON and the front end's own tests (build/web-test); each check serves the build
 # on a free localhost port. Screenshots go to test-results/e2e/. Exits non-zero when a build or
-# any check fails, after a summary of all three.
+# any check fails, after a summary of them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +26,9 @@ fi
 step=$(date +%s)
 cmake -S tools/artbake -B build/web-test-art -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/web-test-art --target ts_assets
+cmake -S tools/soundgen -B build/web-test-sound -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DTS_SOUNDS_DIR="$PWD/build/web-test-art/assets/Sounds" >/dev/null
+cmake --build build/web-test-sound --target ts_sounds
 cmake --preset web -B build/web-test -DTS_ASSETS_DIR="$PWD/build/web-test-art/assets" \
   -DTS_TEST_HOOKS=ON >/dev/null
 cmake --build build/web-test --target tilestack ts_web_tests
@@ -48,6 +52,7 @@ run() {
 run "smoke (tests/e2e/smoke.mjs)" tests/e2e/smoke.mjs --build build/web-test --out test-results/e2e/smoke
 run "game (tests/e2e/game.mjs)" tests/e2e/game.mjs --build build/web-test --out test-results/e2e "$@"
 run "faults (tests/e2e/faults.mjs)" tests/e2e/faults.mjs --build build/web-test --out test-results/e2e/faults
+run "resume (tests/e2e/resume.mjs)" tests/e2e/resume.mjs --build build/web-test --out test-results/e2e/resume
 
 echo
 echo "e2e summary:"

@@ -137,6 +137,12 @@ Object* Runtime::instantiate(std::string_view templatePath, Vec3 position, const
     return instantiate(*t, position, rotation, parent);
 }
 
+void Runtime::setHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    for (Object* o : objects()) send(o, "OnApplicationPause", hidden ? 1 : 0);
+}
+
 int Runtime::send(Object* obj, std::string_view name, const Value& arg) {
     if (!obj || obj->destroyPending_ || !obj->activeInHierarchy()) return 0;
     int called = 0;

@@ -83,6 +83,11 @@ class Runtime {
     void quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
     bool inFrame() const { return inFrame_; }
+    // The platform says when the game can no longer be seen (page hidden, window minimised or
+    // closed) and when it can again: every active object gets "OnApplicationPause" at once,
+    // 1 when hidden, 0 when shown.
+    void setHidden(bool hidden);
+    bool hidden() const { return hidden_; }
 
     // --- services ---
     Resources& resources() { return resources_; }
@@ -125,6 +130,7 @@ class Runtime {
     int sceneLoads_ = 0;
     bool quit_ = false;
     bool inFrame_ = false;
+    bool hidden_ = false;
 };
 
 // Shorthands for the running runtime.

@@ -190,6 +190,7 @@ void Desktop::handle(const SDL_Event& e) {
     Input& in = rt_.input();
     switch (e.type) {
     case SDL_QUIT:
+        rt_.setHidden(true); // closed: the game keeps what it would keep when hidden
         running_ = false;
         break;
     case SDL_WINDOWEVENT:

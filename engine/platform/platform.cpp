@@ -20,6 +20,7 @@ void Platform::setHidden(bool hidden) {
     else
         resume_ = true;
     if (audio_) audio_->visibility(hidden);
+    rt_.setHidden(hidden); // the game pauses (and keeps its game in progress)
     if (onVisibility) onVisibility(hidden);
 }
 

@@ -652,4 +652,10 @@ void FilePrefs::report(const std::string& line) const {
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+std::string replaceFileAtomically(const std::string& path, const std::string& text) {
+    struct stat st;
+    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
+    return writeAtomically(path, text, mode); // an existing file keeps its mode
+}
+
 } // namespace engine

@@ -142,4 +142,8 @@ class FilePrefs : public Prefs {
     mutable std::set<std::string> reported_;
 };
 
+// Replaces the file at `path` by `text` the way the store writes its own file (a temporary file,
+// flushed, renamed over the old one). Returns what went wrong, or an empty string.
+std::string replaceFileAtomically(const std::string& path, const std::string& text);
+
 } // namespace engine

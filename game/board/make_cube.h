@@ -28,6 +28,7 @@
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
 #include "engine/math/math.h"
+#include "game/board/board_cells.h"
 #include "game/board/board_query.h"
 #include "game/board/grid.h"
 
@@ -219,6 +220,15 @@ class MakeCube : public engine::Component {
     void CreateCube(int val);
     void InitStartAni();
     void UpdateStartAni(float dtime);
+
+    // --- the whole board taken and put back (make_cube_undo.cpp) ---
+    // Every cell with a code, in scan order.
+    std::vector<BoardCell> TakeCells() const;
+    // Puts the board back as `cells` say: grids, tile objects at their spots with their
+    // looks, the free flags and the pair count; picks, hints and flights are dropped.
+    void RestoreCells(const std::vector<BoardCell>& cells);
+    // Nothing moves, flies in or waits: the board takes a taken board back.
+    bool Settled() const;
 
     // Gives a tile object its name "MJ:<number>:<x>:<y>:<z>".
     static void NameTile(engine::Object* obj, int number, int x, int y, int z);

@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
+#include "game/play/play_extras.h"
 #include "game/startup/start_script.h"
 
 namespace game {
@@ -171,6 +172,20 @@ void MenuScript::OnButtonSubBackground(int idx) {
     SelBackground = idx;
     BusyTime = 0.15f;
     SetBackgroundPanel(false);
+}
+
+void MenuScript::OnButtonContinue() {
+    if (BusyTime > 0.0f || MainPage == 4 || !PlayExtras::Continue()) return;
+    BusyTime = 0.5f;
+    runtime().loadScene("MainGame");
+}
+
+void MenuScript::OnButtonSound() {
+    if (BusyTime > 0.0f || MainPage == 4) return;
+    BusyTime = 0.15f;
+    PlayExtras::SetSoundOn(!PlayExtras::SoundOn());
+    if (engine::Object* off = runtime().find("UIPanel/Sound/Off"))
+        off->setActive(!PlayExtras::SoundOn());
 }
 
 void MenuScript::GotoLevelRandom(int ret) {

@@ -61,6 +61,9 @@ class MenuScript : public engine::Component {
     void OnButtonBackGround();
     void OnButtonSubStyle(int idx);
     void OnButtonSubBackground(int idx);
+    // Continue the game left unfinished; sound on or off.
+    void OnButtonContinue();
+    void OnButtonSound();
 
     // Loads "SelStyle", "SelBackground" and "SelPageC" (a missing key reads as 0); a page
     // outside 0..36 becomes 0.

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "game/board/make_cube.h"
 #include "game/menu/menu_script.h"
+#include "game/play/play_extras.h"
 #include "game/startup/start_script.h"
 
 namespace game {
@@ -159,6 +160,7 @@ void PlayScript::Dispatch() {
     case 3:
         SelMenuFunction = 0;
         KeyBusyTime = kButtonLock;
+        PlayExtras::EndSavedGame(); // left by Home: nothing to continue
         rt.loadScene("LevelRandom");
         break;
     case 4: {

@@ -7,12 +7,14 @@
 //
 //   context   the WebGL context lost and restored (WEBGL_lose_context) three times, the last
 //             time while the page is hidden, with a tile picked: score, tiles, clock and pick are
-//             kept, the picture comes back, and the game is played to its end by taps;
+//             kept, the picture comes back (once Go on is tapped after the hidden one), and the
+//             game is played to its end by taps;
 //   hidden    the page hidden for a minute and shown again, once with the animation frames
 //             stopped as Chromium stops them for a hidden page, once with them going on (and a
 //             finger held on a tile): no game time passes while hidden, the first frame after is
-//             a short one, the flight of a removed pair and the hint markers go on where they
-//             were, and the held finger picks nothing when it lifts;
+//             a short one, the game shows paused with its clock standing until Go on, the flight
+//             of a removed pair and the hint markers go on where they were, and the held finger
+//             picks nothing when it lifts;
 //   resize    turned to portrait, to a square window, back to landscape and to a pixel ratio of
 //             2 (as a browser's zoom does), each between the two taps of a pair: the pick is kept,
 //             the partner is hit where it now is, the hint button can be tapped;
@@ -225,6 +227,11 @@ async function contextLost(browser, base, out) {
       }
       await waitForLines(record, "web: WebGL context restored", i + 1);
       await waitForFrames(page, (await frames(page)) + 30);
+      // Hiding paused the game: it goes on by Go on.
+      if (loss.hidden) {
+        await tapObject(page, "Panel/Canvas/PausePanel/Pbx_GoOn");
+        await waitForFrames(page, (await frames(page)) + 30);
+      }
       const q2 = (await query(page)).play;
       expectKept(picked, q2, `${round}, restored`);
       expect(q2.elapsed >= q1.elapsed, `${round}: the clock went back from ${q1.elapsed} to ${q2.elapsed} s`);
@@ -299,7 +306,8 @@ async function hidden(browser, base, out) {
       if (first.frame !== last.frame + 1) fail(`frame ${last.frame} was followed by ${first.frame}`);
       if (Math.abs(first.delta - RESUME_DELTA) > 1e-4) fail(`the first frame after a minute hidden counted ${first.delta} s`);
       if (Math.abs(first.time - last.time - first.delta) > 1e-3) fail(`game time went from ${last.time} to ${first.time} s`);
-      if (Math.abs(first.play.elapsed - last.play.elapsed - first.delta) > 1e-3)
+      // Shown again, the game waits paused: its clock stands.
+      if (Math.abs(first.play.elapsed - last.play.elapsed) > 1e-3)
         fail(`the clock went from ${last.play.elapsed} to ${first.play.elapsed} s`);
       const longest = Math.max(...states.map((s) => s.delta));
       if (longest > MAX_DELTA + 1e-6) fail(`a frame counted ${longest} s`);
@@ -319,7 +327,8 @@ async function hidden(browser, base, out) {
         const p = (await query(page)).play;
         if (p.selected || p.tiles !== last.play.tiles) fail(`the finger held while hidden picked: ${JSON.stringify(kept(p))}`);
       }
-      // And the game goes on.
+      // And the game goes on, once the player does.
+      await tapObject(page, "Panel/Canvas/PausePanel/Pbx_GoOn");
       await removePair(page);
     }
     await page.screenshot({ path: path.join(out, "hidden-shown-again.png") });

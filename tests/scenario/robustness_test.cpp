@@ -281,8 +281,11 @@ class Rules {
         ended_ = p.GameOverType == 2;
         if (p.SelMenuFunction < 0 || p.SelMenuFunction > 5) fail("command out of range");
         if (p.KeyBusyTime > 0.75f + 1e-4f) fail("button lock above 0.75 s");
-        if (PlayScript::CurrentScore < score_) fail("the score went down");
+        // The score only goes down with an undo, which puts tiles back.
+        if (PlayScript::CurrentScore < score_ && MakeCube::CardAmount <= cards_)
+            fail("the score went down");
         score_ = PlayScript::CurrentScore;
+        cards_ = MakeCube::CardAmount;
         if (writes - gameWrites_ > 1) fail("the record was written twice in one game");
         if (d_.shown("Panel/Canvas/FinalPanel") != (p.RunStep == 10002))
             fail("the final panel shows at step " + std::to_string(p.RunStep));
@@ -326,6 +329,7 @@ class Rules {
     int gameWrites_ = 0;
     bool ended_ = false;
     int score_ = 0;
+    int cards_ = 0;
 };
 
 // ---- the storm -------------------------------------------------------------------------------
@@ -771,10 +775,12 @@ TEST_F(RobustTest, StormOnAGameInPlay) {
     ASSERT_TRUE(d.toMenu());
     ASSERT_TRUE(d.toList());
     ASSERT_TRUE(d.toGame(level));
-    const Storm s = storm(kStormSeconds,
-                          {"Panel/Canvas/ControlPanel/Pbm_Home", kFinalButtons[0], kFinalButtons[1],
-                           kFinalButtons[2]},
-                          15);
+    const Storm s =
+        storm(kStormSeconds,
+              {"Panel/Canvas/ControlPanel/Pbm_Home", kFinalButtons[0], kFinalButtons[1],
+               kFinalButtons[2], "Panel/Canvas/PlayControls/Pbx_Pause",
+               "Panel/Canvas/PlayControls/Pbx_Restart", "Panel/Canvas/PlayControls/Pbx_Undo"},
+              15);
     report("MainGame play", s);
     EXPECT_EQ(rules.broken, "");
     ASSERT_EQ(d.scene(), "MainGame");

@@ -1,0 +1,24 @@
+// The audio front ends. Each loads the game's sounds ("Sounds/<name>.wav" under the asset
+// folder) into Audio::get() and makes them heard; a missing file or device is logged and the
+// game stays silent.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+using AudioLog = std::function<void(const std::string&)>;
+
+// Loads every sound of Audio::soundNames() from `folder`; returns how many loaded.
+int loadSounds(const std::string& folder, const AudioLog& log);
+
+// Desktop: opens SDL2's default output device and pulls the mixer from its thread (SDL_Quit
+// closes it).
+bool startSdlAudio(const std::string& assetRoot, const AudioLog& log);
+
+// Web: hands every sound to Web Audio; the browser's audio starts at the first touch, click
+// or key (browsers allow no sound before), and a pair buzzes through navigator.vibrate.
+bool startWebAudio(const std::string& assetRoot, const AudioLog& log);
+
+} // namespace engine

@@ -1,0 +1,179 @@
+#!/usr/bin/env node
+// The game in progress in the browser on a phone: a reload in the middle of a level gives the
+// same board back through the menu's Continue; hiding the page pauses the game and saves it;
+// Undo, Pause and Sound answer real touches; the sounds reach Web Audio and a pair buzzes.
+//
+//   node tests/e2e/resume.mjs [--build DIR] [--out DIR]
+//
+// DIR is a web build configured with -DTS_TEST_HOOKS=ON (default build/web-test). The board is
+// compared through the saved game itself: the page is hidden before and after the reload, each
+// time the game writes what it has (level, cells, faces, score, combination, hints, history)
+// to local storage, and the two must be the same but for the clock and the view's last digits.
+// Screenshots go to --out (default test-results/e2e/resume).
+import { promises as fs } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { LANDSCAPE, PHONE, PORTRAIT, checkRunner, expect, launchChromium, noErrors, openPage, serve, waitForFrames } from "./browser.mjs";
+import { query, removePair, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "..", "..");
+const ITEM = "tilestack.savedgame";
+
+function parseArgs(argv) {
+  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e", "resume") };
+  for (let i = 0; i < argv.length; ++i) {
+    if (argv[i] === "--build" && i + 1 < argv.length) args.build = path.resolve(argv[++i]);
+    else if (argv[i] === "--out" && i + 1 < argv.length) args.out = path.resolve(argv[++i]);
+    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR)`);
+  }
+  return args;
+}
+
+// The page told it is hidden, then shown again, as the browser tells it.
+async function hideAndShow(page) {
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  const saved = await page.evaluate((k) => localStorage.getItem(k), ITEM);
+  await page.evaluate(() => {
+    delete document.hidden;
+    delete document.visibilityState;
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  return saved;
+}
+
+// The saved game's lines by key, without what moves on by itself (clock, view) and the checksum.
+function board(text) {
+  expect(text, "nothing saved");
+  const lines = text.split("\n").filter((l) => l && !/^(clock|view|sum|chain) /.test(l));
+  return lines.join("\n");
+}
+
+async function checkReload(browser, base, out, name, viewport) {
+  const { context, page, record } = await openPage(browser, { ...PHONE, viewport });
+  try {
+    // Every navigator.vibrate call is counted (Chromium has none to feel).
+    await context.addInitScript(() => {
+      window.testVibrations = [];
+      navigator.vibrate = (ms) => (window.testVibrations.push(ms), true);
+    });
+    await page.goto(`${base}/index.html?seed=11&scene=MainGame`);
+    await waitForFrames(page, 1);
+    await waitFor(page, [], (q) => q.play?.canPick, "input to open");
+    for (let i = 0; i < 4; ++i) await removePair(page);
+    await page.screenshot({ path: path.join(out, `${name}-1-four-pairs.png`) });
+
+    // The sounds went to Web Audio (started by the first touch) and each pair buzzed.
+    const audio = await page.evaluate(() => ({
+      buffers: Object.keys(Module.tilestackAudio?.buffers || {}).length,
+      played: Module.tilestackAudio?.played || 0,
+      state: Module.tilestackAudio?.ctx.state,
+      vibrations: window.testVibrations.length,
+    }));
+    expect(audio.buffers === 9, `${audio.buffers} sounds in Web Audio`);
+    expect(audio.played >= 8, `${audio.played} sounds played for four pairs`);
+    expect(audio.vibrations === 4, `${audio.vibrations} vibrations for four pairs`);
+
+    // Undo through its control, then a pair again.
+    const before = await query(page);
+    await tapObject(page, "Panel/Canvas/PlayControls/Pbx_Undo");
+    await waitFor(page, [], (q) => q.play?.tiles === before.play.tiles + 2, "the undone pair back");
+    await removePair(page);
+
+    // Hidden: the game pauses and saves; the cover waits for Go on.
+    const left = await hideAndShow(page);
+    await waitFor(page, ["Panel/Canvas/PausePanel/Pbx_GoOn"], (q) => q.objects["Panel/Canvas/PausePanel/Pbx_GoOn"]?.top,
+                  "the pause cover after the page was hidden");
+    await page.screenshot({ path: path.join(out, `${name}-2-paused.png`) });
+    const paused = await query(page);
+    await waitGameTime(page, 1.5);
+    expect((await query(page)).play.clock === paused.play.clock, "the clock ran while paused");
+    expect(/\nlevel 0\n/.test(left) && /\nsteps 4\n/.test(left),
+           `saved: ${left.split("\n").filter((l) => /^(level|steps|score) /.test(l)).join(", ")}`);
+    const state = (await query(page)).play;
+
+    // Loaded again mid-game (as after a discarded tab): the menu offers Continue, which gives the
+    // same board back.
+    await page.goto(`${base}/index.html?seed=12`);
+    await waitForFrames(page, 1);
+    await waitForScene(page, "Menu");
+    await page.screenshot({ path: path.join(out, `${name}-3-menu-continue.png`) });
+    await tapObject(page, "UIPanel/Continue");
+    await waitForScene(page, "MainGame");
+    const back = await waitFor(page, [], (q) => q.play?.canPick && q.play, "the continued game to open", 60000);
+    expect(back.level === state.level && back.tiles === state.tiles && back.score === state.score &&
+           back.hints === state.hints, `continued ${JSON.stringify(back)}, left ${JSON.stringify(state)}`);
+    expect(back.camera.every((v, i) => Math.abs(v - state.camera[i]) < 1e-3), "the view moved");
+    expect(Math.abs(back.elapsed - paused.play.elapsed) < 1.5, `clock ${back.elapsed} after ${paused.play.elapsed}`);
+    await page.screenshot({ path: path.join(out, `${name}-4-continued.png`) });
+    const again = await hideAndShow(page);
+    expect(board(again) === board(left), `the board came back otherwise:\n${board(again).slice(0, 400)}\n--- left:\n${board(left).slice(0, 400)}`);
+    await tapObject(page, "Panel/Canvas/PausePanel/Pbx_GoOn");
+    await waitFor(page, [], (q) => q.play?.canPick, "input after Go on");
+
+    // Home ends the saved game: the next start offers nothing to continue.
+    await tapObject(page, "Panel/Canvas/ControlPanel/Pbm_Home");
+    await waitForScene(page, "LevelRandom");
+    expect((await page.evaluate((k) => localStorage.getItem(k), ITEM)) === null, "Home left the saved game");
+    noErrors(record);
+  } finally {
+    await context.close();
+  }
+}
+
+// A saved game that does not read back: dropped with a log line, the menu as always.
+async function checkForeign(browser, base, out) {
+  const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  try {
+    await context.addInitScript((k) => {
+      if (!sessionStorage.getItem("seeded")) {
+        sessionStorage.setItem("seeded", "1");
+        localStorage.setItem(k, "tilestack saved game\nversion 1\nlevel 3\n(cut)");
+        localStorage.setItem("tilestack:SelStyle", "2");
+      }
+    }, ITEM);
+    await page.goto(`${base}/index.html`);
+    await waitForFrames(page, 1);
+    await waitForScene(page, "Menu");
+    await waitFor(page, [], () => record.lines.some((l) => l.includes("Saved game dropped: cut short")), "the log line");
+    const q = await query(page, ["UIPanel/Continue"]);
+    expect(!q.objects["UIPanel/Continue"]?.top, "Continue offered for a broken saved game");
+    expect((await page.evaluate((k) => localStorage.getItem(k), ITEM)) === null, "the broken saved game stays");
+    expect((await page.evaluate(() => localStorage.getItem("tilestack:SelStyle"))) === "2", "the settings were lost");
+    await page.screenshot({ path: path.join(out, "foreign-menu.png") });
+    noErrors(record);
+  } finally {
+    await context.close();
+  }
+}
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const site = path.join(args.build, "site");
+  await requireTestBuild(site);
+  await fs.mkdir(args.out, { recursive: true });
+  const server = await serve(site);
+  const { browser } = await launchChromium();
+  const { check, summary } = checkRunner();
+  try {
+    await check("a reload mid-game continues the same board, landscape",
+                () => checkReload(browser, server.base, args.out, "landscape", LANDSCAPE));
+    await check("a reload mid-game continues the same board, portrait",
+                () => checkReload(browser, server.base, args.out, "portrait", PORTRAIT));
+    await check("a saved game that does not read back is dropped", () => checkForeign(browser, server.base, args.out));
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  process.exit(summary() ? 0 : 1);
+}
+
+main().catch((e) => {
+  console.error(`resume: ${e.message}`);
+  process.exit(1);
+});

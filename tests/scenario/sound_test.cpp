@@ -1,0 +1,236 @@
+// Sound: the events a scripted game sends (by name, as a test records them), the sound switch,
+// and the mixer, which never clips however many sounds meet. The sounds themselves are the ones
+// the build made with tools/soundgen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/backends.h"
+#include "engine/physics/physics.h"
+#include "game/play/play_sounds.h"
+#include "play_extras_fixture.h"
+
+namespace play_extras_test {
+namespace {
+
+using engine::Audio;
+
+std::vector<std::string> names(const std::vector<engine::SoundEvent>& events) {
+    std::vector<std::string> n;
+    for (const auto& e : events) n.push_back(e.name);
+    return n;
+}
+
+// Lets every voice of the mixer run out (nothing pulls it in a headless test).
+void drain() {
+    std::vector<float> out(44100 * 3);
+    Audio::get().mixer().mix(out.data(), static_cast<int>(out.size()), 44100);
+}
+
+class SoundTest : public ::testing::Test, public PlayFixture {
+  protected:
+    void SetUp() override {
+        Audio::get().recording = true;
+        Audio::get().clearEvents();
+        Audio::get().setMuted(false);
+#ifdef TS_ASSETS_DIR
+        if (!Audio::get().hasClip("pair"))
+            engine::loadSounds(std::string(TS_ASSETS_DIR) + "/Sounds", nullptr);
+#endif
+    }
+    void TearDown() override {
+        Audio::get().recording = false;
+        Audio::get().clearEvents();
+        Audio::get().setMuted(false);
+        drain();
+    }
+    // A tile the rule keeps that a tap still reaches (its sides are closed).
+    engine::Object* reachableBlockedTile() {
+        MakeCube& b = board();
+        for (int z = 0; z < MakeCube::DefMaxZ; ++z)
+            for (int y = 1; y < MakeCube::DefMaxY; ++y)
+                for (int x = 1; x < MakeCube::DefMaxX; ++x) {
+                    const int idx = b.childCubeObjIdx(x, y, z);
+                    if (idx <= 0 || b.CheckOneCanbeSelect(x, y, z)) continue;
+                    engine::Object* o = b.childCubeObj[static_cast<size_t>(idx)].get();
+                    if (reachable(o)) return o;
+                }
+        return nullptr;
+    }
+    // A free, reachable tile whose face differs from `face`.
+    engine::Object* freeTileNotOf(int face) {
+        MakeCube& b = board();
+        for (int z = 0; z < MakeCube::DefMaxZ; ++z)
+            for (int y = 1; y < MakeCube::DefMaxY; ++y)
+                for (int x = 1; x < MakeCube::DefMaxX; ++x) {
+                    const int idx = b.childCubeObjIdx(x, y, z);
+                    if (idx > 0 && b.CheckOneCanbeSelect(x, y, z) &&
+                        b.childCubeObjType(x, y, z) != face &&
+                        reachable(b.childCubeObj[static_cast<size_t>(idx)].get()))
+                        return b.childCubeObj[static_cast<size_t>(idx)].get();
+                }
+        return nullptr;
+    }
+    int faceOf(engine::Object* o) {
+        int x = 0, y = 0, z = 0, n = 0;
+        std::sscanf(o->name.c_str(), "MJ:%d:%d:%d:%d", &n, &x, &y, &z);
+        return board().childCubeObjType(x, y, z);
+    }
+};
+
+TEST_F(SoundTest, AScriptedGameSendsItsSoundsByName) {
+    open(0);
+    ASSERT_TRUE(untilPlaying());
+    Audio::get().clearEvents();
+
+    engine::Object* blocked = reachableBlockedTile();
+    ASSERT_NE(blocked, nullptr);
+    tapTile(blocked);
+    auto [a, b] = freePair();
+    ASSERT_TRUE(a && b);
+    tapTile(a);
+    engine::Object* other = freeTileNotOf(faceOf(a));
+    ASSERT_NE(other, nullptr);
+    tapTile(other); // another face: the first pick moves there
+    ASSERT_EQ(board().SeledName0, other->name);
+    tapTile(other); // the picked tile again: no sound
+    tapTile(a);     // and back (another face again)
+    tapTile(b);     // a pair
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(pair());
+    press("Panel/Canvas/ControlPanel/Pbm_Hint");
+    ASSERT_TRUE(untilSettled());
+    MakeCube::RepTime = 0.01f; // the board reshuffles
+    ASSERT_TRUE(untilSettled());
+
+    // Each pair begins with the pick of its first tile.
+    const std::vector<std::string> want = {"blocked", "pick",  "mismatch", "mismatch", "pair",
+                                           "pick",    "pair",  "pick",     "pair",     "pick",
+                                           "pair",    "bonus", "button",   "hint",     "reshuffle"};
+    EXPECT_EQ(names(Audio::get().events()), want);
+    // The pairs of a combination rise.
+    std::vector<float> pitch;
+    for (const auto& e : Audio::get().events())
+        if (e.name == "pair") pitch.push_back(e.pitch);
+    ASSERT_EQ(pitch.size(), 4u);
+    EXPECT_FLOAT_EQ(pitch[0], 1.0f);
+    for (size_t i = 1; i < pitch.size(); ++i) EXPECT_GT(pitch[i], pitch[i - 1]);
+}
+
+TEST_F(SoundTest, AClearedLevelSoundsOnceAndTheSwitchSilencesEverythingButIsStored) {
+    open(0);
+    ASSERT_TRUE(untilPlaying());
+    drain();
+    ASSERT_TRUE(pair());
+    ASSERT_TRUE(Audio::get().hasClip("pair")) << "the sounds were not loaded";
+    EXPECT_GT(Audio::get().mixer().activeVoices(), 0);
+    drain();
+    // Off: the events still come (a test can read them) but nothing sounds.
+    press("Pbx_Sound");
+    EXPECT_EQ(g.prefs.getInt("SoundOn"), 0);
+    EXPECT_TRUE(Audio::get().muted());
+    EXPECT_TRUE(g.find("Panel/Canvas/PlayControls/Pbx_Sound/Off")->activeInHierarchy());
+    drain(); // the press's own click, made while the sound was still on
+    Audio::get().clearEvents();
+    int pairs = 0;
+    for (int i = 0; i < 400 && MakeCube::CardAmount > 0; ++i) {
+        if (!untilSettled()) break;
+        if (pair()) ++pairs;
+    }
+    g.run(2.0f);
+    ASSERT_EQ(play().GameOverType, 2);
+    const std::vector<std::string> n = names(Audio::get().events());
+    EXPECT_EQ(std::count(n.begin(), n.end(), "cleared"), 1);
+    EXPECT_EQ(std::count(n.begin(), n.end(), "pair"), pairs);
+    EXPECT_EQ(n.back(), "cleared");
+    EXPECT_EQ(Audio::get().mixer().activeVoices(), 0);
+    // The next screen keeps the switch as stored.
+    press("Panel/Canvas/FinalPanel/Pbf_Again");
+    g.step(3);
+    EXPECT_TRUE(Audio::get().muted());
+    press("Pbx_Sound");
+    EXPECT_EQ(g.prefs.getInt("SoundOn"), 1);
+    EXPECT_FALSE(Audio::get().muted());
+}
+
+// --- the mixer and the sounds ------------------------------------------------------------------
+
+float peak(const std::vector<float>& v) {
+    float p = 0.0f;
+    for (float s : v) p = std::max(p, std::abs(s));
+    return p;
+}
+
+std::vector<float> mixFor(engine::Mixer& m, float seconds, int rate = 44100) {
+    std::vector<float> out;
+    std::vector<float> block(512);
+    for (int n = 0; n < static_cast<int>(seconds * static_cast<float>(rate)); n += 512) {
+        m.mix(block.data(), 512, rate);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+}
+
+TEST(Mixer, TheMixNeverClipsHoweverManySoundsMeet) {
+    auto square = std::make_shared<engine::SoundClip>();
+    square->rate = 22050;
+    for (int i = 0; i < 22050; ++i) square->samples.push_back((i / 25) % 2 ? 1.0f : -1.0f);
+    engine::Mixer m;
+    for (int i = 0; i < 20; ++i) m.start(square, 0.5f + 0.1f * static_cast<float>(i), 1.0f);
+    const std::vector<float> out = mixFor(m, 1.5f);
+    EXPECT_LE(peak(out), engine::Mixer::kCeiling + 1e-6f);
+    EXPECT_GT(peak(out), 0.5f); // limited, not silenced
+    EXPECT_GT(m.limited(), 0);
+    EXPECT_EQ(m.activeVoices(), 0);
+}
+
+TEST(Mixer, ASoundThatFitsPassesUnchangedAndVoicesFollowTheirPitch) {
+    auto sine = std::make_shared<engine::SoundClip>();
+    sine->rate = 44100;
+    for (int i = 0; i < 4410; ++i)
+        sine->samples.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+    engine::Mixer m;
+    m.start(sine, 1.0f, 1.0f);
+    const std::vector<float> out = mixFor(m, 0.1f);
+    for (size_t i = 0; i + 1 < sine->samples.size(); ++i)
+        ASSERT_NEAR(out[i], sine->samples[i], 1e-6f) << "sample " << i;
+    EXPECT_EQ(m.limited(), 0);
+    // Twice the pitch: the clip is over in half the time.
+    m.start(sine, 2.0f, 1.0f);
+    mixFor(m, 0.05f + 0.015f);
+    EXPECT_EQ(m.activeVoices(), 0);
+}
+
+#ifdef TS_ASSETS_DIR
+TEST(Sounds, TheGamesSoundsAreSmallDecodeAndStayUnderTheCeilingAllAtOnce) {
+    const std::string folder = std::string(TS_ASSETS_DIR) + "/Sounds";
+    if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no sounds in this build";
+    long long bytes = 0;
+    engine::Mixer m;
+    for (const std::string& name : Audio::soundNames()) {
+        const std::string path = folder + "/" + name + ".wav";
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        bytes += static_cast<long long>(std::filesystem::file_size(path));
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        auto clip = std::make_shared<engine::SoundClip>();
+        ASSERT_TRUE(engine::decodeWav(data, *clip)) << name;
+        EXPECT_GT(clip->samples.size(), 500u) << name;
+        EXPECT_NEAR(peak(clip->samples), 0.5f, 0.01f) << name;
+        for (int k = 0; k < 3; ++k) m.start(clip, game::PlaySounds::PairPitch(k * 3 + 1), 1.0f);
+    }
+    EXPECT_LE(bytes, 150 * 1024) << "the sounds are larger than the download allows";
+    EXPECT_LE(peak(mixFor(m, 1.2f)), engine::Mixer::kCeiling + 1e-6f);
+    // A file that is no sound is refused.
+    engine::SoundClip clip;
+    EXPECT_FALSE(engine::decodeWav({'R', 'I', 'F', 'F', 1, 0, 0, 0, 'W', 'A', 'V', 'E'}, clip));
+}
+#endif
+
+} // namespace
+} // namespace play_extras_test

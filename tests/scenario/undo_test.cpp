@@ -1,0 +1,177 @@
+// Undo, restart and pause through their controls on the play screen: taps at the screen points
+// of tiles and buttons, as a player makes them.
+#include <gtest/gtest.h>
+
+#include "engine/render/renderers.h"
+#include "play_extras_fixture.h"
+
+namespace play_extras_test {
+namespace {
+
+class UndoTest : public ::testing::Test, public PlayFixture {
+  protected:
+    void SetUp() override {
+        open(0);
+        ASSERT_TRUE(untilPlaying());
+    }
+    struct Snapshot {
+        std::vector<game::BoardCell> cells;
+        int score, cards, pairs, chain;
+    };
+    Snapshot take() {
+        return {board().TakeCells(), PlayScript::CurrentScore, MakeCube::CardAmount,
+                MakeCube::enPairAmounmt, board().CardSeledRepeatCount};
+    }
+    void expectSame(const Snapshot& want) {
+        const Snapshot now = take();
+        EXPECT_TRUE(now.cells == want.cells) << "the cells are not as before";
+        EXPECT_EQ(now.score, want.score);
+        EXPECT_EQ(now.cards, want.cards);
+        EXPECT_EQ(now.pairs, want.pairs);
+        EXPECT_EQ(now.chain, want.chain);
+        // Every tile stands in its cell, named after it, light when free and dark when not.
+        MakeCube& b = board();
+        for (const game::BoardCell& c : now.cells) {
+            if (c.idx <= 0) continue;
+            engine::Object* o = b.childCubeObj[static_cast<size_t>(c.idx)].get();
+            ASSERT_NE(o, nullptr) << "tile " << c.idx;
+            EXPECT_TRUE(o->activeInHierarchy());
+            EXPECT_EQ(o->name, "MJ:" + std::to_string(c.idx) + ":" + std::to_string(c.x) + ":" +
+                                   std::to_string(c.y) + ":" + std::to_string(c.z));
+            EXPECT_LT(glm::distance(o->position(), b.CellTarget(c.x, c.y, c.z)), 1e-4f);
+            EXPECT_NEAR(o->localScale.x, 1.0f, 1e-5f);
+            const bool free = b.CheckOneCanbeSelect(c.x, c.y, c.z);
+            const auto& mats = o->get<engine::MeshRenderer>()->materials;
+            ASSERT_GE(mats.size(), 3u);
+            EXPECT_EQ(mats[1]->path.find(free ? "Normal" : "Dark") != std::string::npos, true)
+                << mats[1]->path << " on tile " << c.idx;
+        }
+    }
+};
+
+TEST_F(UndoTest, UndoInAChainPutsThePairBackWithTheScoreAndChainAsBefore) {
+    ASSERT_TRUE(pair());
+    ASSERT_TRUE(pair());
+    ASSERT_TRUE(pair());
+    const Snapshot before = take();
+    ASSERT_EQ(before.chain, 3); // a running combination
+    ASSERT_TRUE(pair());        // the fourth pair of a combination earns a bonus
+    ASSERT_GT(PlayScript::CurrentScore, before.score + 10);
+    ASSERT_TRUE(untilSettled());
+    press("Pbx_Undo");
+    expectSame(before);
+    // The combination goes on from where it was: the next pair is its fourth again.
+    ASSERT_TRUE(pair());
+    EXPECT_EQ(board().CardSeledRepeatCount, 4);
+}
+
+TEST_F(UndoTest, UndoAgainAndAgainGoesBackToTheFirstPairAcrossAReshuffle) {
+    const Snapshot start = take();
+    ASSERT_TRUE(pair());
+    ASSERT_TRUE(pair());
+    // The board reshuffles by itself (as when no pair is left), then the game goes on.
+    MakeCube::RepTime = 0.01f;
+    g.step(2);
+    ASSERT_TRUE(untilSettled());
+    ASSERT_FALSE(board().TakeCells() == start.cells);
+    ASSERT_TRUE(pair());
+    ASSERT_TRUE(pair());
+    g.run(2.0f); // the combination is over
+    ASSERT_EQ(extras().History().steps().size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(untilSettled());
+        press("Pbx_Undo");
+    }
+    expectSame(start);
+    EXPECT_TRUE(extras().History().empty());
+    // Nothing more to undo: the control is off and a press changes nothing.
+    EXPECT_FALSE(g.find("Panel/Canvas/PlayControls/Pbx_Undo")->get<engine::Button>()->interactable);
+    press("Pbx_Undo");
+    expectSame(start);
+}
+
+TEST_F(UndoTest, UndoIsRefusedWhileTheBoardIsBusyOrPaused) {
+    ASSERT_TRUE(pair());
+    ASSERT_TRUE(untilSettled());
+    const Snapshot after = take();
+    // A hint keeps the board busy for a moment; the undo pressed then is dropped.
+    press("Panel/Canvas/ControlPanel/Pbm_Hint");
+    ASSERT_GT(MakeCube::ShowHintTime, 0.0f);
+    MakeCube::BusyTime = 1.0f;
+    press("Pbx_Undo");
+    EXPECT_EQ(MakeCube::CardAmount, after.cards);
+    EXPECT_EQ(extras().History().steps().size(), 1u);
+    // A reshuffle under way.
+    ASSERT_TRUE(untilSettled());
+    MakeCube::RepTime = 0.01f;
+    g.step(2);
+    ASSERT_FALSE(board().Settled());
+    press("Pbx_Undo");
+    EXPECT_EQ(MakeCube::CardAmount, after.cards);
+    // Paused.
+    ASSERT_TRUE(untilSettled());
+    press("Pbx_Pause");
+    ASSERT_TRUE(extras().Paused());
+    extras().OnButtonUndo(); // the button itself is hidden with the board
+    EXPECT_EQ(MakeCube::CardAmount, after.cards);
+    press("Panel/Canvas/PausePanel/Pbx_GoOn");
+    press("Pbx_Undo");
+    EXPECT_EQ(MakeCube::CardAmount, after.cards + 2);
+}
+
+TEST_F(UndoTest, RestartDealsTheLevelAgain) {
+    ASSERT_TRUE(pair());
+    ASSERT_NE(PlayExtras::Saved(), nullptr);
+    press("Pbx_Restart");
+    g.step(2);
+    EXPECT_EQ(PlayScript::CurrentScore, 0);
+    EXPECT_EQ(PlayExtras::Saved(), nullptr); // the interrupted deal is over
+    ASSERT_TRUE(untilPlaying());
+    EXPECT_EQ(MakeCube::CardAmount, MakeCube::CardDefAmount);
+    EXPECT_EQ(play().SelLevel0, 0);
+    EXPECT_TRUE(extras().History().empty());
+}
+
+TEST_F(UndoTest, PauseHidesTheBoardAndStopsTheClockUntilGoOn) {
+    g.run(1.2f);
+    ASSERT_TRUE(pair());
+    press("Pbx_Pause");
+    ASSERT_TRUE(extras().Paused());
+    EXPECT_FALSE(g.find("MjMast") && g.find("MjMast")->activeInHierarchy());
+    EXPECT_NE(g.find("Panel/Canvas/PausePanel"), nullptr);
+    const std::string clock = play().FinalTimeFormatted;
+    const float window = board().CardSeledRepeatTime;
+    const int cards = MakeCube::CardAmount;
+    g.run(5.0f);
+    EXPECT_EQ(play().FinalTimeFormatted, clock);
+    EXPECT_FLOAT_EQ(board().CardSeledRepeatTime, window); // the combination waits too
+    // A quick tap on Go on (down and up in one frame) picks nothing under the cover.
+    const Vec2 goOn = controlPoint("Panel/Canvas/PausePanel/Pbx_GoOn");
+    ASSERT_TRUE(g.find("Panel/Canvas/PausePanel")->activeInHierarchy());
+    g.rt.input().touchBegan(0, goOn);
+    g.rt.input().touchEnded(0, goOn);
+    g.step(1);
+    g.run(0.3f);
+    EXPECT_EQ(MakeCube::SeledCount, 0);
+    EXPECT_FALSE(extras().Paused());
+    EXPECT_TRUE(g.find("MjMast")->activeInHierarchy());
+    g.run(2.0f);
+    EXPECT_NE(play().FinalTimeFormatted, clock);
+    EXPECT_TRUE(pair());
+    EXPECT_EQ(MakeCube::CardAmount, cards - 2);
+}
+
+TEST_F(UndoTest, HidingThePagePausesAndSavesTheGame) {
+    ASSERT_TRUE(pair());
+    g.run(1.0f);
+    g.rt.setHidden(true);
+    EXPECT_TRUE(extras().Paused());
+    ASSERT_NE(PlayExtras::Saved(), nullptr);
+    EXPECT_NEAR(PlayExtras::Saved()->clock, play().CurrentRunTime, 1e-4f);
+    g.rt.setHidden(false);
+    g.run(1.0f);
+    EXPECT_TRUE(extras().Paused()); // until the player goes on
+}
+
+} // namespace
+} // namespace play_extras_test
