@@ -297,7 +297,10 @@ async function hidden(browser, base, out) {
       await page.evaluate((ms) => testFaults.show(ms), A_MINUTE);
       await waitForFrames(page, framesAtHide + 30);
       if (finger) await touch("touchEnd");
-      await waitForFrames(page, (await frames(page)) + 20);
+      // Shown again, the game waits paused (checked below): the player goes on, and the flight
+      // and the markers go on from where they stood.
+      await tapObject(page, "Panel/Canvas/PausePanel/Pbx_GoOn");
+      await waitForFrames(page, (await frames(page)) + 60);
       const states = await page.evaluate(() => { testFaults.recording = false; return testFaults.states; });
 
       const last = states[recordedAtHide - 1];
@@ -318,7 +321,7 @@ async function hidden(browser, base, out) {
       if (c.timer === "flightLeft") {
         // The flight ends no sooner in game time than it had left, and not in one frame.
         const landed = states.findIndex((s, i) => i >= recordedAtHide && s.play.flying === 0);
-        if (landed < 0) fail("the removed pair still flies 50 frames later");
+        if (landed < 0) fail("the removed pair still flies 60 frames after Go on");
         const took = states[landed].time - last.time;
         if (took < before - 1e-3) fail(`the flight with ${before} s left ended ${took} s later`);
         if (landed - recordedAtHide < 3) fail(`the flight with ${before} s left ended ${landed - recordedAtHide + 1} frames later`);
@@ -327,8 +330,7 @@ async function hidden(browser, base, out) {
         const p = (await query(page)).play;
         if (p.selected || p.tiles !== last.play.tiles) fail(`the finger held while hidden picked: ${JSON.stringify(kept(p))}`);
       }
-      // And the game goes on, once the player does.
-      await tapObject(page, "Panel/Canvas/PausePanel/Pbx_GoOn");
+      // And the game goes on.
       await removePair(page);
     }
     await page.screenshot({ path: path.join(out, "hidden-shown-again.png") });
