@@ -181,6 +181,7 @@ void build(Runtime& r) {
     Object& cv = canvas(r, "Canvas", 0, &panel);
     buildControlPanel(r, cv);
     buildFinalPanel(r, cv);
+    buildViewControls(r, *r.find("Panel/Canvas/ControlPanel"), camObj);
     layoutUi(r);
 
     auto& play = r.create("GameManager").add<PlayScript>();

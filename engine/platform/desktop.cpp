@@ -185,10 +185,21 @@ int runDesktop(Runtime& rt, const DesktopOptions& o) {
                 in.touchEnded(
                     0, map.point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                in.wheel(map.point(static_cast<float>(mx), static_cast<float>(my)),
+                         static_cast<float>(e.wheel.y));
+                break;
+            }
             case SDL_MOUSEMOTION: {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 const Vec2 p =
                     map.point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                if (e.motion.state & (SDL_BUTTON_RMASK | SDL_BUTTON_MMASK))
+                    in.panDrag(map.point(static_cast<float>(e.motion.x - e.motion.xrel),
+                                         static_cast<float>(e.motion.y - e.motion.yrel)),
+                               p);
                 if (mouseHeld)
                     in.touchMoved(0, p);
                 else

@@ -13,6 +13,8 @@
 #include "game/menu/menu_script.h"
 #include "game/play/play_script.h"
 #include "game/play/tap_assist.h"
+#include "game/view/camera_proc.h"
+#include "game/view/view_gestures.h"
 #include "harness/game_harness.h"
 
 using engine::Vec2;
@@ -36,6 +38,62 @@ class Touch : public ::testing::Test {
         for (int i = 0; i < 600 && !g.play()->EnableTouchFlag; ++i) g.step(1);
         ASSERT_TRUE(g.play()->EnableTouchFlag);
         g.run(0.4f);
+    }
+    game::CameraProc& rig() { return *g.find("Main Camera")->get<game::CameraProc>(); }
+    Vec3 camPos() { return g.find("Main Camera")->position(); }
+    // Two fingers `gap0` apart around c0 move to `gap1` apart around c1 over `steps` passes,
+    // and lift.
+    void twoFingers(Vec2 c0, Vec2 c1, float gap0, float gap1, int steps = 20) {
+        engine::Input& in = g.rt.input();
+        auto at = [](Vec2 c, float gap, float side) { return c + Vec2(side * gap / 2, 0.0f); };
+        in.touchBegan(5, at(c0, gap0, -1));
+        in.touchBegan(6, at(c0, gap0, 1));
+        g.step(1);
+        for (int i = 1; i <= steps; ++i) {
+            const float k = static_cast<float>(i) / steps;
+            const Vec2 c = c0 + (c1 - c0) * k;
+            const float gap = gap0 + (gap1 - gap0) * k;
+            in.touchMoved(5, at(c, gap, -1));
+            in.touchMoved(6, at(c, gap, 1));
+            g.step(1);
+        }
+        in.touchEnded(5, at(c1, gap1, -1));
+        in.touchEnded(6, at(c1, gap1, 1));
+        g.step(1);
+        g.run(0.4f);
+    }
+    Vec2 screenCentre() { return Vec2(g.rt.screen().width, g.rt.screen().height) * 0.5f; }
+    // A point of the screen where a tap lands on the background.
+    Vec2 background() {
+        auto* gestures = g.find("Main Camera")->get<game::ViewGestures>();
+        for (float y = 4; y < g.rt.screen().height; y += 8)
+            for (float x = 4; x < g.rt.screen().width; x += 8)
+                if (gestures->OnBackground(Vec2(x, y))) return Vec2(x, y);
+        ADD_FAILURE() << "no background to tap";
+        return Vec2(0.0f);
+    }
+    // The board's nearest corner in front of the camera, and whether the point at the
+    // screen's centre lies over the board.
+    float nearestDepth() {
+        const game::CameraProc& r = rig();
+        float d = 1e9f;
+        for (float x : {r.BoardMin.x, r.BoardMax.x})
+            for (float y : {r.BoardMin.y, r.BoardMax.y})
+                for (float z : {r.BoardMin.z, r.BoardMax.z})
+                    d = std::min(d, cam().worldToScreenPoint(Vec3(x, y, z)).z);
+        return d;
+    }
+    bool centreOverBoard() {
+        const engine::Ray ray = cam().screenPointToRay(screenCentre());
+        const game::CameraProc& r = rig();
+        const float z = 0.5f * (r.BoardMin.z + r.BoardMax.z);
+        const Vec3 p = ray.point((z - ray.origin.z) / ray.direction.z);
+        return p.x >= r.BoardMin.x - 1e-3f && p.x <= r.BoardMax.x + 1e-3f &&
+               p.y >= r.BoardMin.y - 1e-3f && p.y <= r.BoardMax.y + 1e-3f;
+    }
+    float faceWidth(const engine::Object* tile) {
+        const Vec4 r = face(tile);
+        return r.z - r.x;
     }
     const engine::Camera& cam() { return *g.find("Main Camera")->get<engine::Camera>(); }
     MakeCube& board() { return *g.board(); }
@@ -82,6 +140,147 @@ TEST_F(Touch, ATapJustOffAFreeTilesFacePicksItAndOneFartherOffPicksNothing) {
     g.tap(at);
     g.run(0.3f);
     EXPECT_EQ(MakeCube::SeledCount, 0);
+}
+
+TEST_F(Touch, APinchZoomsAboutItsCentreAndTwoFingersMovingTogetherPan) {
+    open(211);
+    const engine::Object* tile = game::FreeTiles(board()).front().object;
+    const Vec2 at = g.screenPoint(tile);
+    const float before = faceWidth(tile);
+    // Spread about the tile: it grows and stays under the fingers.
+    twoFingers(at, at, 60, 150);
+    EXPECT_GT(faceWidth(tile), 2.0f * before);
+    EXPECT_LT(glm::distance(g.screenPoint(tile), at), 6.0f);
+    // Both fingers 80 pixels to the right: the board follows.
+    twoFingers(at, at + Vec2(80, 0), 100, 100);
+    EXPECT_NEAR(g.screenPoint(tile).x - at.x, 80.0f, 6.0f);
+    EXPECT_NEAR(g.screenPoint(tile).y, at.y, 6.0f);
+    EXPECT_EQ(MakeCube::SeledCount, 0) << "a pinch picks nothing";
+
+    // The mouse: the wheel zooms about the pointer, a right or middle drag pans.
+    const Vec2 now = g.screenPoint(tile);
+    const float wide = faceWidth(tile);
+    g.rt.input().wheel(now, 2.0f);
+    g.step(1);
+    EXPECT_GT(faceWidth(tile), 1.2f * wide);
+    EXPECT_LT(glm::distance(g.screenPoint(tile), now), 6.0f);
+    g.rt.input().panDrag(now, now - Vec2(30, 20));
+    g.step(1);
+    EXPECT_LT(glm::distance(g.screenPoint(tile), now - Vec2(30, 20)), 6.0f);
+}
+
+TEST_F(Touch, TheBoardStaysOnScreenAndTheCameraOutOfTheStackWhateverTheFingersDo) {
+    open(211);
+    struct Case {
+        const char* what;
+        Vec2 move;
+        float gap0, gap1;
+        int times;
+    };
+    for (const Case c :
+         {Case{"spread wide", Vec2(0), 20, 700, 6},
+          Case{"pan far left", Vec2(-300, 0), 100, 100, 8},
+          Case{"pan far up", Vec2(0, 500), 100, 100, 8}, Case{"squeeze", Vec2(0), 700, 20, 8}}) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < c.times; ++i)
+            twoFingers(screenCentre(), screenCentre() + c.move, c.gap0, c.gap1, 10);
+        EXPECT_GE(nearestDepth(), game::CameraProc::kNearGap - 0.01f);
+        EXPECT_TRUE(centreOverBoard());
+    }
+    // The zoom keys after the closest pinch: still in front of the stack.
+    twoFingers(screenCentre(), screenCentre(), 20, 700, 10);
+    for (int i = 0; i < 20; ++i) {
+        g.press(engine::Key::PageUp);
+        g.run(0.05f);
+    }
+    EXPECT_GE(nearestDepth(), game::CameraProc::kNearGap - 0.01f);
+    // A slow machine's long frames carry each zoom impulse farther: still in front.
+    for (int i = 0; i < 10; ++i) {
+        g.rt.input().keyDown(engine::Key::PageUp);
+        g.step(1, 0.25f);
+    }
+    EXPECT_GE(nearestDepth(), game::CameraProc::kNearGap - 0.01f);
+}
+
+// The largest level on a phone: pinched in and panned, each outermost tile comes to the
+// middle of the screen at 44 pixels or more, and a tap there reaches it.
+TEST_F(Touch, EveryEdgeTileOfTheLargestLevelCanBeBroughtTo44PixelsAndTapped) {
+    open(211);
+    std::vector<game::BoardTile> tiles = game::BoardTiles(board());
+    ASSERT_FALSE(tiles.empty());
+    auto pick = [&](auto better) { return *std::max_element(tiles.begin(), tiles.end(), better); };
+    auto byX = [](const game::BoardTile& a, const game::BoardTile& b) {
+        return a.object->position().x < b.object->position().x;
+    };
+    auto byY = [](const game::BoardTile& a, const game::BoardTile& b) {
+        return a.object->position().y < b.object->position().y;
+    };
+    const float startWidth = faceWidth(tiles.front().object);
+    std::printf("level 211 at 390x844, start view: a tile %.1f px wide\n", startWidth);
+    twoFingers(screenCentre(), screenCentre(), 40, 120);
+    std::printf("after one pinch: %.1f px wide\n", faceWidth(tiles.front().object));
+    for (int i = 0; i < 5; ++i) twoFingers(screenCentre(), screenCentre(), 20, 700, 10);
+    std::printf("closest zoom: %.1f px wide\n", faceWidth(tiles.front().object));
+    for (const game::BoardTile& t : {pick(byX), pick([&](auto&a, auto&b) { return byX(b, a); }),
+                                     pick(byY), pick([&](auto&a, auto&b) { return byY(b, a); })}) {
+        SCOPED_TRACE(t.object->name);
+        // Dragged towards the middle in moves that start on the screen.
+        for (int i = 0; i < 12; ++i) {
+            const Vec2 p = g.screenPoint(t.object);
+            const Vec2 toward = glm::clamp(screenCentre() - p, Vec2(-150), Vec2(150));
+            if (glm::length(toward) < 2.0f) break;
+            const Vec2 from = glm::clamp(p, Vec2(60), screenCentre() * 2.0f - Vec2(60));
+            twoFingers(from, from + toward, 100, 100, 10);
+        }
+        EXPECT_LT(glm::distance(g.screenPoint(t.object), screenCentre()), 10.0f);
+        EXPECT_GE(faceWidth(t.object), 44.0f);
+        engine::RaycastHit hit;
+        ASSERT_TRUE(
+            engine::raycast(g.rt, cam().screenPointToRay(g.screenPoint(t.object)), 20.0f, hit));
+        EXPECT_EQ(hit.object, t.object) << "the tap reaches it";
+    }
+}
+
+TEST_F(Touch, ADoubleTapOnTheBackgroundOrTheViewButtonEasesBackToTheStartView) {
+    open(30);
+    const Vec3 start = camPos();
+    const engine::Quat startTurn = g.find("Main Camera")->rotation();
+    auto away = [&] {
+        twoFingers(screenCentre(), screenCentre() + Vec2(60, 40), 50, 200);
+        g.drag(screenCentre(), screenCentre() + Vec2(120, 60), 1.0f);
+        g.run(0.4f);
+        ASSERT_GT(glm::distance(camPos(), start), 0.5f);
+    };
+    auto back = [&] {
+        return glm::distance(camPos(), start) < 1e-3f &&
+               std::abs(glm::dot(g.find("Main Camera")->rotation(), startTurn)) > 0.9999f;
+    };
+    away();
+    // One tap on the background is no double tap.
+    const Vec2 p = background();
+    g.tap(p);
+    g.run(0.6f);
+    EXPECT_GT(glm::distance(camPos(), start), 0.5f);
+    // Two within 0.45 s: eased back, not jumped.
+    g.tap(p);
+    g.run(0.1f);
+    g.tap(p);
+    g.run(0.1f);
+    const float halfway = glm::distance(camPos(), start);
+    EXPECT_GT(halfway, 0.0f);
+    g.run(0.5f);
+    EXPECT_TRUE(back());
+    EXPECT_EQ(MakeCube::SeledCount, 0);
+
+    away();
+    g.tapControl("ControlPanel/Pbm_View");
+    g.run(0.6f);
+    EXPECT_TRUE(back());
+    // The button is a finger's size on a phone, and clear of the board's tiles.
+    const Vec4 r = g.rectOf("ControlPanel/Pbm_View");
+    EXPECT_GE(r.z - r.x, 44.0f);
+    EXPECT_GE(r.w - r.y, 44.0f);
+    for (const game::BoardTile& t : game::BoardTiles(board())) EXPECT_GT(face(t.object).y, r.w);
 }
 
 } // namespace
