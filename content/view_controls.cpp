@@ -1,9 +1,11 @@
-// The play view's own control and gestures: a small button beside Home that eases the view
-// back to the start view (a frame of four corners, no words), and the gestures component on
-// the camera that pinches, pans and takes double taps on the background.
+// The play view's own control and gestures, the board's feedback and its notices: a small button
+// beside Home that eases the view back to the start view (a frame of four corners, no words), and
+// the gestures component on the camera that pinches, pans and takes double taps on the background.
 #include "content/board_fit.h"
 #include "content/ui_kit.h"
 #include "engine/core/runtime.h"
+#include "game/board/board_feedback.h"
+#include "game/play/play_notice.h"
 #include "game/view/camera_proc.h"
 #include "game/view/view_gestures.h"
 
@@ -13,6 +15,17 @@ using namespace engine;
 
 void buildViewControls(Runtime& r, Object& controlPanel, Object& camera) {
     camera.add<game::ViewGestures>();
+    if (Object* scripts = r.find("Scripts")) scripts->add<game::BoardFeedback>();
+    // The board's notices, on a dark band across the middle of the view.
+    Object& notice =
+        rect(r, "Text_Notice", &controlPanel, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(640, 64));
+    notice.get<UiRect>()->pivot = Vec2(0.5f);
+    Image& band = image(notice, "", ImageFit::Stretch);
+    band.color = Vec4(0.0f, 0.0f, 0.0f, 0.0f);
+    band.raycastTarget = false; // taps go through to the board
+    Object& words = fill(r, "Text", &notice);
+    text(words, "", 34, TextAnchor::MiddleCenter, Vec4(1.0f, 0.95f, 0.6f, 1.0f));
+    notice.add<game::PlayNotice>();
     // 88 units are 44 CSS pixels on a screen 360 pixels across; the top stays below the
     // room the board leaves at the bottom (see BoardFit).
     Object& reset =

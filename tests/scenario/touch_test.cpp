@@ -7,11 +7,16 @@
 
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "game/board/board_feedback.h"
 #include "game/board/board_query.h"
 #include "game/board/make_cube.h"
 #include "game/menu/menu_script.h"
+#include "game/play/play_notice.h"
 #include "game/play/play_script.h"
+#include "game/play/play_texts.h"
 #include "game/play/tap_assist.h"
 #include "game/view/camera_proc.h"
 #include "game/view/view_gestures.h"
@@ -281,6 +286,78 @@ TEST_F(Touch, ADoubleTapOnTheBackgroundOrTheViewButtonEasesBackToTheStartView) {
     EXPECT_GE(r.z - r.x, 44.0f);
     EXPECT_GE(r.w - r.y, 44.0f);
     for (const game::BoardTile& t : game::BoardTiles(board())) EXPECT_GT(face(t.object).y, r.w);
+}
+
+TEST_F(Touch, APickStandsRaisedAndTintedAMismatchFlashesBothAndABlockedTapShakes) {
+    open(0);
+    const game::BoardFeedback& fb = *g.find("Scripts")->get<game::BoardFeedback>();
+    auto tint = [](const engine::Object* t) { return t->get<engine::MeshRenderer>()->color; };
+    auto spot = [&](const engine::Object* t) {
+        const game::Cell c = *game::TileCell(t->name);
+        return board().CellTarget(c.x, c.y, c.z);
+    };
+    // Two free tiles of different faces, and a blocked tile the ray reaches.
+    const std::vector<game::BoardTile> free = game::FreeTiles(board());
+    const game::BoardTile a = free.front();
+    const auto other = std::find_if(free.begin(), free.end(),
+                                    [&](const game::BoardTile& t) { return t.face != a.face; });
+    ASSERT_NE(other, free.end());
+    engine::Object* blocked = nullptr;
+    for (const game::BoardTile& t : game::BoardTiles(board())) {
+        engine::RaycastHit hit;
+        if (!t.free && t.object &&
+            engine::raycast(g.rt, cam().screenPointToRay(g.screenPoint(t.object)), 20, hit) &&
+            hit.object == t.object) {
+            blocked = t.object;
+            break;
+        }
+    }
+    ASSERT_NE(blocked, nullptr);
+
+    ASSERT_TRUE(g.tapTile(a.object));
+    EXPECT_LT(a.object->position().z, spot(a.object).z - 0.4f * board().MasterStepZ) << "raised";
+    EXPECT_EQ(tint(a.object), game::BoardFeedback::kPickedTint);
+
+    // A blocked tap: the tile shakes across and settles; the pick stays as it was.
+    const Vec3 rest = spot(blocked);
+    g.tap(g.screenPoint(blocked));
+    g.run(0.1f);
+    EXPECT_EQ(fb.Shaking, blocked->name);
+    EXPECT_GT(std::abs(blocked->position().x - rest.x), 0.0f);
+    EXPECT_FLOAT_EQ(blocked->position().y, rest.y);
+    g.run(0.4f);
+    EXPECT_EQ(blocked->position(), rest);
+    EXPECT_EQ(board().SeledName0, a.object->name);
+
+    // Another face: both flash red, the second is the pick now and the first goes back.
+    g.tap(g.screenPoint(other->object));
+    g.run(0.15f);
+    EXPECT_EQ(fb.Flashing0, a.object->name);
+    EXPECT_EQ(fb.Flashing1, other->object->name);
+    EXPECT_LT(tint(a.object).g, 0.8f) << "reddened";
+    EXPECT_EQ(board().SeledName0, other->object->name);
+    g.run(0.4f);
+    EXPECT_EQ(a.object->position(), spot(a.object));
+    EXPECT_EQ(tint(a.object), Vec4(1.0f));
+    EXPECT_EQ(tint(other->object), game::BoardFeedback::kPickedTint);
+}
+
+TEST_F(Touch, AReshuffleTheBoardStartsByItselfIsAnnouncedFirst) {
+    open(30);
+    const engine::Text& words = *g.find("ControlPanel/Text_Notice/Text")->get<engine::Text>();
+    EXPECT_EQ(words.text, "");
+    // Every free tile a face of its own: no pair left at the next evaluation.
+    int face = 100;
+    for (const game::BoardTile& t : game::FreeTiles(board()))
+        board().childCubeObjType(t.cell.x, t.cell.y, t.cell.z) = face++;
+    board().MaskCanbeSelectTime = MakeCube::kEvaluateDelay;
+    g.step(2);
+    ASSERT_GT(MakeCube::RepTime, 0.0f) << "the board waits to reshuffle";
+    EXPECT_EQ(words.text, game::kTextAutoReshuffle);
+    ASSERT_TRUE(g.runUntil([] { return MakeCube::RepTime <= 0.0f; }, 3.0f));
+    EXPECT_EQ(words.text, game::kTextAutoReshuffle) << "shown as the tiles start to move";
+    g.run(game::PlayNotice::kShowAfter + 0.05f);
+    EXPECT_EQ(words.text, "");
 }
 
 } // namespace
