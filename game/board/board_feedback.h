@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/math/math.h"
 
 namespace game {
@@ -32,12 +33,16 @@ class BoardFeedback : public engine::Component {
     float ShakeLeft = 0.0f, FlashLeft = 0.0f;
 
   private:
-    // Puts a tile at its spot plus `offset` with `tint`; false when it is not on the board.
-    bool Pose(MakeCube& board, const std::string& name, engine::Vec3 offset, engine::Vec4 tint);
+    // Puts a tile at its spot plus `offset` with `tint`; the tile, or null when it is not on
+    // the board.
+    engine::Object* Pose(MakeCube& board, engine::Object* tile, engine::Vec3 offset,
+                         engine::Vec4 tint);
+    engine::Object* Tile(const std::string& name);
     int blocked_ = 0, mismatches_ = 0;
     bool seen_ = false;
-    // The tiles moved or tinted in the last frame, put back when they no longer are.
-    std::string shown_[4];
+    // The tiles moved or tinted in the last frame, put back when they no longer are (by
+    // object: a reshuffle renames them).
+    engine::ObjectRef shown_[4];
 };
 
 } // namespace game

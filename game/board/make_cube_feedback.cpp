@@ -13,14 +13,17 @@ namespace game {
 using engine::Vec3;
 using engine::Vec4;
 
-bool BoardFeedback::Pose(MakeCube& board, const std::string& name, Vec3 offset, Vec4 tint) {
-    if (name.empty() || !IsTileName(name)) return false;
-    const std::optional<Cell> c = TileCell(name);
-    engine::Object* tile = c ? runtime().find(name) : nullptr;
-    if (!tile) return false;
-    tile->setPosition(board.CellTarget(c->x, c->y, c->z) + offset);
+engine::Object* BoardFeedback::Tile(const std::string& name) {
+    return IsTileName(name) ? runtime().find(name) : nullptr;
+}
+
+engine::Object* BoardFeedback::Pose(MakeCube& board, engine::Object* tile, Vec3 offset, Vec4 tint) {
+    if (!tile) return nullptr;
     if (auto* mr = tile->get<engine::MeshRenderer>()) mr->color = tint;
-    return true;
+    // A removed tile in flight is no longer named after a cell: it keeps its way.
+    if (const std::optional<Cell> c = TileCell(tile->name); c && IsTileName(tile->name))
+        tile->setPosition(board.CellTarget(c->x, c->y, c->z) + offset);
+    return tile;
 }
 
 void BoardFeedback::onUpdate() {
@@ -51,30 +54,30 @@ void BoardFeedback::onUpdate() {
 
     // The board's own moves place the tiles; the feedback waits for them to end.
     if (!MakeCube::StartAniFinalFlag || board->MoveTime > 0.0f) return;
-    std::string now[4];
+    engine::Object* now[4] = {};
     const Vec4 plain(1.0f);
     const float flash = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * kFlashCycles *
                                                (1.0f - FlashLeft / kFlashTime));
     auto flashTint = [&](Vec4 base) { return glm::mix(base, kFlashTint, flash); };
-    if (Pose(*board, Picked, Vec3(0.0f, 0.0f, -kLift * board->MasterStepZ),
-             Flashing1 == Picked && FlashLeft > 0.0f ? flashTint(kPickedTint) : kPickedTint))
-        now[0] = Picked;
+    now[0] = Pose(*board, Tile(Picked), Vec3(0.0f, 0.0f, -kLift * board->MasterStepZ),
+                  Flashing1 == Picked && FlashLeft > 0.0f ? flashTint(kPickedTint) : kPickedTint);
     if (Shaking != Picked) {
         const float k = 1.0f - ShakeLeft / kShakeTime;
         const float dx = kShakeWidth * board->MasterStepX * (1.0f - k) *
                          std::sin(2.0f * std::numbers::pi_v<float> * kShakeCycles * k);
-        if (Pose(*board, Shaking, Vec3(dx, 0.0f, 0.0f), plain)) now[1] = Shaking;
+        now[1] = Pose(*board, Tile(Shaking), Vec3(dx, 0.0f, 0.0f), plain);
     }
     for (int i = 0; i < 2; ++i) {
         const std::string& f = i ? Flashing1 : Flashing0;
         if (f == Picked || f == Shaking) continue;
-        if (Pose(*board, f, Vec3(0.0f), flashTint(plain))) now[2 + i] = f;
+        now[2 + i] = Pose(*board, Tile(f), Vec3(0.0f), flashTint(plain));
     }
     // Tiles no longer picked, shaking or flashing go back to their spot and colour.
-    for (const std::string& old : shown_)
-        if (!old.empty() && std::find(std::begin(now), std::end(now), old) == std::end(now))
-            Pose(*board, old, Vec3(0.0f), plain);
-    std::copy(std::begin(now), std::end(now), std::begin(shown_));
+    for (engine::ObjectRef& old : shown_)
+        if (engine::Object* o = old.get();
+            o && std::find(std::begin(now), std::end(now), o) == std::end(now))
+            Pose(*board, o, Vec3(0.0f), plain);
+    for (int i = 0; i < 4; ++i) shown_[i] = now[i] ? now[i]->ref() : engine::ObjectRef();
 }
 
 } // namespace game

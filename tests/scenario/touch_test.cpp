@@ -340,6 +340,16 @@ TEST_F(Touch, APickStandsRaisedAndTintedAMismatchFlashesBothAndABlockedTapShakes
     EXPECT_EQ(a.object->position(), spot(a.object));
     EXPECT_EQ(tint(a.object), Vec4(1.0f));
     EXPECT_EQ(tint(other->object), game::BoardFeedback::kPickedTint);
+
+    // A reshuffle drops the pick and renames the tiles: the picked one still loses its look.
+    engine::Object* picked = other->object;
+    game::PlayScript::ReshuffleCount = 1;
+    g.rt.send(g.find("Scripts"), "SetReshuffle", 0);
+    ASSERT_EQ(MakeCube::SeledCount, 0);
+    ASSERT_TRUE(g.runUntil([&] { return g.boardIdle(); }, 5.0f));
+    g.step(2);
+    EXPECT_EQ(tint(picked), Vec4(1.0f));
+    EXPECT_EQ(picked->position(), spot(picked));
 }
 
 TEST_F(Touch, AReshuffleTheBoardStartsByItselfIsAnnouncedFirst) {
