@@ -210,39 +210,49 @@ TEST_F(Touch, TheBoardStaysOnScreenAndTheCameraOutOfTheStackWhateverTheFingersDo
 // The largest level on a phone: pinched in and panned, each outermost tile comes to the
 // middle of the screen at 44 pixels or more, and a tap there reaches it.
 TEST_F(Touch, EveryEdgeTileOfTheLargestLevelCanBeBroughtTo44PixelsAndTapped) {
-    open(211);
-    std::vector<game::BoardTile> tiles = game::BoardTiles(board());
-    ASSERT_FALSE(tiles.empty());
-    auto pick = [&](auto better) { return *std::max_element(tiles.begin(), tiles.end(), better); };
-    auto byX = [](const game::BoardTile& a, const game::BoardTile& b) {
-        return a.object->position().x < b.object->position().x;
-    };
-    auto byY = [](const game::BoardTile& a, const game::BoardTile& b) {
-        return a.object->position().y < b.object->position().y;
-    };
-    const float startWidth = faceWidth(tiles.front().object);
-    std::printf("level 211 at 390x844, start view: a tile %.1f px wide\n", startWidth);
-    twoFingers(screenCentre(), screenCentre(), 40, 120);
-    std::printf("after one pinch: %.1f px wide\n", faceWidth(tiles.front().object));
-    for (int i = 0; i < 5; ++i) twoFingers(screenCentre(), screenCentre(), 20, 700, 10);
-    std::printf("closest zoom: %.1f px wide\n", faceWidth(tiles.front().object));
-    for (const game::BoardTile& t : {pick(byX), pick([&](auto&a, auto&b) { return byX(b, a); }),
-                                     pick(byY), pick([&](auto&a, auto&b) { return byY(b, a); })}) {
-        SCOPED_TRACE(t.object->name);
-        // Dragged towards the middle in moves that start on the screen.
-        for (int i = 0; i < 12; ++i) {
-            const Vec2 p = g.screenPoint(t.object);
-            const Vec2 toward = glm::clamp(screenCentre() - p, Vec2(-150), Vec2(150));
-            if (glm::length(toward) < 2.0f) break;
-            const Vec2 from = glm::clamp(p, Vec2(60), screenCentre() * 2.0f - Vec2(60));
-            twoFingers(from, from + toward, 100, 100, 10);
+    for (const Vec2 size : {Vec2(390, 844), Vec2(844, 390)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        g.resize(static_cast<int>(size.x), static_cast<int>(size.y));
+        open(211);
+        std::vector<game::BoardTile> tiles = game::BoardTiles(board());
+        ASSERT_FALSE(tiles.empty());
+        auto pick = [&](auto better) {
+            return *std::max_element(tiles.begin(), tiles.end(), better);
+        };
+        auto byX = [](const game::BoardTile& a, const game::BoardTile& b) {
+            return a.object->position().x < b.object->position().x;
+        };
+        auto byY = [](const game::BoardTile& a, const game::BoardTile& b) {
+            return a.object->position().y < b.object->position().y;
+        };
+        const float startWidth = faceWidth(tiles.front().object);
+        // Pinches that spread the fingers across most of the screen, until the tiles grow no more.
+        const float wide = 0.8f * std::min(size.x, size.y);
+        twoFingers(screenCentre(), screenCentre(), 40, wide);
+        const float onePinch = faceWidth(tiles.front().object);
+        for (int i = 0; i < 8; ++i) twoFingers(screenCentre(), screenCentre(), 30, wide, 10);
+        std::printf("level 211 at %gx%g: a tile %.1f px wide at the start view, %.1f after one "
+                    "pinch, %.1f at the closest\n",
+                    size.x, size.y, startWidth, onePinch, faceWidth(tiles.front().object));
+        for (const game::BoardTile& t :
+             {pick(byX), pick([&](auto&a, auto&b) { return byX(b, a); }), pick(byY),
+              pick([&](auto&a, auto&b) { return byY(b, a); })}) {
+            SCOPED_TRACE(t.object->name);
+            // Dragged towards the middle in moves that start on the screen.
+            for (int i = 0; i < 12; ++i) {
+                const Vec2 p = g.screenPoint(t.object);
+                const Vec2 toward = glm::clamp(screenCentre() - p, Vec2(-150), Vec2(150));
+                if (glm::length(toward) < 2.0f) break;
+                const Vec2 from = glm::clamp(p, Vec2(60), screenCentre() * 2.0f - Vec2(60));
+                twoFingers(from, from + toward, 100, 100, 10);
+            }
+            EXPECT_LT(glm::distance(g.screenPoint(t.object), screenCentre()), 10.0f);
+            EXPECT_GE(faceWidth(t.object), 44.0f);
+            engine::RaycastHit hit;
+            ASSERT_TRUE(
+                engine::raycast(g.rt, cam().screenPointToRay(g.screenPoint(t.object)), 20.0f, hit));
+            EXPECT_EQ(hit.object, t.object) << "the tap reaches it";
         }
-        EXPECT_LT(glm::distance(g.screenPoint(t.object), screenCentre()), 10.0f);
-        EXPECT_GE(faceWidth(t.object), 44.0f);
-        engine::RaycastHit hit;
-        ASSERT_TRUE(
-            engine::raycast(g.rt, cam().screenPointToRay(g.screenPoint(t.object)), 20.0f, hit));
-        EXPECT_EQ(hit.object, t.object) << "the tap reaches it";
     }
 }
 
