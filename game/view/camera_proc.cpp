@@ -184,6 +184,11 @@ void CameraProc::onUpdate() {
         }
         object().translate(Vec3(0.0f, 0.0f, move));
     }
+    // A turn or tilt close to the board may swing a corner nearer: step back from it.
+    if (HasBoard()) {
+        const float nearest = NearestBoardDepth(object().position(), object().forward());
+        if (nearest < kNearGap) object().translate(Vec3(0.0f, 0.0f, nearest - kNearGap));
+    }
     KeepBoardInView();
 }
 

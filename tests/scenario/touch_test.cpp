@@ -192,6 +192,12 @@ TEST_F(Touch, TheBoardStaysOnScreenAndTheCameraOutOfTheStackWhateverTheFingersDo
         EXPECT_GE(nearestDepth(), game::CameraProc::kNearGap - 0.01f);
         EXPECT_TRUE(centreOverBoard());
     }
+    // Turned and tilted to the side at the closest zoom: still in front of the stack.
+    twoFingers(screenCentre(), screenCentre(), 20, 700, 10);
+    g.drag(screenCentre(), screenCentre() + Vec2(300, -300), 1.5f);
+    g.run(0.3f);
+    EXPECT_GE(nearestDepth(), game::CameraProc::kNearGap - 0.01f);
+    EXPECT_TRUE(centreOverBoard());
     // The zoom keys after the closest pinch: still in front of the stack.
     twoFingers(screenCentre(), screenCentre(), 20, 700, 10);
     for (int i = 0; i < 20; ++i) {
