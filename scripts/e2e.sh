@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser tests: builds the web game with its test query and runs it in Debian's headless
-# Chromium with a touch screen (tests/e2e/smoke.mjs, tests/e2e/game.mjs, then the platform faults
-# of tests/e2e/faults.mjs).
+# Chromium with a touch screen (tests/e2e/smoke.mjs, tests/e2e/game.mjs, the platform faults of
+# tests/e2e/faults.mjs, then pinch, pan and the start view of tests/e2e/touch.mjs).
 #
 #   scripts/e2e.sh [game.mjs options, e.g. --only portrait]
 #
@@ -9,7 +9,7 @@
 # with the art baker on its own (build/web-test-art), builds the web game configured with
 # -DTS_TEST_HOOKS=ON and the front end's own tests (build/web-test); each check serves the build
 # on a free localhost port. Screenshots go to test-results/e2e/. Exits non-zero when a build or
-# any check fails, after a summary of all three.
+# any check fails, after a summary of all four.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,6 +48,7 @@ run() {
 run "smoke (tests/e2e/smoke.mjs)" tests/e2e/smoke.mjs --build build/web-test --out test-results/e2e/smoke
 run "game (tests/e2e/game.mjs)" tests/e2e/game.mjs --build build/web-test --out test-results/e2e "$@"
 run "faults (tests/e2e/faults.mjs)" tests/e2e/faults.mjs --build build/web-test --out test-results/e2e/faults
+run "touch (tests/e2e/touch.mjs)" tests/e2e/touch.mjs --build build/web-test --out test-results/e2e/touch
 
 echo
 echo "e2e summary:"
