@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "game/board/board_query.h"
 #include "game/board/make_cube.h"
+#include "game/view/camera_proc.h"
 
 namespace content {
 
@@ -105,6 +106,15 @@ void BoardFit::onUpdate() {
     const float minDegrees = 2.0f * glm::degrees(std::atan(minT));
     cam->referenceAspect = 0.0f;
     cam->fieldOfView = fitFieldOfView(corners, eye, view, minDegrees, 90.0f);
+    // The rig keeps the board in view within its box.
+    if (auto* rig = object().get<game::CameraProc>()) {
+        rig->BoardMin = corners.front();
+        rig->BoardMax = corners.front();
+        for (const Vec3& c : corners) {
+            rig->BoardMin = glm::min(rig->BoardMin, c);
+            rig->BoardMax = glm::max(rig->BoardMax, c);
+        }
+    }
 }
 
 } // namespace content

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
 #include "engine/math/math.h"
 
 namespace content {
@@ -39,5 +40,9 @@ class BoardFit : public engine::Component {
     bool settled_ = false;
     int width_ = 0, height_ = 0;
 };
+
+// The play screen's view control and the view's gestures (view_controls.cpp): a button
+// "Pbm_View" on the control panel and the gestures component on the camera.
+void buildViewControls(engine::Runtime& r, engine::Object& controlPanel, engine::Object& camera);
 
 } // namespace content

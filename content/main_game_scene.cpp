@@ -77,6 +77,14 @@ class CornerButtons : public Component {
         for (const char* name :
              {"Panel/Canvas/ControlPanel/Pbm_Home", "Panel/Canvas/ControlPanel/Pbm_Hint"})
             if (Object* o = r.find(name)) o->get<UiRect>()->anchoredPosition.y = y;
+        // The start-view button: beside Home where the screen is wide, above it where the row
+        // of small controls fills the bottom edge (portrait); gone with the result.
+        if (Object* view = r.find("Panel/Canvas/ControlPanel/Pbm_View")) {
+            view->setActive(!result);
+            const Vec2 size = canvas->size();
+            view->get<UiRect>()->anchoredPosition =
+                size.y > size.x ? Vec2(36.0f, 152.0f) : Vec2(152.0f, 16.0f);
+        }
     }
 };
 
@@ -200,6 +208,7 @@ void build(Runtime& r) {
     buildControlPanel(r, cv);
     buildFinalPanel(r, cv);
     cv.add<CornerButtons>();
+    buildViewControls(r, *r.find("Panel/Canvas/ControlPanel"), camObj);
     layoutUi(r);
 
     auto& play = r.create("GameManager").add<PlayScript>();

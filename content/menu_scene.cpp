@@ -76,7 +76,7 @@ class MenuLayout : public Component {
             setRect(child("Play"), Vec2(0, 0), Vec2(0, 0), Vec2(60, room + 20), Vec2(300, 108));
             setRect(child("Help"), Vec2(0, 0), Vec2(0, 0), Vec2(390, room + 24), Vec2(100, 100));
             if (cam) cam->rect = Vec4(0.48f, 0.08f, 0.52f, 0.88f);
-            setRect(child("Continue"), Vec2(1), Vec2(1), Vec2(-150, -24), Vec2(240, 82));
+            setRect(child("Continue"), Vec2(1), Vec2(1), Vec2(-180, -24), Vec2(240, 82));
             setRect(child("Sound"), Vec2(1), Vec2(1), Vec2(-24, -24), Vec2(110, 82));
         } else {
             const Vec2 top(0.5f, 1.0f), bottom(0.5f, 0.0f);
@@ -90,8 +90,8 @@ class MenuLayout : public Component {
             // The model between the title and the style group.
             const float y0 = (styleY + 200) / size.y, y1 = 1.0f - 190.0f / size.y;
             if (cam) cam->rect = Vec4(0.0f, y0, 1.0f, std::max(0.1f, y1 - y0));
-            setRect(child("Continue"), top, top, Vec2(-64, -192), Vec2(240, 82));
-            setRect(child("Sound"), top, top, Vec2(140, -192), Vec2(110, 82));
+            setRect(child("Continue"), top, top, Vec2(-90, -192), Vec2(240, 82));
+            setRect(child("Sound"), top, top, Vec2(160, -192), Vec2(110, 82));
         }
         // The help dialog covers most of the screen above the banner in either orientation, in
         // its picture's proportions.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser tests: builds the web game with its test query and runs it in Debian's headless
 # Chromium with a touch screen (tests/e2e/smoke.mjs, tests/e2e/game.mjs, the platform faults of
-# tests/e2e/faults.mjs, then the game continued after a reload, tests/e2e/resume.mjs).
+# tests/e2e/faults.mjs, then the game continued after a reload, tests/e2e/resume.mjs, and pinch,
+# pan and the start view of tests/e2e/touch.mjs).
 #
 #   scripts/e2e.sh [game.mjs options, e.g. --only portrait]
 #
@@ -53,6 +54,7 @@ run "smoke (tests/e2e/smoke.mjs)" tests/e2e/smoke.mjs --build build/web-test --o
 run "game (tests/e2e/game.mjs)" tests/e2e/game.mjs --build build/web-test --out test-results/e2e "$@"
 run "faults (tests/e2e/faults.mjs)" tests/e2e/faults.mjs --build build/web-test --out test-results/e2e/faults
 run "resume (tests/e2e/resume.mjs)" tests/e2e/resume.mjs --build build/web-test --out test-results/e2e/resume
+run "touch (tests/e2e/touch.mjs)" tests/e2e/touch.mjs --build build/web-test --out test-results/e2e/touch
 
 echo
 echo "e2e summary:"

@@ -75,6 +75,16 @@ void Input::pointerUp(Vec2 pos) {
     pointerPos_ = pos;
 }
 
+void Input::wheel(Vec2 pos, float notches) {
+    scroll_ += notches;
+    scrollPos_ = pos;
+}
+
+void Input::panDrag(Vec2 from, Vec2 to) {
+    pan_ += to - from;
+    panPos_ = to;
+}
+
 void Input::cancelAll() {
     for (auto& t : touches_)
         if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
@@ -94,6 +104,8 @@ void Input::endFrame() {
         t.delta = Vec2(0.0f);
     }
     pointerDown_ = pointerUp_ = false;
+    scroll_ = 0.0f;
+    pan_ = Vec2(0.0f);
     std::fill(std::begin(keys_), std::end(keys_), false);
 }
 

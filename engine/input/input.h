@@ -34,6 +34,12 @@ class Input {
     bool pointerHeld() const { return pointerHeld_; }
     Vec2 pointerPosition() const { return pointerPos_; }
     bool keyWentDown(Key k) const { return keys_[static_cast<int>(k)]; }
+    // Mouse wheel notches turned in this frame (positive away from the user) and where the
+    // pointer was; the distance a right or middle button drag moved in this frame.
+    float scrollAmount() const { return scroll_; }
+    Vec2 scrollPosition() const { return scrollPos_; }
+    Vec2 panDelta() const { return pan_; }
+    Vec2 panPosition() const { return panPos_; }
 
     // --- fed by the platform ---
     void touchBegan(int id, Vec2 pos);
@@ -44,6 +50,9 @@ class Input {
     void pointerMove(Vec2 pos);
     void pointerUp(Vec2 pos);
     void keyDown(Key k) { keys_[static_cast<int>(k)] = true; }
+    void wheel(Vec2 pos, float notches);
+    // A right or middle button drag moved from `from` to `to`.
+    void panDrag(Vec2 from, Vec2 to);
     // Drops every touch and releases the pointer (focus lost, page hidden).
     void cancelAll();
 
@@ -57,6 +66,8 @@ class Input {
     bool pointerDown_ = false, pointerUp_ = false, pointerHeld_ = false;
     Vec2 pointerPos_{0.0f};
     bool keys_[static_cast<int>(Key::Count)] = {};
+    float scroll_ = 0.0f;
+    Vec2 scrollPos_{0.0f}, pan_{0.0f}, panPos_{0.0f};
 };
 
 } // namespace engine

@@ -238,9 +238,20 @@ void Desktop::handle(const SDL_Event& e) {
         in.touchEnded(kMouseTouch,
                       map_.point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
+    case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        in.wheel(map_.point(static_cast<float>(mx), static_cast<float>(my)),
+                 static_cast<float>(e.wheel.y));
+        break;
+    }
     case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         const Vec2 p = map_.point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (e.motion.state & (SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)) // a right or middle drag pans
+            in.panDrag(map_.point(static_cast<float>(e.motion.x - e.motion.xrel),
+                                  static_cast<float>(e.motion.y - e.motion.yrel)),
+                       p);
         if (mouseHeld_)
             in.touchMoved(kMouseTouch, p);
         else

@@ -155,8 +155,19 @@ struct WebPage::Events {
                 in.touchMoved(kMouseTouch, pos);
             else
                 in.pointerMove(pos);
+            if (e->buttons & 6) // a right or middle drag pans the view
+                in.panDrag(p.toScreen(e->targetX - e->movementX, e->targetY - e->movementY), pos);
             return EM_FALSE;
         }
+    }
+
+    static EM_BOOL wheel(int, const EmscriptenWheelEvent* e, void* user) {
+        WebPage& p = page(user);
+        const double notches =
+            e->deltaMode == DOM_DELTA_PIXEL ? e->deltaY / 100.0 : e->deltaY / 3.0;
+        p.rt_.input().wheel(p.toScreen(e->mouse.targetX, e->mouse.targetY),
+                            static_cast<float>(-notches));
+        return EM_TRUE;
     }
 
     static EM_BOOL key(int, const EmscriptenKeyboardEvent* e, void* user) {
@@ -296,6 +307,7 @@ void WebPage::attachCanvas() {
     emscripten_set_touchend_callback(c, this, false, Events::touch);
     emscripten_set_touchcancel_callback(c, this, false, Events::touch);
     emscripten_set_mousedown_callback(c, this, false, Events::mouse);
+    emscripten_set_wheel_callback(c, this, false, Events::wheel);
     emscripten_set_webglcontextlost_callback(c, this, false, Events::glLost);
     emscripten_set_webglcontextrestored_callback(c, this, false, Events::glRestored);
 }
@@ -307,6 +319,7 @@ void WebPage::detachCanvas() {
     emscripten_set_touchend_callback(c, nullptr, false, nullptr);
     emscripten_set_touchcancel_callback(c, nullptr, false, nullptr);
     emscripten_set_mousedown_callback(c, nullptr, false, nullptr);
+    emscripten_set_wheel_callback(c, nullptr, false, nullptr);
     emscripten_set_webglcontextlost_callback(c, nullptr, false, nullptr);
     emscripten_set_webglcontextrestored_callback(c, nullptr, false, nullptr);
 }

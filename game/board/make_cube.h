@@ -142,6 +142,13 @@ class MakeCube : public engine::Component {
     int SelectOneOnlyX = 0, SelectOneOnlyY = 0, SelectOneOnlyZ = 0;
     engine::ObjectRef childCubeHint0, childCubeHint1;
 
+    // --- feedback (watched by BoardFeedback): counts that rise with each event ---
+    int BlockedTapCount = 0; // taps on a blocked tile; the last one's name:
+    std::string BlockedTapName;
+    int MismatchCount = 0; // second picks of another face; the two tiles' names:
+    std::string MismatchName0, MismatchName1;
+    int AutoReshuffleCount = 0; // reshuffles the board starts by itself, when they are due
+
     // --- motion and timers ---
     float MoveTime = 0.0f;
     float MoveSpeed = 0.0f;

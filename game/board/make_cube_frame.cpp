@@ -77,6 +77,7 @@ void MakeCube::EvaluateAfterRemoval() {
     if (ShowHintTime > kHintAfterNoPair) ShowHintTime = kHintAfterNoPair;
     RepTime = kNoPairWait;
     BusyTime = kNoPairBusy;
+    ++AutoReshuffleCount;
     ChangeAllMaterials();
 }
 

@@ -17,7 +17,11 @@ void MakeCube::SeledObject(const std::string& str) {
     // A refused tap leaves everything as it was, the decoded cell included.
     int x = 0, y = 0, z = 0;
     if (!DecodeTileName(str, x, y, z)) return;
-    if (!CheckOneCanbeSelect(x, y, z)) return;
+    if (!CheckOneCanbeSelect(x, y, z)) {
+        BlockedTapName = str;
+        ++BlockedTapCount;
+        return;
+    }
     if (childCubeObjIdx(x, y, z) <= 0) return;
 
     // A valid pick makes a shown hint vanish soon.
@@ -71,6 +75,9 @@ void MakeCube::SeledObject(const std::string& str) {
             return;
         }
         // Another face: the combination is broken and this tile becomes the first pick.
+        MismatchName0 = SeledName0;
+        MismatchName1 = str;
+        ++MismatchCount;
         CardSeledRepeatCount = 0;
         CardSeledRepeatTime = 0.0f;
     }

@@ -12,6 +12,7 @@
 #include "game/board/make_cube.h"
 #include "game/menu/menu_script.h"
 #include "game/play/play_extras.h"
+#include "game/play/tap_assist.h"
 #include "game/startup/start_script.h"
 
 namespace game {
@@ -482,8 +483,15 @@ void PlayScript::CheckRayProc(float dt) {
     engine::Camera* cam = camObj ? camObj->get<engine::Camera>() : nullptr;
     if (!cam) return;
     _ray = cam->screenPointToRay(in.pointerPosition());
-    if (engine::raycast(rt, _ray, _fDistance, _rayhit))
+    if (engine::raycast(rt, _ray, _fDistance, _rayhit)) {
         rt.send(CubeManager.get(), "SeledObject", _rayhit.object->name);
+        return;
+    }
+    // A fingertip just off a free tile's face still picks it.
+    const MakeCube* board = CubeManager ? CubeManager->get<MakeCube>() : nullptr;
+    if (engine::Object* near =
+            board ? NearestFreeTile(*board, *cam, in.pointerPosition()) : nullptr)
+        rt.send(CubeManager.get(), "SeledObject", near->name);
 }
 
 void PlayScript::TrackGesture() {

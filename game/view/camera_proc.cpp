@@ -1,8 +1,10 @@
 #include "game/view/camera_proc.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/runtime.h"
+#include "engine/render/camera.h"
 
 namespace game {
 
@@ -36,7 +38,7 @@ void CameraProc::CamRotY(float val) {
 }
 
 void CameraProc::CamZoom(float val) {
-    if (CamZoomTime > 0.0f) return;
+    if (CamZoomTime > 0.0f || PinchHeld || ResetTime > 0.0f) return;
     float step;
     if (val > 0.0f) {
         if (CamZoomVal >= kZoomInLimit) return;
@@ -70,8 +72,88 @@ void CameraProc::CamZoom1(float val) {
     object().translate(Vec3(0.0f, 0.0f, val * kZoom1Step));
 }
 
+void CameraProc::RecordStartView() {
+    StartPosition = object().position();
+    StartRotation = object().rotation();
+    HasStartView = true;
+}
+
+void CameraProc::ResetView() {
+    if (!HasStartView) return;
+    ResetFromPosition = object().position();
+    ResetFromRotation = object().rotation();
+    ResetTime = kResetTime;
+    CamRotXTime = CamRotYTime = CamZoomTime = 0.0f;
+    // The zoom keys' budget counts from the start view again.
+    CamZoomVal = 0.0f;
+}
+
+bool CameraProc::BoardPointAt(engine::Vec2 screen, Vec3& out) const {
+    const auto* cam = object().get<engine::Camera>();
+    if (!cam) return false;
+    const engine::Ray ray = cam->screenPointToRay(screen);
+    const float planeZ =
+        HasBoard() ? 0.5f * (BoardMin.z + BoardMax.z) : (target ? target->position().z : 0.0f);
+    if (ray.direction.z <= 1e-3f) return false;
+    const float t = (planeZ - ray.origin.z) / ray.direction.z;
+    if (t <= 0.0f) return false;
+    out = ray.origin + ray.direction * t;
+    return true;
+}
+
+float CameraProc::NearestBoardDepth(Vec3 eye, Vec3 fwd) const {
+    float nearest = 1e9f;
+    for (float x : {BoardMin.x, BoardMax.x})
+        for (float y : {BoardMin.y, BoardMax.y})
+            for (float z : {BoardMin.z, BoardMax.z})
+                nearest = std::min(nearest, glm::dot(Vec3(x, y, z) - eye, fwd));
+    return nearest;
+}
+
+void CameraProc::PinchView(engine::Vec2 from, engine::Vec2 to, float scale) {
+    if (ResetTime > 0.0f || !(scale > 0.0f)) return;
+    Vec3 a, b;
+    if (!BoardPointAt(from, a) || !BoardPointAt(to, b)) return;
+    // Pan: the board point under `from` comes under `to`.
+    Vec3 eye = object().position() + (a - b);
+    // Zoom about it: moving along the line through it keeps it under `to`.
+    const Vec3 fwd = object().forward();
+    const float depth = glm::dot(a - eye, fwd);
+    if (depth <= 1e-3f) return;
+    float t = 1.0f / scale; // the share of the distance to `a` that is left
+    if (HasBoard()) {
+        // Each corner's depth grows with t: dot(corner - a, fwd) + t * depth.
+        const float tNear = (kNearGap - NearestBoardDepth(a, fwd)) / depth;
+        const Vec3 centre = 0.5f * (BoardMin + BoardMax);
+        const float tFar = (kFarDepth - glm::dot(centre - a, fwd)) / depth;
+        t = std::clamp(t, tNear, std::max(tNear, tFar));
+    }
+    object().setPosition(a + (eye - a) * t);
+    KeepBoardInView();
+}
+
+void CameraProc::KeepBoardInView() {
+    const auto* cam = object().get<engine::Camera>();
+    if (!HasBoard() || !cam) return;
+    const engine::Camera::PixelRect r = cam->pixelRect();
+    Vec3 c;
+    if (!BoardPointAt(engine::Vec2(r.x + 0.5f * r.w, r.y + 0.5f * r.h), c)) return;
+    // Moving the camera across the board's plane moves the point under the centre as much.
+    const Vec3 clamped(std::clamp(c.x, BoardMin.x, BoardMax.x),
+                       std::clamp(c.y, BoardMin.y, BoardMax.y), c.z);
+    if (clamped != c) object().setPosition(object().position() + (clamped - c));
+}
+
 void CameraProc::onUpdate() {
     const float dt = runtime().time().deltaTime;
+    if (ResetTime > 0.0f) {
+        ResetTime -= dt;
+        const float k = 1.0f - std::max(ResetTime, 0.0f) / kResetTime;
+        const float e = k * k * (3.0f - 2.0f * k); // eased in and out
+        object().setPosition(glm::mix(ResetFromPosition, StartPosition, e));
+        object().setRotation(glm::slerp(ResetFromRotation, StartRotation, e));
+        return;
+    }
     const Vec3 pivot = target ? target->position() : Vec3(0.0f);
     if (CamRotXTime > 0.0f) {
         const float a = object().eulerAngles().y;
@@ -91,8 +173,23 @@ void CameraProc::onUpdate() {
     }
     if (CamZoomTime > 0.0f) {
         CamZoomTime -= dt;
-        object().translate(Vec3(0.0f, 0.0f, dt * CamZoomIOSpeed));
+        float move = dt * CamZoomIOSpeed;
+        if (HasBoard()) {
+            // Never into the stack, never so far that the board is lost.
+            const Vec3 fwd = object().forward();
+            const float nearest = NearestBoardDepth(object().position(), fwd);
+            const float centre = glm::dot(0.5f * (BoardMin + BoardMax) - object().position(), fwd);
+            move = std::clamp(move, std::min(0.0f, centre - kFarDepth),
+                              std::max(0.0f, nearest - kNearGap));
+        }
+        object().translate(Vec3(0.0f, 0.0f, move));
     }
+    // A turn or tilt close to the board may swing a corner nearer: step back from it.
+    if (HasBoard()) {
+        const float nearest = NearestBoardDepth(object().position(), object().forward());
+        if (nearest < kNearGap) object().translate(Vec3(0.0f, 0.0f, nearest - kNearGap));
+    }
+    KeepBoardInView();
 }
 
 } // namespace game

@@ -27,6 +27,14 @@ class CameraProc : public engine::Component {
     // Panning moves "MjMast" by 0.01 units per unit of request; the unlimited zoom 0.1.
     static constexpr float kPanStep = 0.01f, kZoom1Step = 0.1f;
 
+    // The view beyond the impulses: pinches zoom about their centre and pan, the view eases
+    // back to the start view. Within these limits the board never leaves the screen and the
+    // camera never enters the stack: the nearest corner of the board stays 1.2 units in front
+    // of the camera, its centre at most 16 units away, and the point at the screen's centre
+    // stays over the board.
+    static constexpr float kNearGap = 1.2f, kFarDepth = 16.0f;
+    static constexpr float kResetTime = 0.4f;
+
     CameraProc();
 
     engine::ObjectRef target; // pivot of turning and tilting, set by the scene
@@ -49,6 +57,37 @@ class CameraProc : public engine::Component {
     void CamMoveX(float val);
     void CamMoveY(float val);
     void CamZoom1(float val);
+
+    // The box around the board's tiles in the world; empty (min > max) until the level is
+    // dealt, and then the board limits are not applied.
+    engine::Vec3 BoardMin{1.0f}, BoardMax{-1.0f};
+    // The pose of the start view, taken when play begins.
+    engine::Vec3 StartPosition{kStartX, kStartY, kStartZ};
+    engine::Quat StartRotation = engine::kIdentity;
+    bool HasStartView = false;
+    // Two fingers hold the view: the pinch moves it itself, so zoom requests are dropped.
+    bool PinchHeld = false;
+
+    // The camera looks from here on at the view to return to.
+    void RecordStartView();
+    // Eases back to the start view over kResetTime; turn, tilt and zoom impulses stop.
+    void ResetView();
+    bool Resetting() const { return ResetTime > 0.0f; }
+    // A two-finger move: the board point under `from` comes under `to`, and the view zooms
+    // about `to` by `scale` (above 1 closer), within the limits.
+    void PinchView(engine::Vec2 from, engine::Vec2 to, float scale);
+
+  private:
+    // The point of the board's middle plane under a screen point.
+    bool BoardPointAt(engine::Vec2 screen, engine::Vec3& out) const;
+    // Depth of the board's nearest corner in front of a camera at `eye` looking along `fwd`.
+    float NearestBoardDepth(engine::Vec3 eye, engine::Vec3 fwd) const;
+    bool HasBoard() const { return BoardMin.x <= BoardMax.x; }
+    // Slides the camera so the point at the screen's centre stays over the board.
+    void KeepBoardInView();
+    float ResetTime = 0.0f;
+    engine::Vec3 ResetFromPosition{0.0f};
+    engine::Quat ResetFromRotation = engine::kIdentity;
 };
 
 } // namespace game

@@ -1,0 +1,31 @@
+#include "game/play/play_notice.h"
+
+#include <algorithm>
+
+#include "engine/core/runtime.h"
+#include "engine/ui/controls.h"
+#include "game/board/make_cube.h"
+#include "game/play/play_texts.h"
+
+namespace game {
+
+void PlayNotice::onUpdate() {
+    if (!scripts_.get())
+        if (engine::Object* o = runtime().find("Scripts")) scripts_ = o->ref();
+    engine::Object* s = scripts_.get();
+    const MakeCube* board = s ? s->get<MakeCube>() : nullptr;
+    engine::Object* words = object().findChild("Text");
+    auto* text = words ? words->get<engine::Text>() : nullptr;
+    auto* band = object().get<engine::Image>();
+    if (!board || !text) return;
+    if (seen_ < 0) seen_ = board->AutoReshuffleCount;
+    if (board->AutoReshuffleCount != seen_) {
+        seen_ = board->AutoReshuffleCount;
+        ShowLeft = std::max(0.0f, MakeCube::RepTime) + kShowAfter;
+    }
+    ShowLeft = std::max(0.0f, ShowLeft - runtime().time().deltaTime);
+    text->text = ShowLeft > 0.0f ? kTextAutoReshuffle : "";
+    if (band) band->color.a = ShowLeft > 0.0f ? 0.6f : 0.0f;
+}
+
+} // namespace game

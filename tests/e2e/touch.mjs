@@ -1,0 +1,188 @@
+#!/usr/bin/env node
+// Touch play on a phone (pixel ratio 3, portrait and landscape) with real multi-touch events:
+// on the largest level a pinch and a two-finger pan bring the leftmost tile of the middle row
+// to 44 CSS pixels or more and a tap there picks it; the view button and a double tap on the
+// background bring the start view back.
+//
+//   node tests/e2e/touch.mjs [--build DIR] [--out DIR]
+//
+// DIR is a web build configured with -DTS_TEST_HOOKS=ON (default build/web-test). Screenshots
+// go to --out (default test-results/e2e/touch).
+import { promises as fs } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { LANDSCAPE, PHONE, PORTRAIT, checkRunner, expect, launchChromium, noErrors, openPage, serve, sleep } from "./browser.mjs";
+import { query, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "..", "..");
+
+const LEVEL = 211; // the largest level: page 35, second slot
+
+function parseArgs(argv) {
+  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e", "touch") };
+  for (let i = 0; i < argv.length; ++i) {
+    if (argv[i] === "--build") args.build = path.resolve(argv[++i]);
+    else if (argv[i] === "--out") args.out = path.resolve(argv[++i]);
+    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR)`);
+  }
+  return args;
+}
+
+// Fingers by the browser's own touch input: each step a list of points, the last lifts all.
+async function fingers(cdp, steps, pauseMs = 30) {
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: steps[0].map(([x, y], id) => ({ x, y, id })) });
+  for (const points of steps.slice(1)) {
+    await sleep(pauseMs);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  }
+  await sleep(pauseMs);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+// Two fingers `gap0` apart around c0 go to `gap1` apart around c1 in `n` steps.
+function twoFingerSteps([x0, y0], [x1, y1], gap0, gap1, n = 12) {
+  const steps = [];
+  for (let i = 0; i <= n; ++i) {
+    const k = i / n, x = x0 + (x1 - x0) * k, y = y0 + (y1 - y0) * k, g = (gap0 + (gap1 - gap0) * k) / 2;
+    steps.push([[x - g, y], [x + g, y]]);
+  }
+  return steps;
+}
+
+// What taps along the row y reach: [x, name of the hit object or null] for every CSS pixel.
+async function row(page, y, width) {
+  const probes = Array.from({ length: width }, (_, x) => `@${x},${Math.round(y)}`);
+  const q = await query(page, probes);
+  return probes.map((p, x) => [x, q.objects[p]?.ui ? "ui" : q.objects[p]?.hit ?? null]);
+}
+
+// The span [first, last] of CSS pixels of row y whose taps reach the tile `name`, or null.
+async function span(page, y, width, name) {
+  const xs = (await row(page, y, width)).filter(([, n]) => n === name).map(([x]) => x);
+  return xs.length ? [xs[0], xs[xs.length - 1]] : null;
+}
+
+async function toLevel(page) {
+  await waitForScene(page, "Menu");
+  await waitGameTime(page, 0.6);
+  await tapObject(page, "UIPanel/Play");
+  await waitForScene(page, "LevelRandom");
+  const close = "HouseAds/Interstitial/Close";
+  await waitFor(page, [close], (q) => q.objects[close]?.top, "the interstitial", 10000);
+  await tapObject(page, close);
+  await waitFor(page, [close], (q) => !q.objects[close], "the interstitial to close", 5000);
+  for (const first of ["217", "211"]) {
+    await tapObject(page, "ControlPanel/PageLeft");
+    await waitFor(page, ["ControlPanel/View1/Name"], (q) => q.objects["ControlPanel/View1/Name"]?.text === first,
+                  `the page from level ${first}`, 5000);
+    await waitGameTime(page, 0.25);
+  }
+  await tapObject(page, "ControlPanel/View2/View");
+  await waitForScene(page, "MainGame");
+  const p = await waitFor(page, [], (q) => q.play?.canPick && q.play, "the level to start", 60000);
+  expect(p.level === LEVEL, `opened level ${p.level}`);
+  return p;
+}
+
+const near = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < 1e-3;
+
+async function touchPlay(browser, base, out, name, viewport) {
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE });
+  const cdp = await context.newCDPSession(page);
+  const { width, height } = viewport;
+  try {
+    await page.goto(`${base}/index.html?seed=7`);
+    const start = await toLevel(page);
+    await page.screenshot({ path: path.join(out, `${name}-1-start.png`) });
+
+    // The leftmost tile of the middle row, and its width at the start view.
+    const y = Math.round(height * (name === "portrait" ? 0.5 : 0.55));
+    const first = (await row(page, y, width)).find(([, n]) => n && n.startsWith("MJ:"));
+    expect(first, `no tile on row ${y}`);
+    const tile = first[1];
+    const before = await span(page, y, width, tile);
+    const startWidth = before[1] - before[0] + 1;
+
+    // A pinch about the middle of that row, then two fingers moving together to the right
+    // until the tile is in the middle of the screen.
+    await fingers(cdp, twoFingerSteps([width / 2, y], [width / 2, y], 40, 0.6 * Math.min(width, height)));
+    await waitGameTime(page, 0.3);
+    let now = null;
+    for (let i = 0; i < 12; ++i) {
+      now = await span(page, y, width, tile);
+      const x = now ? (now[0] + now[1]) / 2 : -width; // still off to the left
+      if (Math.abs(x - width / 2) < 20) break;
+      const move = Math.max(-150, Math.min(150, width / 2 - x));
+      const from = Math.max(80, Math.min(width - 80, width / 2 - move / 2));
+      await fingers(cdp, twoFingerSteps([from, y], [from + move, y], 120, 120));
+      await waitGameTime(page, 0.3);
+    }
+    expect(now, `${tile} was not brought back on row ${y}`);
+    const zoomedWidth = now[1] - now[0] + 1;
+    console.log(`     ${name}: ${tile} ${startWidth} CSS px wide at the start view, ${zoomedWidth} after the pinch and pan`);
+    expect(zoomedWidth >= 44, `${tile} is ${zoomedWidth} CSS px wide`);
+    await page.screenshot({ path: path.join(out, `${name}-2-zoomed.png`) });
+    await page.touchscreen.tap((now[0] + now[1]) / 2, y);
+    const picked = await waitFor(page, [], (q) => q.play?.selected && q.play, "a pick", 4000);
+    expect(picked.selected === tile, `the tap picked ${picked.selected}, not ${tile}`);
+    await waitGameTime(page, 0.2);
+    await page.screenshot({ path: path.join(out, `${name}-3-picked.png`) });
+
+    // The view button: back to the start view.
+    expect(!near(picked.camera, start.camera), "the pinch did not move the camera");
+    await tapObject(page, "Panel/Canvas/ControlPanel/Pbm_View");
+    await waitFor(page, [], (q) => q.play && near(q.play.camera, start.camera) && q, "the start view", 5000);
+
+    // A one-finger drag turns the view; a double tap on the background brings it back.
+    const drag = [];
+    for (let i = 0; i <= 30; ++i) drag.push([[width / 2 + 3 * i, y + i]]);
+    await fingers(cdp, [[[width / 2, y]], [[width / 2, y]], ...drag], 30);
+    await waitGameTime(page, 0.3);
+    const turned = (await query(page)).play;
+    expect(!near(turned.camera, start.camera), "the drag did not turn the view");
+    const probes = [];
+    for (let py = height - 8; py > 0; py -= 12) for (let px = width / 2; px < width; px += 16) probes.push(`@${px},${py}`);
+    const q = await query(page, probes);
+    const empty = probes.find((p) => q.objects[p] && !q.objects[p].ui && !q.objects[p].hit);
+    expect(empty, "no background to tap");
+    const [bx, by] = empty.slice(1).split(",").map(Number);
+    await page.touchscreen.tap(bx, by);
+    await sleep(120);
+    await page.touchscreen.tap(bx, by);
+    await waitFor(page, [], (a) => a.play && near(a.play.camera, start.camera) && a, "the start view after a double tap", 5000);
+    await page.screenshot({ path: path.join(out, `${name}-4-back.png`) });
+    noErrors(record);
+  } catch (e) {
+    await page.screenshot({ path: path.join(out, `${name}-failed.png`) }).catch(() => {});
+    console.log(record.lines.slice(-20).map((l) => `     | ${l}`).join("\n"));
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const site = path.join(args.build, "site");
+  await requireTestBuild(site);
+  await fs.mkdir(args.out, { recursive: true });
+  const server = await serve(site);
+  const { browser } = await launchChromium();
+  const { check, summary } = checkRunner();
+  try {
+    for (const [name, viewport] of [["portrait", PORTRAIT], ["landscape", LANDSCAPE]])
+      await check(`touch on a phone in ${name}: pinch and pan to a 44 px tile, a tap on it, back to the start view`,
+                  () => touchPlay(browser, server.base, args.out, name, viewport));
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  process.exit(summary() ? 0 : 1);
+}
+
+main().catch((e) => {
+  console.error(`touch: ${e.stack || e.message}`);
+  process.exit(1);
+});
