@@ -205,7 +205,9 @@ void style_button(Output& out, const Fonts& fonts, const std::string& name, Styl
     cairo_set_source_surface(cr, tile.surface(), 0, 0);
     cairo_paint(cr);
     Font f = lang.bold(fonts);
-    button_caption(cr, S, S, f, fit_size(cr, f, 28, label, S - 50), label, S / 2.0, S - 40,
+    // Chinese characters read smaller than Latin capitals at the same size.
+    const double size = lang.chinese ? 34 : 28;
+    button_caption(cr, S, S, f, fit_size(cr, f, size, label, S - 50), label, S / 2.0, S - 40,
                    t.outline);
     out.png(name, c.surface());
 }
