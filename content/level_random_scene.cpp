@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/content.h"
+#include "content/language_pictures.h"
 #include "content/ui_kit.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
@@ -16,6 +17,7 @@
 #include "game/levelselect/level_rand_script.h"
 #include "game/levelselect/quick_show_proc.h"
 #include "game/menu/menu_script.h"
+#include "game/startup/texts.h"
 
 namespace content {
 
@@ -169,7 +171,7 @@ void buildSlot(Runtime& r, int i, Object& controlPanel) {
         ui.sizeDelta = Vec2(0.0f);
         return o;
     };
-    text(area("Caption", Vec2(0.075f, 0.795f), Vec2(0.2f, 0.92f)), "Level", 20,
+    text(area("Caption", Vec2(0.075f, 0.795f), Vec2(0.2f, 0.92f)), game::Tr("Level"), 20,
          TextAnchor::MiddleLeft, Vec4(1, 0.95f, 0.8f, 1));
     text(area("Name", Vec2(0.2f, 0.79f), Vec2(0.345f, 0.925f)), "", 30, TextAnchor::MiddleCenter);
     image(area("Head1", Vec2(0.08f, 0.085f), Vec2(0.2f, 0.22f)), "LevelList/head1");
@@ -183,6 +185,7 @@ void buildSlot(Runtime& r, int i, Object& controlPanel) {
 }
 
 void build(Runtime& r) {
+    useLanguagePictures(r);
     const char bg = game::BackgroundLetter(game::MenuScript::SelBackground);
 
     Object& mainCam = r.create("Main Camera");
@@ -216,7 +219,7 @@ void build(Runtime& r) {
     // Title and message line along the top.
     Object& title = rect(r, "Title", &controlPanel, Vec2(0.5f, 1.0f), Vec2(0, -8), Vec2(600, 56));
     title.get<UiRect>()->pivot = Vec2(0.5f, 1.0f);
-    text(title, "Choose a level", 40, TextAnchor::MiddleCenter, Vec4(1, 0.96f, 0.85f, 1));
+    text(title, game::Tr("Choose a level"), 40, TextAnchor::MiddleCenter, Vec4(1, 0.96f, 0.85f, 1));
     Object& msg =
         rect(r, "Message", &controlPanel, Vec2(1.0f, 1.0f), Vec2(-20, -14), Vec2(300, 44));
     msg.get<UiRect>()->pivot = Vec2(1.0f, 1.0f);

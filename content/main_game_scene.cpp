@@ -10,6 +10,7 @@
 
 #include "content/board_fit.h"
 #include "content/content.h"
+#include "content/language_pictures.h"
 #include "content/play_controls.h"
 #include "content/ui_kit.h"
 #include "engine/core/runtime.h"
@@ -18,6 +19,7 @@
 #include "engine/render/renderers.h"
 #include "game/board/make_cube.h"
 #include "game/play/play_script.h"
+#include "game/startup/texts.h"
 #include "game/view/camera_proc.h"
 
 namespace content {
@@ -59,7 +61,7 @@ Object& caption(Runtime& r, Object& bar, const std::string& name, const std::str
     ui.sizeDelta = Vec2(0.0f);
     Object& cap = rect(r, "Caption", &cell, Vec2(0.5f, 1.0f), Vec2(0, -6), Vec2(180, 26));
     cap.get<UiRect>()->pivot = Vec2(0.5f, 1.0f);
-    text(cap, label, 22, TextAnchor::MiddleCenter, Vec4(1.0f, 0.92f, 0.7f, 1.0f));
+    text(cap, game::Tr(label.c_str()), 22, TextAnchor::MiddleCenter, Vec4(1.0f, 0.92f, 0.7f, 1.0f));
     return cell;
 }
 
@@ -140,7 +142,7 @@ void buildFinalPanel(Runtime& r, Object& canvasObj) {
     image(clear, "PlayMenu/A/done_clear");
     Object& scoreCap = rect(r, "ScoreCaption", &fp, Vec2(0.5f), Vec2(0, 30), Vec2(300, 40));
     scoreCap.get<UiRect>()->pivot = Vec2(0.5f);
-    text(scoreCap, "Score", 32, TextAnchor::MiddleCenter, Vec4(1.0f, 0.92f, 0.7f, 1.0f));
+    text(scoreCap, game::Tr("Score"), 32, TextAnchor::MiddleCenter, Vec4(1.0f, 0.92f, 0.7f, 1.0f));
     Object& score = rect(r, "FinalText", &fp, Vec2(0.5f), Vec2(0, -30), Vec2(500, 80));
     score.get<UiRect>()->pivot = Vec2(0.5f);
     text(score, "", 72, TextAnchor::MiddleCenter, Vec4(1.0f, 0.95f, 0.5f, 1.0f));
@@ -160,6 +162,7 @@ void buildFinalPanel(Runtime& r, Object& canvasObj) {
 }
 
 void build(Runtime& r) {
+    useLanguagePictures(r);
     Object& mast = r.create("MjMast"); // at the origin, unrotated, unscaled
     (void)mast;
     r.create("Scripts").add<game::MakeCube>();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/content.h"
+#include "content/language_pictures.h"
 #include "content/play_controls.h"
 #include "content/ui_kit.h"
 #include "engine/core/runtime.h"
@@ -13,6 +14,7 @@
 #include "game/board/board_query.h"
 #include "game/menu/menu_ani_proc.h"
 #include "game/menu/menu_script.h"
+#include "game/startup/texts.h"
 
 namespace content {
 
@@ -120,7 +122,7 @@ void buildGroups(Runtime& r, Object& panel) {
     styles.add<UiRect>();
     Object& sc = rect(r, "Caption", &styles, Vec2(0, 1), Vec2(0, 0), Vec2(400, 36));
     sc.get<UiRect>()->pivot = Vec2(0, 1);
-    text(sc, "Tiles", 30, TextAnchor::MiddleLeft, Vec4(1, 0.95f, 0.8f, 1));
+    text(sc, game::Tr("Tiles (style)"), 30, TextAnchor::MiddleLeft, Vec4(1, 0.95f, 0.8f, 1));
     struct Style {
         const char* name;
         int style;
@@ -144,7 +146,7 @@ void buildGroups(Runtime& r, Object& panel) {
     bgs.add<UiRect>();
     Object& bc = rect(r, "Caption", &bgs, Vec2(0, 1), Vec2(0, 0), Vec2(400, 36));
     bc.get<UiRect>()->pivot = Vec2(0, 1);
-    text(bc, "Background", 30, TextAnchor::MiddleLeft, Vec4(1, 0.95f, 0.8f, 1));
+    text(bc, game::Tr("Background"), 30, TextAnchor::MiddleLeft, Vec4(1, 0.95f, 0.8f, 1));
     for (int i = 0; i < 5; ++i) {
         const std::string name = std::string("PBB_Bg") + game::BackgroundLetter(i);
         button(centred(name, bgs, Vec2(44.0f + i * 108.0f, 46), 88), "Menu/" + name,
@@ -157,6 +159,7 @@ void buildGroups(Runtime& r, Object& panel) {
 }
 
 void build(Runtime& r) {
+    useLanguagePictures(r);
     // Background view, then the model's view over it.
     Object& backCam = r.create("Main Camera");
     backCam.localPosition = Vec3(0.0f, 0.0f, -10.0f);

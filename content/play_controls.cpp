@@ -6,6 +6,7 @@
 #include "game/menu/menu_script.h"
 #include "game/play/play_extras.h"
 #include "game/play/play_sounds.h"
+#include "game/startup/texts.h"
 
 namespace content {
 
@@ -18,11 +19,11 @@ const Vec4 kLabel(1.0f, 0.95f, 0.82f, 1.0f);
 // The speaker's two labels: one shows while the sound is on, the other while it is off.
 void soundLabels(Runtime& r, Object& b) {
     Object& on = fill(r, "On", &b, 8, 8, 8, 8);
-    text(on, "Sound", 22, TextAnchor::MiddleCenter, kLabel);
+    text(on, game::Tr("Sound"), 22, TextAnchor::MiddleCenter, kLabel);
     Object& off = fill(r, "Off", &b, 8, 8, 8, 8);
     image(off, "", ImageFit::Stretch).color = Vec4(0.35f, 0.08f, 0.08f, 0.9f);
     Object& offText = fill(r, "Text", &off);
-    text(offText, "Muted", 22, TextAnchor::MiddleCenter, kLabel);
+    text(offText, game::Tr("Muted"), 22, TextAnchor::MiddleCenter, kLabel);
 }
 } // namespace
 
@@ -33,7 +34,7 @@ Object& smallButton(Runtime& r, const char* name, Object* parent, const char* la
     image(o, "Menu/PBB_BgA", ImageFit::Stretch);
     if (label && *label) {
         Object& t = fill(r, "Label", &o, 8, 8, 8, 8);
-        text(t, label, 24, TextAnchor::MiddleCenter, kLabel);
+        text(t, game::Tr(label), 24, TextAnchor::MiddleCenter, kLabel);
     }
     button(o, "", std::move(onClick));
     return o;
@@ -74,7 +75,7 @@ void buildPlayControls(Runtime& r) {
     image(cover, "", ImageFit::Stretch).color = Vec4(0.02f, 0.08f, 0.06f, 0.92f);
     Object& caption = rect(r, "Caption", &cover, Vec2(0.5f), Vec2(0, 90), Vec2(500, 90));
     caption.get<UiRect>()->pivot = Vec2(0.5f);
-    text(caption, "Paused", 64, TextAnchor::MiddleCenter, kLabel);
+    text(caption, game::Tr("Paused"), 64, TextAnchor::MiddleCenter, kLabel);
     Object& goOn = smallButton(r, "Pbx_GoOn", &cover, "Go on", 300.0f,
                                call("GameManager", &PlayExtras::OnButtonGoOn));
     auto* g = goOn.get<UiRect>();

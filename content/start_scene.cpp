@@ -1,4 +1,5 @@
 #include "content/content.h"
+#include "content/language_pictures.h"
 #include "content/ui_kit.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
@@ -43,6 +44,7 @@ void buildSplash(Runtime& r) {
 void registerStartScene(Runtime& rt) {
     rt.registerScene(kStartScene, [](Runtime& r) {
         r.create("StartScript").add<game::StartScript>();
+        useLanguagePictures(r);
         buildSplash(r);
     });
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/controls.h"
 #include "game/board/make_cube.h"
 #include "game/play/play_texts.h"
+#include "game/startup/texts.h"
 
 namespace game {
 
@@ -24,7 +25,7 @@ void PlayNotice::onUpdate() {
         ShowLeft = std::max(0.0f, MakeCube::RepTime) + kShowAfter;
     }
     ShowLeft = std::max(0.0f, ShowLeft - runtime().time().deltaTime);
-    text->text = ShowLeft > 0.0f ? kTextAutoReshuffle : "";
+    text->text = ShowLeft > 0.0f ? Tr(kTextAutoReshuffle) : "";
     if (band) band->color.a = ShowLeft > 0.0f ? 0.6f : 0.0f;
 }
 

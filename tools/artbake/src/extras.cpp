@@ -12,11 +12,12 @@ namespace artbake {
 namespace {
 
 void bonus(Output& out, const Fonts& fonts, const std::string& name, const std::string& text,
-           const Rgb& top, const Rgb& bottom, const Rgb& outline, const Rgb& spark) {
+           const Rgb& top, const Rgb& bottom, const Rgb& outline, const Rgb& spark,
+           const Language& lang) {
     const int W = 400, H = 120;
     Canvas c(W, H);
     cairo_t* cr = c.cr();
-    Font f = fonts.latin_bold();
+    Font f = lang.bold(fonts);
     double size = fit_size(cr, f, 74, text, W - 60);
     TextStyle st;
     st.top = top;
@@ -40,10 +41,10 @@ void bonus(Output& out, const Fonts& fonts, const std::string& name, const std::
                            {34, 100, 9},
                            {200, 10, 7}})
         sparkle(cr, x, y, r, spark);
-    out.png(name, c.surface());
+    out.png(lang.name(name), c.surface());
 }
 
-void game_over(Output& out, const Fonts& fonts) {
+void game_over(Output& out, const Fonts& fonts, const Language& lang) {
     const int W = 600, H = 150;
     Canvas c(W, H);
     TextStyle st;
@@ -56,10 +57,11 @@ void game_over(Output& out, const Fonts& fonts) {
     st.shadow_alpha = 0.6;
     st.shadow_offset = 5;
     st.shadow_blur = 8;
-    Font f = fonts.latin_bold();
-    double size = fit_size(c.cr(), f, 100, "Game Over", W - 50);
-    fancy_text(c.cr(), W, H, f, size, "Game Over", W / 2.0, H / 2.0, st);
-    out.png("Text/text_gameover", c.surface());
+    Font f = lang.bold(fonts);
+    const char* word = lang.pick("Game Over", "游戏结束");
+    double size = fit_size(c.cr(), f, 100, word, W - 50);
+    fancy_text(c.cr(), W, H, f, size, word, W / 2.0, H / 2.0, st);
+    out.png(lang.name("Text/text_gameover"), c.surface());
 }
 
 void particles(Output& out) {
@@ -155,20 +157,22 @@ void app_icon(Output& out, const Fonts& fonts, const std::string& name, int size
 
 void bake_bonus(Output& out, const Fonts& fonts) {
     const Rgb gold_top = Rgb::hex(0xFFF4B8), gold = Rgb::hex(0xFFB21E);
-    bonus(out, fonts, "Bonus/pb_combox3", "Combo x3", gold_top, gold, Rgb::hex(0x8A2A00),
-          Rgb::hex(0xFFE07A));
-    bonus(out, fonts, "Bonus/pb_combox4", "Combo x4", Rgb::hex(0xFFE2B0), Rgb::hex(0xFF7A1A),
-          Rgb::hex(0x7A1800), Rgb::hex(0xFFB070));
-    bonus(out, fonts, "Bonus/pb_combox5", "Combo x5", Rgb::hex(0xFFD0C8), Rgb::hex(0xFF3A3A),
-          Rgb::hex(0x66000E), Rgb::hex(0xFF9090));
-    bonus(out, fonts, "Bonus/pb_perfect", "Perfect!", Rgb::hex(0xFFE0F6), Rgb::hex(0xE83CC0),
-          Rgb::hex(0x4A0844), Rgb::hex(0xFFA0E6));
-    bonus(out, fonts, "Bonus/pb_excellent", "Excellent!", Rgb::hex(0xD8FBFF), Rgb::hex(0x2AA8FF),
-          Rgb::hex(0x08225A), Rgb::hex(0xA0E8FF));
+    for (const Language& l : kLanguages) {
+        bonus(out, fonts, "Bonus/pb_combox3", l.pick("Combo x3", "连击 ×3"), gold_top, gold,
+              Rgb::hex(0x8A2A00), Rgb::hex(0xFFE07A), l);
+        bonus(out, fonts, "Bonus/pb_combox4", l.pick("Combo x4", "连击 ×4"), Rgb::hex(0xFFE2B0),
+              Rgb::hex(0xFF7A1A), Rgb::hex(0x7A1800), Rgb::hex(0xFFB070), l);
+        bonus(out, fonts, "Bonus/pb_combox5", l.pick("Combo x5", "连击 ×5"), Rgb::hex(0xFFD0C8),
+              Rgb::hex(0xFF3A3A), Rgb::hex(0x66000E), Rgb::hex(0xFF9090), l);
+        bonus(out, fonts, "Bonus/pb_perfect", l.pick("Perfect!", "完美！"), Rgb::hex(0xFFE0F6),
+              Rgb::hex(0xE83CC0), Rgb::hex(0x4A0844), Rgb::hex(0xFFA0E6), l);
+        bonus(out, fonts, "Bonus/pb_excellent", l.pick("Excellent!", "太棒了！"),
+              Rgb::hex(0xD8FBFF), Rgb::hex(0x2AA8FF), Rgb::hex(0x08225A), Rgb::hex(0xA0E8FF), l);
+    }
 }
 
 void bake_effects(Output& out, const Fonts& fonts) {
-    game_over(out, fonts);
+    for (const Language& lang : kLanguages) game_over(out, fonts, lang);
     particles(out);
 }
 

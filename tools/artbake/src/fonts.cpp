@@ -181,6 +181,14 @@ const char* Fonts::dejavu_bold_path() const {
     return kDejaVuBold;
 }
 
+const char* Fonts::cjk_bold_path() const {
+    return kSansBold;
+}
+
+int Fonts::cjk_simplified_index() const {
+    return kSimplified;
+}
+
 bool Fonts::has_emoji(char32_t cp) const {
     return FT_Get_Char_Index(emoji_, cp) != 0;
 }

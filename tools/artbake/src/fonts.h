@@ -50,6 +50,9 @@ class Fonts {
 
     FT_Library library() const { return lib_; }
     const char* dejavu_bold_path() const;
+    // The collection of Noto Sans CJK Bold and the index of its simplified Chinese face.
+    const char* cjk_bold_path() const;
+    int cjk_simplified_index() const;
 
     bool has_emoji(char32_t cp) const;
     // Draws one emoji so that its ink fits a box of `size` × `size` centred on (cx, cy).

@@ -34,20 +34,21 @@ void home_button(Output& out) {
     out.png("LevelList/pb_home", c.surface());
 }
 
-void random_button(Output& out, const Fonts& fonts) {
+void random_button(Output& out, const Fonts& fonts, const Language& lang) {
     const int W = 260, H = 100;
     Canvas c(W, H);
     ButtonColours purple{Rgb::hex(0x8E4FD8), Rgb::hex(0xE7C8FF), Rgb::hex(0xF4E8FF)};
     pill_button(c.cr(), W, H, 6, 6, W - 12, H - 18, purple);
     const double cy = 6 + (H - 18) / 2.0;
     paint_dice(c.cr(), 56, cy, 56);
-    Font f = fonts.latin_bold();
-    button_caption(c.cr(), W, H, f, fit_size(c.cr(), f, 34, "Random", 136), "Random", 172, cy,
+    Font f = lang.bold(fonts);
+    const char* word = lang.pick("Random", "随机");
+    button_caption(c.cr(), W, H, f, fit_size(c.cr(), f, 34, word, 136), word, 172, cy,
                    Rgb::hex(0x3A1466));
-    out.png("LevelList/pb_random", c.surface());
+    out.png(lang.name("LevelList/pb_random"), c.surface());
 }
 
-void view_button(Output& out, const Fonts& fonts) {
+void view_button(Output& out, const Fonts& fonts, const Language& lang) {
     const int W = 180, H = 72;
     Canvas c(W, H);
     ButtonColours gold{Rgb::hex(0xF2A922), Rgb::hex(0xFFF0B0), Rgb::hex(0xFFF6D6)};
@@ -56,9 +57,11 @@ void view_button(Output& out, const Fonts& fonts) {
     cairo_new_path(c.cr());
     icon_play(c.cr(), 46, cy, 28);
     paint_icon_path(c.cr(), W, H);
-    Font f = fonts.latin_bold();
-    button_caption(c.cr(), W, H, f, 30, "Play", 108, cy, Rgb::hex(0x7A3E00));
-    out.png("LevelList/pb_view", c.surface());
+    Font f = lang.bold(fonts);
+    const char* word = lang.pick("Play", "开始");
+    button_caption(c.cr(), W, H, f, fit_size(c.cr(), f, 30, word, 100), word, 108, cy,
+                   Rgb::hex(0x7A3E00));
+    out.png(lang.name("LevelList/pb_view"), c.surface());
 }
 
 void slot_frame(Output& out) {
@@ -97,7 +100,7 @@ void slot_frame(Output& out) {
     out.png("LevelList/slot_frame", c.surface());
 }
 
-void best_badge(Output& out, const Fonts& fonts) {
+void best_badge(Output& out, const Fonts& fonts, const Language& lang) {
     const int W = 120, H = 64;
     Canvas c(W, H);
     cairo_t* cr = c.cr();
@@ -122,9 +125,10 @@ void best_badge(Output& out, const Fonts& fonts) {
     st.shadow_alpha = 0.5;
     st.shadow_offset = 2;
     st.shadow_blur = 3;
-    Font f = fonts.latin_bold();
-    fancy_text(cr, W, H, f, fit_size(cr, f, 28, "Best", 66), "Best", 84, H / 2.0, st);
-    out.png("LevelList/head1", c.surface());
+    Font f = lang.bold(fonts);
+    const char* word = lang.pick("Best", "最佳");
+    fancy_text(cr, W, H, f, fit_size(cr, f, 28, word, 66), word, 84, H / 2.0, st);
+    out.png(lang.name("LevelList/head1"), c.surface());
 }
 
 } // namespace
@@ -134,11 +138,11 @@ void bake_level_list(Output& out, const Fonts& fonts) {
     arrow_button(out, "LevelList/pb_left", false, false);
     arrow_button(out, "LevelList/pb_right", true, false);
     arrow_button(out, "LevelList/pb_fw", true, true);
-    random_button(out, fonts);
+    for (const Language& lang : kLanguages) random_button(out, fonts, lang);
     home_button(out);
-    view_button(out, fonts);
+    for (const Language& lang : kLanguages) view_button(out, fonts, lang);
     slot_frame(out);
-    best_badge(out, fonts);
+    for (const Language& lang : kLanguages) best_badge(out, fonts, lang);
 }
 
 } // namespace artbake

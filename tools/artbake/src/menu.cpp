@@ -183,7 +183,7 @@ void help_dialog(Output& out, const Fonts& fonts, const std::string& name, const
 }
 
 void style_button(Output& out, const Fonts& fonts, const std::string& name, Style style, int face,
-                  const char* label) {
+                  const char* label, const Language& lang) {
     const int S = 220;
     Canvas c(S, S);
     cairo_t* cr = c.cr();
@@ -204,8 +204,10 @@ void style_button(Output& out, const Fonts& fonts, const std::string& name, Styl
     paint_shadow(cr, tile.surface(), 0, 4, 6, {0, 0, 0}, 0.5);
     cairo_set_source_surface(cr, tile.surface(), 0, 0);
     cairo_paint(cr);
-    Font f = fonts.latin_bold();
-    button_caption(cr, S, S, f, fit_size(cr, f, 28, label, S - 50), label, S / 2.0, S - 40,
+    Font f = lang.bold(fonts);
+    // Chinese characters read smaller than Latin capitals at the same size.
+    const double size = lang.chinese ? 34 : 28;
+    button_caption(cr, S, S, f, fit_size(cr, f, size, label, S - 50), label, S / 2.0, S - 40,
                    t.outline);
     out.png(name, c.surface());
 }
@@ -280,7 +282,7 @@ void background_button(Output& out, const Theme& t) {
     out.png(std::string("Menu/PBB_Bg") + t.letter, c.surface());
 }
 
-void play_button(Output& out, const Fonts& fonts) {
+void play_button(Output& out, const Fonts& fonts, const Language& lang) {
     const int W = 360, H = 130;
     Canvas c(W, H);
     const Theme& t = themes()[0];
@@ -290,10 +292,12 @@ void play_button(Output& out, const Fonts& fonts) {
     cairo_new_path(c.cr());
     icon_play(c.cr(), 92, cy, 50);
     paint_icon_path(c.cr(), W, H);
-    Font f = fonts.latin_bold();
-    button_caption(c.cr(), W, H, f, 56, "Play", 212, cy, Rgb::hex(0x7A3E00));
+    Font f = lang.bold(fonts);
+    const char* word = lang.pick("Play", "开始");
+    button_caption(c.cr(), W, H, f, fit_size(c.cr(), f, 56, word, 180), word, 212, cy,
+                   Rgb::hex(0x7A3E00));
     (void)t;
-    out.png("Menu/pb_play", c.surface());
+    out.png(lang.name("Menu/pb_play"), c.surface());
 }
 
 void help_button(Output& out, const Fonts& fonts) {
@@ -336,12 +340,17 @@ void bake_menu(Output& out, const Fonts& fonts) {
     help_dialog(out, fonts, "Menu/HelpDialog_zh", "游戏说明", zh, "点击任意处关闭", fonts.cjk(),
                 fonts.cjk_bold(), 1.45);
 
-    style_button(out, fonts, "Menu/PBS_Mahjong", Style::mahjong, 31, "Mahjong");
-    style_button(out, fonts, "Menu/PBS_Animal", Style::animal, 7, "Animal");
-    style_button(out, fonts, "Menu/PBS_Summer", Style::summer, 0, "Summer");
+    for (const Language& lang : kLanguages) {
+        style_button(out, fonts, lang.name("Menu/PBS_Mahjong"), Style::mahjong, 31,
+                     lang.pick("Mahjong", "麻将"), lang);
+        style_button(out, fonts, lang.name("Menu/PBS_Animal"), Style::animal, 7,
+                     lang.pick("Animal", "动物"), lang);
+        style_button(out, fonts, lang.name("Menu/PBS_Summer"), Style::summer, 0,
+                     lang.pick("Summer", "夏日"), lang);
+    }
     select_marker(out);
     for (const Theme& t : themes()) background_button(out, t);
-    play_button(out, fonts);
+    for (const Language& lang : kLanguages) play_button(out, fonts, lang);
     help_button(out, fonts);
 }
 

@@ -260,7 +260,8 @@ void round_icon_button(Output& out, const Theme& t, const std::string& name, int
     out.png(name, c.surface());
 }
 
-void done_clear(Output& out, const Fonts& fonts, const Theme& t, const std::string& dir) {
+void done_clear(Output& out, const Fonts& fonts, const Theme& t, const std::string& dir,
+                const Language& lang) {
     const int W = 600, H = 200;
     const double px = 64, py = 30, pw = W - 128, ph = 124;
     Canvas c(W, H);
@@ -307,7 +308,9 @@ void done_clear(Output& out, const Fonts& fonts, const Theme& t, const std::stri
     st.shadow_alpha = 0.5;
     st.shadow_offset = 4;
     st.shadow_blur = 6;
-    fancy_text(cr, W, H, fonts.latin_bold(), 104, "Clear!", W / 2.0, py + ph / 2, st);
+    const Font f = lang.bold(fonts);
+    const char* word = lang.pick("Clear!", "过关！");
+    fancy_text(cr, W, H, f, fit_size(cr, f, 104, word, pw - 40), word, W / 2.0, py + ph / 2, st);
     for (auto [x, y, r] : {std::array<double, 3>{84, 26, 18},
                            {526, 22, 22},
                            {560, 176, 13},
@@ -315,11 +318,11 @@ void done_clear(Output& out, const Fonts& fonts, const Theme& t, const std::stri
                            {170, 186, 8},
                            {440, 190, 9}})
         sparkle(cr, x, y, r, t.accent.lighter(0.4));
-    out.png(dir + "/done_clear", c.surface());
+    out.png(lang.name(dir + "/done_clear"), c.surface());
 }
 
 void done_button(Output& out, const Fonts& fonts, const Theme& t, const std::string& name,
-                 const char* word, int icon) {
+                 const char* word, int icon, const Language& lang) {
     const int W = 200, H = 90;
     Canvas c(W, H);
     cairo_t* cr = c.cr();
@@ -330,10 +333,10 @@ void done_button(Output& out, const Fonts& fonts, const Theme& t, const std::str
     if (icon == 1) icon_again(cr, 46, cy, 40);
     if (icon == 2) icon_play(cr, 44, cy, 30);
     paint_icon_path(cr, W, H);
-    Font f = fonts.latin_bold();
+    Font f = lang.bold(fonts);
     double size = fit_size(cr, f, 30, word, 112);
     button_caption(cr, W, H, f, size, word, 128, cy, t.outline);
-    out.png(name, c.surface());
+    out.png(lang.name(name), c.surface());
 }
 
 } // namespace
@@ -345,10 +348,12 @@ void bake_play_sets(Output& out, const Fonts& fonts) {
         play_top(out, t, dir);
         round_icon_button(out, t, dir + "/pbp_hint", 0);
         round_icon_button(out, t, dir + "/pbp_home", 1);
-        done_clear(out, fonts, t, dir);
-        done_button(out, fonts, t, dir + "/done_home", "Home", 0);
-        done_button(out, fonts, t, dir + "/done_again", "Again", 1);
-        done_button(out, fonts, t, dir + "/done_next", "Next", 2);
+        for (const Language& lang : kLanguages) {
+            done_clear(out, fonts, t, dir, lang);
+            done_button(out, fonts, t, dir + "/done_home", lang.pick("Home", "主页"), 0, lang);
+            done_button(out, fonts, t, dir + "/done_again", lang.pick("Again", "重玩"), 1, lang);
+            done_button(out, fonts, t, dir + "/done_next", lang.pick("Next", "下一关"), 2, lang);
+        }
     }
 }
 

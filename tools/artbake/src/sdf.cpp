@@ -1,10 +1,14 @@
-// The interface font: a signed distance field atlas of printable ASCII with its metrics, so
-// that text stays crisp at any size and pixel ratio.
+// The interface font: a signed distance field atlas of printable ASCII (DejaVu Sans Bold) and of
+// every other character of the game's Chinese texts (Noto Sans CJK SC Bold) with its metrics, so
+// that text stays crisp at any size and pixel ratio in either language.
 #include "bake.h"
+
+#include "game/startup/text_table.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -129,6 +133,16 @@ Glyph render(FT_Face face, char32_t cp) {
     return g;
 }
 
+// The characters beyond printable ASCII in the Chinese column of the text table, in code point
+// order.
+std::set<char32_t> chinese_characters() {
+    std::set<char32_t> out;
+    for (const game::TextEntry& e : game::kTextTable)
+        for (char32_t cp : utf8_to_u32(e.chinese))
+            if (cp < kFirst || cp > kLast) out.insert(cp);
+    return out;
+}
+
 std::string fmt(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -144,6 +158,17 @@ void bake_font_atlas(Output& out, const Fonts& fonts) {
     FT_Set_Pixel_Sizes(face, 0, kSize * kScale);
     std::vector<Glyph> glyphs;
     for (char32_t cp = kFirst; cp <= kLast; ++cp) glyphs.push_back(render(face, cp));
+    FT_Face cjk;
+    if (FT_New_Face(fonts.library(), fonts.cjk_bold_path(), fonts.cjk_simplified_index(), &cjk))
+        throw std::runtime_error("missing the Chinese interface font");
+    FT_Set_Pixel_Sizes(cjk, 0, kSize * kScale);
+    for (char32_t cp : chinese_characters()) {
+        if (!FT_Get_Char_Index(cjk, cp))
+            throw std::runtime_error("the Chinese interface font lacks U+" +
+                                     std::to_string(static_cast<unsigned long>(cp)));
+        glyphs.push_back(render(cjk, cp));
+    }
+    FT_Done_Face(cjk);
 
     // Shelf packing, tallest first, one pixel apart.
     std::vector<Glyph*> order;
@@ -182,7 +207,9 @@ void bake_font_atlas(Output& out, const Fonts& fonts) {
 
     const double em = kSize / double(face->units_per_EM);
     std::string txt;
-    txt += "# Interface font, DejaVu Sans Bold: a signed distance field atlas, Fonts/ui.png\n";
+    txt +=
+        "# Interface font, DejaVu Sans Bold and, for the Chinese texts, Noto Sans CJK SC Bold:\n";
+    txt += "# a signed distance field atlas, Fonts/ui.png\n";
     txt += "# (white; the field is in alpha: 0.5 on the outline, 0.5 more over `range` pixels,\n";
     txt += "# inside up, outside down). Numbers in atlas pixels.\n";
     txt += "# info size <px per em> lineHeight <baseline to baseline> ascent <line top to "

@@ -1,0 +1,42 @@
+// The words the player reads on the interface, in English and Chinese (simplified; the game
+// folds both Chinese variants into one language). A text is looked up by its key, which is its
+// English wording unless the same English means two things on different screens; then the key
+// says where it stands and `english` gives the wording.
+//
+// Plain data without includes: the art baker reads the same table to put every character of the
+// Chinese column into the interface font, so a new text never misses its glyphs.
+#pragma once
+
+namespace game {
+
+struct TextEntry {
+    const char* key;
+    const char* english; // nullptr: the key itself
+    const char* chinese;
+};
+
+inline constexpr TextEntry kTextTable[] = {
+    // Main menu.
+    {"Tiles (style)", "Tiles", "牌面"},
+    {"Background", nullptr, "背景"},
+    // Level list.
+    {"Choose a level", nullptr, "选择关卡"},
+    {"Level", nullptr, "关卡"},
+    // Play screen: the head-up captions and the final panel.
+    {"Tiles", nullptr, "牌数"},
+    {"Time", nullptr, "时间"},
+    {"Score", nullptr, "得分"},
+    {"Best", nullptr, "最高分"},
+    {"Wins", nullptr, "通关次数"},
+    // The small controls of the play screen and the menu, and the board's notice.
+    {"Undo", nullptr, "撤销"},
+    {"Restart", nullptr, "重来"},
+    {"Sound", nullptr, "声音"},
+    {"Muted", nullptr, "静音"},
+    {"Paused", nullptr, "已暂停"},
+    {"Go on", nullptr, "继续"},
+    {"Continue", nullptr, "继续游戏"},
+    {"No pairs left - reshuffling", nullptr, "没有可配对的牌，重新洗牌"},
+};
+
+} // namespace game
