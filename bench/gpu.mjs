@@ -10,16 +10,16 @@
 // Used by bench/web.mjs; also on its own:
 //   node bench/gpu.mjs --boxes 264 [--viewport 390x844] [--ratio 3] [--seconds 5] [--antialias 0]
 
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+export const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
-function median(values) {
+export function median(values) {
   const s = [...values].sort((a, b) => a - b);
   if (s.length === 0) return NaN;
   const m = s.length >> 1;
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 }
 
-function percentile(values, p) {
+export function percentile(values, p) {
   const s = [...values].sort((a, b) => a - b);
   return s[Math.min(s.length - 1, Math.max(0, Math.ceil((p / 100) * s.length) - 1))];
 }

@@ -25,7 +25,7 @@ import path from "node:path";
 import { gzipSync } from "node:zlib";
 
 import { launchChromium, openPage as openRecordedPage, serve } from "../tests/e2e/browser.mjs";
-import { boxesPage, measureFrames } from "./gpu.mjs";
+import { boxesPage, measureFrames, median, pause, percentile } from "./gpu.mjs";
 
 function parseArgs(argv) {
   const args = { site: null, route: null, out: null, viewport: "844x390", loads: 5, seconds: 10, gpuSeconds: 6, only: null };
@@ -50,20 +50,6 @@ function parseArgs(argv) {
   args.width = Number(m[1]);
   args.height = Number(m[2]);
   return args;
-}
-
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function median(values) {
-  const s = [...values].sort((a, b) => a - b);
-  if (s.length === 0) return NaN;
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-}
-
-function percentile(values, p) {
-  const s = [...values].sort((a, b) => a - b);
-  return s[Math.min(s.length - 1, Math.ceil((p / 100) * s.length) - 1)];
 }
 
 // --- download size -----------------------------------------------------------------------------
