@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/backends.h"
+#include "engine/core/resources.h"
 
 namespace engine {
 
@@ -65,16 +66,33 @@ bool startWebAudio(const std::string& assetRoot, const AudioLog& log) {
         return false;
     }
     Audio& audio = Audio::get();
-    const int n = loadSounds(assetRoot + "/Sounds", log);
-    for (const std::string& name : Audio::soundNames())
-        if (auto clip = audio.clip(name))
-            ts_wa_clip(name.c_str(), clip->samples.data(), static_cast<int>(clip->samples.size()),
-                       clip->rate);
-    audio.backend = [](const std::string& name, float pitch, float gain) {
-        ts_wa_play(name.c_str(), pitch, gain);
+    // The sounds come with the pictures that follow the first frame: they are handed to Web
+    // Audio once those have arrived (at the first sound asked for after that).
+    auto handOver = [assetRoot, log] {
+        Audio& a = Audio::get();
+        const int n = loadSounds(assetRoot + "/Sounds", log);
+        for (const std::string& name : Audio::soundNames())
+            if (auto clip = a.clip(name))
+                ts_wa_clip(name.c_str(), clip->samples.data(),
+                           static_cast<int>(clip->samples.size()), clip->rate);
+        if (log) log("audio: " + std::to_string(n) + " sounds for Web Audio");
     };
+    if (!filesArriving()) {
+        handOver();
+        audio.backend = [](const std::string& name, float pitch, float gain) {
+            ts_wa_play(name.c_str(), pitch, gain);
+        };
+    } else {
+        audio.backend = [handOver, handed = false](const std::string& name, float pitch,
+                                                   float gain) mutable {
+            if (!handed && !filesArriving()) {
+                handed = true;
+                handOver();
+            }
+            if (handed) ts_wa_play(name.c_str(), pitch, gain);
+        };
+    }
     audio.vibrator = [](int ms) { ts_wa_vibrate(ms); };
-    if (log) log("audio: " + std::to_string(n) + " sounds for Web Audio");
     return true;
 }
 

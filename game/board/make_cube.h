@@ -75,6 +75,7 @@ class MakeCube : public engine::Component {
     // Reshuffle run: up to 500 attempts of 300 swaps each; busy for 2 s; the tiles move for
     // 1.5 s at speed factor 2.5 (the invisible first shuffle of a level: 0.01 s, 2).
     static constexpr int kReshuffleAttempts = 500, kReshuffleSwaps = 300;
+    static constexpr int kFailedRunRetries = 8; // runs tried again after one that found no pair
     static constexpr float kReshuffleBusy = 2.0f;
     static constexpr float kReshuffleMoveTime = 1.5f, kReshuffleMoveSpeed = 2.5f;
     static constexpr float kFirstMoveTime = 0.01f, kFirstMoveSpeed = 2.0f;
@@ -266,6 +267,7 @@ class MakeCube : public engine::Component {
     // The cell of a tile name, or false when it is none (see GetTouchedIndexXY).
     bool DecodeTileName(const std::string& str, int& x, int& y, int& z) const;
     void DestroyHints();
+    int failedRuns_ = 0; // reshuffle runs in a row that found no pair
     void EvaluateAfterRemoval();
     void SetLook(engine::Object* obj, int rem, bool dark);
 

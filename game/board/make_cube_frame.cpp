@@ -43,7 +43,12 @@ void MakeCube::onUpdate() {
         RepTime -= dt;
         if (RepTime <= 0.0f) {
             ReshuffleRun();
-            if (enPairAmounmt == 0 && CardAmount >= 2) EvaluateAfterRemoval();
+            // Tried again a few times at most: a board whose spread finds no place (a lone
+            // free tile) cannot be helped by another run.
+            if (enPairAmounmt > 0)
+                failedRuns_ = 0;
+            else if (CardAmount >= 2 && ++failedRuns_ <= kFailedRunRetries)
+                EvaluateAfterRemoval();
         }
     }
     // 8. Evaluation after a removal.
