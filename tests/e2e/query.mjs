@@ -27,7 +27,7 @@ export async function waitFor(page, paths, test, what, timeout = 60000) {
   let last = null;
   while (Date.now() < end) {
     last = await query(page, paths);
-    const result = test(last);
+    const result = last && test(last); // null until the game has installed its query
     if (result) return result;
     await sleep(40);
   }
