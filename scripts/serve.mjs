@@ -80,19 +80,22 @@ async function handle(root, req, res, sent) {
   const entry = await body(file, stat);
   const gzip = entry.gzip && /\bgzip\b/.test(req.headers["accept-encoding"] || "");
   const out = gzip ? entry.gzip : entry.raw;
+  const etag = `"${stat.size.toString(16)}-${Math.round(stat.mtimeMs * 1000).toString(16)}${gzip ? "-gz" : ""}"`;
   const headers = {
     "Content-Type": TYPES[path.extname(file).toLowerCase()] || "application/octet-stream",
     "Content-Length": out.length,
     "Cache-Control": "no-cache",
     "Last-Modified": new Date(stat.mtimeMs).toUTCString(),
+    "ETag": etag,
     "Vary": "Accept-Encoding",
     "X-Content-Type-Options": "nosniff",
   };
   if (gzip) headers["Content-Encoding"] = "gzip";
-  // Asked again for a file the browser holds: "not modified", nothing sent.
-  const since = Date.parse(req.headers["if-modified-since"] || "");
-  if (since && Math.floor(stat.mtimeMs / 1000) * 1000 <= since) {
-    res.writeHead(304, { "Cache-Control": "no-cache", "Last-Modified": headers["Last-Modified"] });
+  // Asked again for a file the browser holds: "not modified", nothing sent. The tag carries the
+  // file's time to the millisecond (Last-Modified has whole seconds, so a file changed within
+  // the second it was fetched would read as not modified).
+  if (req.headers["if-none-match"] === etag) {
+    res.writeHead(304, { "Cache-Control": "no-cache", "ETag": etag });
     sent.push({ path: pathname, bytes: 0 });
     return res.end();
   }
