@@ -21,6 +21,7 @@
 #include "engine/platform/renderer_graphics.h"
 #include "engine/prefs/saved_store.h"
 #include "engine/render/renderer.h"
+#include "game/startup/texts.h"
 
 #ifdef TS_TEST_HOOKS
 #include "app/web_test_hooks.h"
@@ -43,6 +44,12 @@ EM_JS(int, ts_query_param, (const char* name, char* out, int capacity), {
     if (value === null) return -1;
     stringToUTF8(value, out, capacity);
     return lengthBytesUTF8(value);
+});
+
+// The language of the pictures with words that the page fetches after the first frame
+// (web/index.html): "zh" or "en".
+EM_JS(void, ts_page_language, (const char* code), {
+    Module["tilestackLanguage"] = UTF8ToString(code);
 });
 
 // clang-format on
@@ -83,6 +90,7 @@ int main() {
     std::string lang = queryParam("lang");
     if (lang.empty()) lang = engine::languageFromLocale(engine::systemLocale());
     rt.system().language = lang;
+    ts_page_language(game::ChineseInterface() ? "zh" : "en");
 
     ads::loadSettings("");
     engine::setSavedGameSlot(&app->savedGame); // the game in progress, beside the preferences

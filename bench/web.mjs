@@ -3,8 +3,9 @@
 //
 //   node bench/web.mjs --site DIR --route FILE --out FILE [--viewport WxH]
 //
-//   - download size: gzip (level 9) of index.html, tilestack.js, tilestack.wasm and
-//     tilestack.data, file by file as a server would send them;
+//   - download size: gzip (level 9) of index.html, tilestack.js, tilestack.wasm and the packs
+//     of pictures (tilestack*.data and their loaders, the English pack, not the Chinese one),
+//     file by file;
 //   - navigation to the first drawn frame, from the page's own log line, in five fresh browser
 //     contexts (no cache), with no CPU throttling and with Chromium's CPU throttling at 4x;
 //   - frame times and draw calls of a level played in the page with the CPU throttled 4x.
@@ -79,7 +80,7 @@ async function downloadSize(site) {
   const files = {};
   let raw = 0, gzip = 0;
   for (const name of ["index.html", "tilestack.js", "tilestack.wasm", "tilestack.data",
-                      "tilestack-rest.js", "tilestack-rest.data"]) {
+                      "tilestack-rest.js", "tilestack-rest.data", "tilestack-en.js", "tilestack-en.data"]) {
     const bytes = await fs.readFile(path.join(site, name)); // a missing file fails the figure
     const z = gzipSync(bytes, { level: 9 }).length;
     files[name] = { raw: bytes.length, gzip: z };

@@ -57,7 +57,8 @@ target_include_directories(ts_engine SYSTEM PUBLIC ${TS_HOST_INCLUDE_DIR})
 
 # --- the game ----------------------------------------------------------------------------------
 set(TS_GL ON) # ts_gl, the root's GL library
-add_executable(tilestack app/web_main.cpp engine/platform/web.cpp engine/audio/web_audio.cpp)
+add_executable(tilestack app/web_main.cpp engine/platform/web.cpp engine/audio/web_audio.cpp
+  tools/soundgen/src/sounds.cpp) # the sounds are made in the page, not downloaded
 target_link_libraries(tilestack PRIVATE ts_content)
 target_compile_options(tilestack PRIVATE ${TS_WEB_OPT})
 ts_warnings(tilestack)
@@ -77,16 +78,41 @@ if(TS_ASSETS_DIR)
     message(FATAL_ERROR "TS_ASSETS_DIR ${TS_ASSETS_DIR} is not a folder (build the native "
                         "ts_assets target first)")
   endif()
-  # Two packs. The start scene's pictures (the first visit's background and the titles) come
-  # with tilestack.js, so that the first frame waits for little; the rest, tilestack-rest.data
-  # with its loader tilestack-rest.js, is fetched by the page once that frame is drawn, while
-  # the start scene shows. The app icons are files of the site (below), not in either pack.
+  # The packs. The start scene's pictures (the first visit's background and the titles) come
+  # with tilestack.js, so that the first frame waits for little. The rest follows once that
+  # frame is drawn, while the start scene shows, in two packs the page fetches side by side:
+  # tilestack-rest.data, the pictures of every language, and the pictures with words in the
+  # player's language alone, tilestack-en.data or tilestack-zh.data (a Chinese version is
+  # named with "_zh", an English one is its base name or ends in "_en"). Each comes with its
+  # loader (.js). The app icons are files of the site (below), and the sounds are made by the
+  # game itself (tools/soundgen/src/sounds.cpp): neither is in a pack.
   set(TS_WEB_START_FILES PlayMenu/A/play_back.jpg Menu/title_en.png Menu/title_zh.png)
-  set(rest_excludes ${TS_ASSETS_DIR}/Icons/*)
+  set(rest_excludes ${TS_ASSETS_DIR}/Icons/* ${TS_ASSETS_DIR}/Sounds/* ${TS_ASSETS_DIR}/Sounds.stamp)
   foreach(f ${TS_WEB_START_FILES})
     target_link_options(tilestack PRIVATE "SHELL:--preload-file ${TS_ASSETS_DIR}/${f}@/assets/${f}")
     list(APPEND rest_excludes ${TS_ASSETS_DIR}/${f})
   endforeach()
+  file(GLOB_RECURSE zh_files RELATIVE ${TS_ASSETS_DIR} CONFIGURE_DEPENDS ${TS_ASSETS_DIR}/*_zh.*)
+  file(GLOB_RECURSE en_files RELATIVE ${TS_ASSETS_DIR} CONFIGURE_DEPENDS ${TS_ASSETS_DIR}/*_en.*)
+  foreach(f ${zh_files})
+    string(REGEX REPLACE "_zh(\\.[a-z]+)$" "\\1" base ${f})
+    if(EXISTS ${TS_ASSETS_DIR}/${base})
+      list(APPEND en_files ${base})
+    endif()
+  endforeach()
+  list(REMOVE_ITEM zh_files ${TS_WEB_START_FILES})
+  list(REMOVE_ITEM en_files ${TS_WEB_START_FILES})
+  set(TS_WEB_PACKS rest)
+  foreach(lang en zh)
+    set(args)
+    foreach(f ${${lang}_files})
+      list(APPEND args ${TS_ASSETS_DIR}/${f}@/assets/${f})
+      list(APPEND rest_excludes ${TS_ASSETS_DIR}/${f})
+    endforeach()
+    set(TS_WEB_PACK_${lang} ${args})
+    list(APPEND TS_WEB_PACKS ${lang})
+  endforeach()
+  set(TS_WEB_PACK_rest ${TS_ASSETS_DIR}@/assets --exclude ${rest_excludes})
   find_program(TS_PYTHON python3 NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   get_filename_component(TS_EMSCRIPTEN_DIR ${CMAKE_CXX_COMPILER} DIRECTORY)
   find_file(TS_FILE_PACKAGER file_packager.py
@@ -97,27 +123,26 @@ if(TS_ASSETS_DIR)
     set(stamp)
   endif()
   file(GLOB_RECURSE TS_ASSET_FILES CONFIGURE_DEPENDS ${TS_ASSETS_DIR}/*)
-  add_custom_command(
-    OUTPUT ${TS_SITE_DIR}/tilestack-rest.data ${TS_SITE_DIR}/tilestack-rest.js
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${TS_SITE_DIR}
-    COMMAND ${TS_PYTHON} ${TS_FILE_PACKAGER} tilestack-rest.data
-            --preload ${TS_ASSETS_DIR}@/assets --exclude ${rest_excludes}
-            --js-output=tilestack-rest.js
-    WORKING_DIRECTORY ${TS_SITE_DIR}
-    DEPENDS ${TS_ASSET_FILES} ${stamp}
-    COMMENT "Packing the pictures that follow the start scene"
-    VERBATIM)
-  add_custom_target(ts_web_rest ALL DEPENDS ${TS_SITE_DIR}/tilestack-rest.data)
+  set(TS_WEB_PACK_FILES)
+  foreach(pack ${TS_WEB_PACKS})
+    add_custom_command(
+      OUTPUT ${TS_SITE_DIR}/tilestack-${pack}.data ${TS_SITE_DIR}/tilestack-${pack}.js
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${TS_SITE_DIR}
+      COMMAND ${TS_PYTHON} ${TS_FILE_PACKAGER} tilestack-${pack}.data --no-node
+              --preload ${TS_WEB_PACK_${pack}} --js-output=tilestack-${pack}.js
+      WORKING_DIRECTORY ${TS_SITE_DIR}
+      DEPENDS ${TS_ASSET_FILES} ${stamp} ${CMAKE_CURRENT_LIST_FILE}
+      COMMENT "Packing the pictures that follow the start scene: tilestack-${pack}.data"
+      VERBATIM)
+    list(APPEND TS_WEB_PACK_FILES ${TS_SITE_DIR}/tilestack-${pack}.data)
+  endforeach()
+  add_custom_target(ts_web_rest ALL DEPENDS ${TS_WEB_PACK_FILES})
   add_dependencies(tilestack ts_web_rest)
-  # A new rest pack is a new site, and so a new sw.js (written after the link).
-  set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_SITE_DIR}/tilestack-rest.data)
+  # A new pack is a new site, and so a new sw.js (written after the link).
+  set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_WEB_PACK_FILES})
   # The native build touches <assets>.stamp whenever it bakes the pictures again.
   if(EXISTS ${TS_ASSETS_DIR}.stamp)
     set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_ASSETS_DIR}.stamp)
-  endif()
-  # The sounds of tools/soundgen (in the assets folder's Sounds) are packed with the pictures.
-  if(EXISTS ${TS_ASSETS_DIR}/Sounds.stamp)
-    set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_ASSETS_DIR}/Sounds.stamp)
   endif()
 else()
   message(STATUS "web: TS_ASSETS_DIR is empty; the page is built without the baked pictures")

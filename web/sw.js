@@ -1,6 +1,6 @@
-// Tilestack's service worker: keeps every file of the game in one cache per version, so that the
-// game starts with no network once it has been opened, and installs a new version next to the
-// old one.
+// Tilestack's service worker: keeps every file of the game (of the language packs, only its
+// page's language's) in one cache per version, so that the game starts with no network once it
+// has been opened, and installs a new version next to the old one.
 //
 // The build writes the site's files and their version into this file (cmake/web_sw.cmake): a new
 // build is a new sw.js, which the page looks for each time the game has started (index.html).
@@ -21,7 +21,15 @@ const VERSION = "@TS_BUILD_VERSION@";
 const FILES = @TS_SITE_FILES@;
 const DIGESTS = @TS_SITE_DIGESTS@;
 const PREFIX = "tilestack-";
-const CACHE = PREFIX + VERSION;
+// The pictures with words come in one pack a language (tilestack-en.js and .data, -zh...); the
+// worker keeps those of the language its page registered it for (sw.js?lang=zh), not the others.
+const LANGUAGE = new URL(self.location.href).searchParams.get("lang") || "en";
+const LANGUAGE_PACK = /^tilestack-([a-z]{2})\.(js|data)$/;
+const KEPT = FILES.filter((name) => {
+  const m = LANGUAGE_PACK.exec(name);
+  return !m || m[1] === LANGUAGE;
+});
+const CACHE = PREFIX + VERSION + "-" + LANGUAGE;
 
 async function digest(response) {
   const bytes = await response.clone().arrayBuffer();
@@ -42,9 +50,9 @@ async function fetchFile(name) {
 self.addEventListener("install", (event) => {
   event.waitUntil(
     (async () => {
-      const responses = await Promise.all(FILES.map(fetchFile));
+      const responses = await Promise.all(KEPT.map(fetchFile));
       const cache = await caches.open(CACHE);
-      await Promise.all(FILES.map((name, i) => cache.put(name, responses[i])));
+      await Promise.all(KEPT.map((name, i) => cache.put(name, responses[i])));
     })(),
   );
 });
@@ -63,7 +71,7 @@ self.addEventListener("message", (event) => {
   if (event.data === "tilestack:take-over") self.skipWaiting();
 });
 
-// Cache first for the game's own files; a page of the game's folder (the start address, with
+// Cache first for the game's own files (a pack of another language comes from the network); a page of the game's folder (the start address, with
 // or without index.html and a query) is index.html. Everything else goes to the network as if
 // there were no worker.
 self.addEventListener("fetch", (event) => {

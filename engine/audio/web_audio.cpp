@@ -1,11 +1,12 @@
-// Web Audio: each clip becomes an AudioBuffer; each sound a buffer source through a master
-// gain and a compressor (nothing clips however many meet). Browsers keep an AudioContext
-// suspended until the page is touched, so it is resumed on the first touch, click or key.
+// Web Audio: each clip, made by the game itself (tools/soundgen's code), becomes an AudioBuffer;
+// each sound a buffer source through a master gain and a compressor (nothing clips however many
+// meet). Browsers keep an AudioContext suspended until the page is touched, so it is resumed on
+// the first touch, click or key.
 #include <emscripten/emscripten.h>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/backends.h"
-#include "engine/core/resources.h"
+#include "tools/soundgen/src/sounds.h"
 
 namespace engine {
 
@@ -60,38 +61,32 @@ EM_JS(void, ts_wa_vibrate, (int ms), {
 
 } // namespace
 
-bool startWebAudio(const std::string& assetRoot, const AudioLog& log) {
+bool startWebAudio(const std::string&, const AudioLog& log) {
     if (!ts_wa_init()) {
         if (log) log("audio: this browser has no Web Audio");
         return false;
     }
+    // The sounds are made here, not downloaded (tools/soundgen/src/sounds.cpp): at the first
+    // sound asked for, so that they cost the start nothing.
     Audio& audio = Audio::get();
-    // The sounds come with the pictures that follow the first frame: they are handed to Web
-    // Audio once those have arrived (at the first sound asked for after that).
-    auto handOver = [assetRoot, log] {
-        Audio& a = Audio::get();
-        const int n = loadSounds(assetRoot + "/Sounds", log);
-        for (const std::string& name : Audio::soundNames())
-            if (auto clip = a.clip(name))
-                ts_wa_clip(name.c_str(), clip->samples.data(),
-                           static_cast<int>(clip->samples.size()), clip->rate);
-        if (log) log("audio: " + std::to_string(n) + " sounds for Web Audio");
-    };
-    if (!filesArriving()) {
-        handOver();
-        audio.backend = [](const std::string& name, float pitch, float gain) {
-            ts_wa_play(name.c_str(), pitch, gain);
-        };
-    } else {
-        audio.backend = [handOver, handed = false](const std::string& name, float pitch,
-                                                   float gain) mutable {
-            if (!handed && !filesArriving()) {
-                handed = true;
-                handOver();
+    audio.backend = [log, made = false](const std::string& name, float pitch, float gain) mutable {
+        if (!made) {
+            made = true;
+            Audio& a = Audio::get();
+            for (const soundgen::Sound& s : soundgen::sounds()) {
+                SoundClip clip;
+                clip.rate = soundgen::kRate;
+                clip.samples = soundgen::synthesise(s);
+                ts_wa_clip(s.name, clip.samples.data(), static_cast<int>(clip.samples.size()),
+                           clip.rate);
+                a.addClip(s.name, std::move(clip));
             }
-            if (handed) ts_wa_play(name.c_str(), pitch, gain);
-        };
-    }
+            if (log)
+                log("audio: " + std::to_string(soundgen::sounds().size()) +
+                    " sounds for Web Audio");
+        }
+        ts_wa_play(name.c_str(), pitch, gain);
+    };
     audio.vibrator = [](int ms) { ts_wa_vibrate(ms); };
     return true;
 }
