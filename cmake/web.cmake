@@ -24,9 +24,10 @@ string(REPLACE ";" ":" TS_NODE_PATH "${TS_NODE_PATH}")
 set(TS_WEB_LINK_LAUNCHER "${CMAKE_COMMAND} -E env NODE_PATH=${TS_NODE_PATH}")
 
 # Optimised for size: the game's own code takes a small part of a frame (the GPU's work is the
-# rest), and a smaller program loads sooner on a phone's network. The libraries are the root's,
-# made before this file is read, so they are told here.
-set(TS_WEB_OPT $<$<CONFIG:Release>:-Os>)
+# rest), and a smaller program loads sooner on a phone's network. Optimised across the
+# libraries at the link (-flto), which drops what no caller reaches. The libraries are the
+# root's, made before this file is read, so they are told here.
+set(TS_WEB_OPT $<$<CONFIG:Release>:-Os$<SEMICOLON>-flto>)
 foreach(lib ts_engine ts_ads ts_game ts_content)
   get_target_property(type ${lib} TYPE)
   if(NOT type STREQUAL "INTERFACE_LIBRARY")

@@ -12,7 +12,7 @@ for g in "${groups[@]}"; do
     build) pkgs+=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev
                   libgmock-dev libbenchmark-dev libglm-dev) ;;
     desktop) pkgs+=(libsdl2-dev libgles-dev xvfb xauth) ;;
-    art) pkgs+=(pkg-config libpng-dev libfreetype-dev libcairo2-dev libstb-dev fonts-noto-cjk
+    art) pkgs+=(pkg-config libpng-dev libjpeg-dev libfreetype-dev libcairo2-dev libstb-dev fonts-noto-cjk
                 fonts-noto-color-emoji fonts-dejavu-core) ;;
     # A NodeSource nodejs brings its own npm, which Debian's npm package conflicts with.
     web) pkgs+=(emscripten nodejs)

@@ -1,9 +1,14 @@
 #include "game/play/saved_game.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <string_view>
 
 namespace game {
 
@@ -23,16 +28,59 @@ std::string num(float v) {
     return buf;
 }
 
-void putCells(std::ostringstream& o, const std::vector<BoardCell>& cells) {
-    o << cells.size();
-    for (const BoardCell& c : cells)
-        o << ' ' << c.x << ',' << c.y << ',' << c.z << ',' << c.loc << ',' << c.idx << ','
-          << c.face;
+void putCell(std::string& o, const BoardCell& c) {
+    for (int v : {c.x, c.y, c.z, c.loc, c.idx}) o += std::to_string(v) + ',';
+    o += std::to_string(c.face);
 }
 
-bool getCell(std::istream& in, BoardCell& c) {
-    std::string t;
-    if (!(in >> t)) return false;
+void putCells(std::string& o, const std::vector<BoardCell>& cells) {
+    o += std::to_string(cells.size());
+    for (const BoardCell& c : cells) {
+        o += ' ';
+        putCell(o, c);
+    }
+}
+
+// The words of one line (split at spaces), read in turn. Plain C++ rather than streams, which
+// would bring a locale library into the web build.
+class Words {
+  public:
+    explicit Words(std::string_view s = {}) : s_(s) {}
+
+    bool word(std::string_view& w) {
+        while (at_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[at_]))) ++at_;
+        if (at_ == s_.size()) return false;
+        const size_t from = at_;
+        while (at_ < s_.size() && !std::isspace(static_cast<unsigned char>(s_[at_]))) ++at_;
+        w = s_.substr(from, at_ - from);
+        return true;
+    }
+    template <class T> bool number(T& v) {
+        std::string_view w;
+        if (!word(w)) return false;
+        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+        return ec == std::errc() && end == w.data() + w.size();
+    }
+    bool number(float& v) {
+        std::string_view w;
+        if (!word(w)) return false;
+        const std::string t(w);
+        char* end = nullptr;
+        v = std::strtof(t.c_str(), &end);
+        return end == t.c_str() + t.size() && std::isfinite(v);
+    }
+    template <class... T> bool numbers(T&... v) { return (number(v) && ...); }
+    std::string_view rest() const { return s_.substr(at_); }
+
+  private:
+    std::string_view s_;
+    size_t at_ = 0;
+};
+
+bool getCell(Words& in, BoardCell& c) {
+    std::string_view w;
+    if (!in.word(w)) return false;
+    const std::string t(w);
     char tail = 0;
     if (std::sscanf(t.c_str(), "%d,%d,%d,%d,%d,%d%c", &c.x, &c.y, &c.z, &c.loc, &c.idx, &c.face,
                     &tail) != 6)
@@ -43,54 +91,71 @@ bool getCell(std::istream& in, BoardCell& c) {
     return inGrid && code && tile;
 }
 
-bool getCells(std::istream& in, std::vector<BoardCell>& cells) {
+bool getCells(Words& in, std::vector<BoardCell>& cells) {
     long n = -1;
-    if (!(in >> n) || n < 0 || n > 64 * 28 * 12) return false;
+    if (!in.number(n) || n < 0 || n > 64 * 28 * 12) return false;
     cells.resize(static_cast<size_t>(n));
     for (BoardCell& c : cells)
         if (!getCell(in, c)) return false;
     return true;
 }
 
+// The lines of a text, read in turn.
+class Lines {
+  public:
+    explicit Lines(std::string_view s) : s_(s) {}
+    bool line(std::string_view& l) {
+        if (at_ >= s_.size()) return false;
+        const size_t end = std::min(s_.find('\n', at_), s_.size());
+        l = s_.substr(at_, end - at_);
+        at_ = end + 1;
+        return true;
+    }
+
+  private:
+    std::string_view s_;
+    size_t at_ = 0;
+};
+
 // The next line, which must begin with `key`; its rest in `rest`.
-bool field(std::istream& in, const char* key, std::istringstream& rest) {
-    std::string line;
-    if (!std::getline(in, line)) return false;
-    std::istringstream l(line);
-    std::string k;
-    if (!(l >> k) || k != key) return false;
-    std::string remaining;
-    std::getline(l, remaining);
-    rest = std::istringstream(remaining);
+bool field(Lines& in, const char* key, Words& rest) {
+    std::string_view line, k;
+    if (!in.line(line)) return false;
+    Words words(line);
+    if (!words.word(k) || k != key) return false;
+    rest = Words(words.rest());
     return true;
 }
 
 } // namespace
 
 std::string WriteSavedGame(const SavedGame& g) {
-    std::ostringstream o;
-    o << kHeader << "\nversion " << SavedGame::kVersion << "\nlevel " << g.level << "\nstyle "
-      << g.style << "\nbackground " << g.background << "\nscore " << g.score << "\nchain "
-      << g.chain.count << ' ' << num(g.chain.window) << "\nclock " << num(g.clock) << "\nhints "
-      << g.hints << "\nreshuffles " << g.reshuffles << "\nview " << num(g.cameraPosition.x) << ' '
-      << num(g.cameraPosition.y) << ' ' << num(g.cameraPosition.z) << ' ' << num(g.cameraRotation.w)
-      << ' ' << num(g.cameraRotation.x) << ' ' << num(g.cameraRotation.y) << ' '
-      << num(g.cameraRotation.z) << ' ' << num(g.cameraZoom) << "\ncells ";
+    std::string o = std::string(kHeader) + "\nversion " + std::to_string(SavedGame::kVersion);
+    o += "\nlevel " + std::to_string(g.level) + "\nstyle " + std::to_string(g.style) +
+         "\nbackground " + std::to_string(g.background) + "\nscore " + std::to_string(g.score) +
+         "\nchain " + std::to_string(g.chain.count) + ' ' + num(g.chain.window) + "\nclock " +
+         num(g.clock) + "\nhints " + std::to_string(g.hints) + "\nreshuffles " +
+         std::to_string(g.reshuffles) + "\nview";
+    for (float v : {g.cameraPosition.x, g.cameraPosition.y, g.cameraPosition.z, g.cameraRotation.w,
+                    g.cameraRotation.x, g.cameraRotation.y, g.cameraRotation.z, g.cameraZoom})
+        o += ' ' + num(v);
+    o += "\ncells ";
     putCells(o, g.cells);
-    o << "\nsteps " << g.steps.size() << '\n';
+    o += "\nsteps " + std::to_string(g.steps.size()) + '\n';
     for (const UndoStep& s : g.steps) {
-        o << "step " << s.score << ' ' << s.chain.count << ' ' << num(s.chain.window);
-        for (const BoardCell& c : s.pair)
-            o << ' ' << c.x << ',' << c.y << ',' << c.z << ',' << c.loc << ',' << c.idx << ','
-              << c.face;
-        o << ' ';
+        o += "step " + std::to_string(s.score) + ' ' + std::to_string(s.chain.count) + ' ' +
+             num(s.chain.window);
+        for (const BoardCell& c : s.pair) {
+            o += ' ';
+            putCell(o, c);
+        }
+        o += ' ';
         putCells(o, s.before);
-        o << '\n';
+        o += '\n';
     }
-    std::string text = o.str();
     char sum[32];
-    std::snprintf(sum, sizeof sum, "sum %08x\n", checksum(text));
-    return text + sum;
+    std::snprintf(sum, sizeof sum, "sum %08x\n", checksum(o));
+    return o + sum;
 }
 
 std::optional<SavedGame> ReadSavedGame(const std::string& text, std::string& why) {
@@ -124,31 +189,30 @@ std::optional<SavedGame> ReadSavedGame(const std::string& text, std::string& why
         why = "checksum does not match";
         return std::nullopt;
     }
-    std::istringstream in(body);
-    std::string header;
-    std::getline(in, header);
-    std::istringstream f;
-    std::getline(in, header); // the version, read above
+    Lines in(body);
+    std::string_view skipped;
+    in.line(skipped); // the header and
+    in.line(skipped); // the version, read above
+    Words f;
     SavedGame g;
     size_t steps = 0;
-    const bool ok = field(in, "level", f) && (f >> g.level) && field(in, "style", f) &&
-                    (f >> g.style) && field(in, "background", f) && (f >> g.background) &&
-                    field(in, "score", f) && (f >> g.score) && field(in, "chain", f) &&
-                    (f >> g.chain.count >> g.chain.window) && field(in, "clock", f) &&
-                    (f >> g.clock) && field(in, "hints", f) && (f >> g.hints) &&
-                    field(in, "reshuffles", f) && (f >> g.reshuffles) && field(in, "view", f) &&
-                    (f >> g.cameraPosition.x >> g.cameraPosition.y >> g.cameraPosition.z >>
-                     g.cameraRotation.w >> g.cameraRotation.x >> g.cameraRotation.y >>
-                     g.cameraRotation.z >> g.cameraZoom) &&
-                    field(in, "cells", f) && getCells(f, g.cells) && field(in, "steps", f) &&
-                    (f >> steps) && steps <= 500;
+    const bool ok =
+        field(in, "level", f) && f.number(g.level) && field(in, "style", f) && f.number(g.style) &&
+        field(in, "background", f) && f.number(g.background) && field(in, "score", f) &&
+        f.number(g.score) && field(in, "chain", f) && f.numbers(g.chain.count, g.chain.window) &&
+        field(in, "clock", f) && f.number(g.clock) && field(in, "hints", f) && f.number(g.hints) &&
+        field(in, "reshuffles", f) && f.number(g.reshuffles) && field(in, "view", f) &&
+        f.numbers(g.cameraPosition.x, g.cameraPosition.y, g.cameraPosition.z, g.cameraRotation.w,
+                  g.cameraRotation.x, g.cameraRotation.y, g.cameraRotation.z, g.cameraZoom) &&
+        field(in, "cells", f) && getCells(f, g.cells) && field(in, "steps", f) && f.number(steps) &&
+        steps <= 500;
     if (!ok) {
         why = "a line does not read";
         return std::nullopt;
     }
     for (size_t i = 0; i < steps; ++i) {
         UndoStep s;
-        if (!field(in, "step", f) || !(f >> s.score >> s.chain.count >> s.chain.window) ||
+        if (!field(in, "step", f) || !f.numbers(s.score, s.chain.count, s.chain.window) ||
             !getCell(f, s.pair[0]) || !getCell(f, s.pair[1]) || !getCells(f, s.before)) {
             why = "step " + std::to_string(i + 1) + " does not read";
             return std::nullopt;

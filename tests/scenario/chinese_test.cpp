@@ -207,20 +207,25 @@ INSTANTIATE_TEST_SUITE_P(Languages, LanguageWalk,
                          });
 
 #ifdef TS_ASSETS_DIR
-// Every character of the text table, in both languages, is in the baked interface font.
+// Every character of the text table's English column is in the baked interface font, and
+// every character of both columns in its Chinese version.
 TEST(InterfaceFont, CarriesEveryCharacterOfTheTextTable) {
-    std::ifstream in(std::string(TS_ASSETS_DIR) + "/Fonts/ui.txt", std::ios::binary);
-    ASSERT_TRUE(in) << "no baked font metrics";
-    std::stringstream ss;
-    ss << in.rdbuf();
-    engine::Font font;
-    std::string why;
-    ASSERT_TRUE(engine::Font::parse(ss.str(), font, &why)) << why;
-    for (const game::TextEntry& e : game::kTextTable)
-        for (const char* text : {e.english ? e.english : e.key, e.chinese})
-            for (char32_t c : engine::decodeUtf8(text))
-                EXPECT_NE(font.glyph(c), nullptr)
-                    << e.key << ": U+" << std::hex << static_cast<unsigned>(c);
+    for (const bool chinese : {false, true}) {
+        const std::string file =
+            std::string(TS_ASSETS_DIR) + (chinese ? "/Fonts/ui_zh.txt" : "/Fonts/ui.txt");
+        std::ifstream in(file, std::ios::binary);
+        ASSERT_TRUE(in) << "no baked font metrics " << file;
+        std::stringstream ss;
+        ss << in.rdbuf();
+        engine::Font font;
+        std::string why;
+        ASSERT_TRUE(engine::Font::parse(ss.str(), font, &why)) << why;
+        for (const game::TextEntry& e : game::kTextTable)
+            for (const char* text : {e.english ? e.english : e.key, chinese ? e.chinese : ""})
+                for (char32_t c : engine::decodeUtf8(text))
+                    EXPECT_NE(font.glyph(c), nullptr)
+                        << file << ": " << e.key << ": U+" << std::hex << static_cast<unsigned>(c);
+    }
 }
 #endif
 

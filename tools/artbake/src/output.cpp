@@ -3,10 +3,12 @@
 #include "quantize.h"
 
 #include <png.h>
-#include <stb/stb_image_write.h>
+// libjpeg's header needs FILE and size_t declared first.
+#include <cstdio>
+#include <jpeglib.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -15,6 +17,10 @@
 namespace artbake {
 
 namespace {
+
+// Root mean square error per channel (of 255) that a smaller palette may add: below what the eye
+// tells apart in flat art and soft shading alike.
+constexpr double kMaxPaletteError = 2.0;
 
 // Straight (not premultiplied) RGBA from a Cairo ARGB32 surface.
 std::vector<unsigned char> straight_rgba(cairo_surface_t* s) {
@@ -166,8 +172,17 @@ void Output::png(const std::string& name, cairo_surface_t* s, Grid grid, Colours
     std::vector<unsigned char> px = straight_rgba(s);
     bleed_edges(px, w, h, 4);
     std::string path = name + ".png";
-    if (colours == Colours::palette) {
+    if (colours != Colours::full) {
+        // The fewest colours that stay within kMaxPaletteError of the picture: the smaller
+        // palettes' indices compress better. A distance field keeps at least 128 levels, so
+        // that its outline stays where it was to an eighth of a pixel.
         Palette p = quantize(px, 256);
+        for (int n : {128, 96, 64}) {
+            if (colours == Colours::field && n < 128) break;
+            Palette fewer = quantize(px, n);
+            if (palette_error(px, fewer) > kMaxPaletteError) break;
+            p = std::move(fewer);
+        }
         write_png_file(prepare(path), px, w, h, &p);
     } else {
         write_png_file(prepare(path), px, w, h, nullptr);
@@ -182,8 +197,34 @@ void Output::jpeg(const std::string& name, cairo_surface_t* s, int quality) {
     for (size_t i = 0; i < rgb.size() / 3; ++i)
         for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = px[i * 4 + c];
     std::string path = name + ".jpg";
-    if (!stbi_write_jpg(prepare(path).c_str(), w, h, 3, rgb.data(), quality))
-        throw std::runtime_error("cannot write " + path);
+    // libjpeg with Huffman tables made for the picture and progressive scans: a fifth smaller
+    // than fixed tables at the same quality. Colour at half resolution (4:2:0).
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &bytes, &size);
+    info.image_width = static_cast<JDIMENSION>(w);
+    info.image_height = static_cast<JDIMENSION>(h);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    info.optimize_coding = TRUE;
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = &rgb[static_cast<size_t>(info.next_scanline) * w * 3];
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::ofstream f(prepare(path), std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    std::free(bytes);
+    if (!f) throw std::runtime_error("cannot write " + path);
     entries_.push_back({path, w, h, {}});
 }
 

@@ -17,8 +17,9 @@
 
 namespace artbake {
 
-// Full colour, or at most 256 colours in a palette (a third of the size for flat art).
-enum class Colours { full, palette };
+// Full colour, or at most 256 colours in a palette (a third of the size for flat art), as few
+// as look the same; `field`: a distance field, kept to at least 128 levels.
+enum class Colours { full, palette, field };
 
 struct Grid {
     int cols = 0, rows = 0, cell_w = 0, cell_h = 0;

@@ -1,6 +1,7 @@
 // The interface font: a signed distance field atlas of printable ASCII (DejaVu Sans Bold) and of
-// every other character of the game's Chinese texts (Noto Sans CJK SC Bold) with its metrics, so
-// that text stays crisp at any size and pixel ratio in either language.
+// every other character of the game's English texts (Noto Sans CJK SC Bold) with its metrics, so
+// that text stays crisp at any size and pixel ratio; and its Chinese version (Fonts/ui_zh), with
+// every character of the Chinese texts too.
 #include "bake.h"
 
 #include "game/startup/text_table.h"
@@ -133,13 +134,14 @@ Glyph render(FT_Face face, char32_t cp) {
     return g;
 }
 
-// The characters beyond printable ASCII in the Chinese column of the text table, in code point
-// order.
-std::set<char32_t> chinese_characters() {
+// The characters beyond printable ASCII in the English column of the text table, or in both
+// columns, in code point order.
+std::set<char32_t> characters(bool chinese) {
     std::set<char32_t> out;
     for (const game::TextEntry& e : game::kTextTable)
-        for (char32_t cp : utf8_to_u32(e.chinese))
-            if (cp < kFirst || cp > kLast) out.insert(cp);
+        for (const char* text : {e.english ? e.english : e.key, chinese ? e.chinese : ""})
+            for (char32_t cp : utf8_to_u32(text))
+                if (cp < kFirst || cp > kLast) out.insert(cp);
     return out;
 }
 
@@ -151,7 +153,11 @@ std::string fmt(double v) {
 
 } // namespace
 
-void bake_font_atlas(Output& out, const Fonts& fonts) {
+namespace {
+
+// One atlas: printable ASCII and `extra` (from the Chinese font), as `name`.png and .txt.
+void bake_atlas(Output& out, const Fonts& fonts, const std::string& name,
+                const std::set<char32_t>& extra) {
     FT_Face face;
     if (FT_New_Face(fonts.library(), fonts.dejavu_bold_path(), 0, &face))
         throw std::runtime_error("missing the interface font");
@@ -162,7 +168,7 @@ void bake_font_atlas(Output& out, const Fonts& fonts) {
     if (FT_New_Face(fonts.library(), fonts.cjk_bold_path(), fonts.cjk_simplified_index(), &cjk))
         throw std::runtime_error("missing the Chinese interface font");
     FT_Set_Pixel_Sizes(cjk, 0, kSize * kScale);
-    for (char32_t cp : chinese_characters()) {
+    for (char32_t cp : extra) {
         if (!FT_Get_Char_Index(cjk, cp))
             throw std::runtime_error("the Chinese interface font lacks U+" +
                                      std::to_string(static_cast<unsigned long>(cp)));
@@ -202,14 +208,14 @@ void bake_font_atlas(Output& out, const Fonts& fonts) {
                 p[0] = p[1] = p[2] = p[3] = v; // white, premultiplied
             }
     cairo_surface_mark_dirty(atlas.surface());
-    // At most 256 levels of white: the palette form is exact.
-    out.png("Fonts/ui", atlas.surface());
+    // At most 256 levels of white: the palette form is exact (or within a level at 128).
+    out.png(name, atlas.surface(), {}, Colours::field);
 
     const double em = kSize / double(face->units_per_EM);
     std::string txt;
     txt +=
         "# Interface font, DejaVu Sans Bold and, for the Chinese texts, Noto Sans CJK SC Bold:\n";
-    txt += "# a signed distance field atlas, Fonts/ui.png\n";
+    txt += "# a signed distance field atlas, " + name + ".png\n";
     txt += "# (white; the field is in alpha: 0.5 on the outline, 0.5 more over `range` pixels,\n";
     txt += "# inside up, outside down). Numbers in atlas pixels.\n";
     txt += "# info size <px per em> lineHeight <baseline to baseline> ascent <line top to "
@@ -238,8 +244,17 @@ void bake_font_atlas(Output& out, const Fonts& fonts) {
                     txt += "kern " + std::to_string(a) + " " + std::to_string(b) + " " +
                            fmt(k.x * em) + "\n";
             }
-    out.text("Fonts/ui.txt", txt);
+    out.text(name + ".txt", txt);
     FT_Done_Face(face);
+}
+
+} // namespace
+
+void bake_font_atlas(Output& out, const Fonts& fonts) {
+    // The English interface needs no Chinese glyphs: its atlas is a fifth of the size. The
+    // Chinese one is the "_zh" version, which the game shows when it speaks Chinese.
+    bake_atlas(out, fonts, "Fonts/ui", characters(false));
+    bake_atlas(out, fonts, "Fonts/ui_zh", characters(true));
 }
 
 } // namespace artbake

@@ -1,3 +1,0 @@
-// The one translation unit that holds stb's image writer.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
