@@ -15,27 +15,46 @@ namespace {
 // The bodies are JavaScript, which clang-format would break.
 // clang-format off
 
+// The AudioContext is made once the first frame is drawn (making one takes tens of
+// milliseconds), or at the first touch if that comes sooner; sounds asked for before then are
+// not heard (nor would they be: a context stays suspended until the page is touched).
 EM_JS(int, ts_wa_init, (), {
     var AC = window.AudioContext || window.webkitAudioContext;
     if (!AC) return 0;
-    var a = { ctx: new AC(), buffers: {} };
-    var comp = a.ctx.createDynamicsCompressor();
-    comp.threshold.value = -6; comp.ratio.value = 12;
-    a.master = a.ctx.createGain();
-    a.master.connect(comp); comp.connect(a.ctx.destination);
-    var resume = function() { if (a.ctx.state !== "running") a.ctx.resume(); };
+    var a = { ctx: null, buffers: {}, clips: {} };
+    a.buffer = function(name) {
+        var c = a.clips[name];
+        var buf = a.ctx.createBuffer(1, c.samples.length, c.rate);
+        buf.copyToChannel(c.samples, 0);
+        a.buffers[name] = buf;
+    };
+    a.open = function() {
+        if (a.ctx) return;
+        a.ctx = new AC();
+        var comp = a.ctx.createDynamicsCompressor();
+        comp.threshold.value = -6; comp.ratio.value = 12;
+        a.master = a.ctx.createGain();
+        a.master.connect(comp); comp.connect(a.ctx.destination);
+        Object.keys(a.clips).forEach(a.buffer);
+    };
+    var resume = function() {
+        a.open();
+        if (a.ctx.state !== "running") a.ctx.resume();
+    };
     ["touchstart", "touchend", "mousedown", "keydown"].forEach(function(type) {
         window.addEventListener(type, resume, { capture: true, passive: true });
     });
+    // A task queued in the first frame's callback runs once that frame is on its way.
+    requestAnimationFrame(function() { setTimeout(a.open, 0); });
     Module["tilestackAudio"] = a;
     return 1;
 });
 
 EM_JS(void, ts_wa_clip, (const char* name, const float* samples, int count, int rate), {
     var a = Module["tilestackAudio"];
-    var buf = a.ctx.createBuffer(1, count, rate);
-    buf.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
-    a.buffers[UTF8ToString(name)] = buf;
+    var key = UTF8ToString(name);
+    a.clips[key] = { samples: HEAPF32.slice(samples >> 2, (samples >> 2) + count), rate: rate };
+    if (a.ctx) a.buffer(key);
 });
 
 EM_JS(void, ts_wa_play, (const char* name, float pitch, float gain), {

@@ -252,7 +252,9 @@ bool WebPage::createContext() {
     attrs.antialias = emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
     attrs.premultipliedAlpha = EM_TRUE;
     attrs.preserveDrawingBuffer = EM_FALSE;
-    attrs.enableExtensionsByDefault = EM_TRUE;
+    // The renderer uses WebGL2's core alone; turning every extension on costs the start tens
+    // of milliseconds (one query to the GPU process each).
+    attrs.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx =
         emscripten_webgl_create_context(canvas_.c_str(), &attrs);
     if (ctx <= 0) {
@@ -325,6 +327,9 @@ void WebPage::detachCanvas() {
 }
 
 int WebPage::run() {
+    // The first frame at once rather than at the next animation frame: the browser shows it
+    // with its next picture either way, and that may be one display refresh sooner.
+    frame(ts_page_time() / 1000.0);
     emscripten_request_animation_frame_loop(Events::frame, this);
     return 0;
 }
@@ -370,7 +375,12 @@ void WebPage::updateSize() {
     const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     if (w != width_ || h != height_) {
-        emscripten_set_canvas_element_size(canvas_.c_str(), w, h); // clears the canvas
+        // Setting a size, even the same, makes the drawing buffer again (the page sizes the
+        // canvas before it makes the context, so the first frame need not).
+        int nowW = 0, nowH = 0;
+        emscripten_get_canvas_element_size(canvas_.c_str(), &nowW, &nowH);
+        if (nowW != w || nowH != h)
+            emscripten_set_canvas_element_size(canvas_.c_str(), w, h); // clears the canvas
         redraw_ = true;
         width_ = w;
         height_ = h;

@@ -197,8 +197,9 @@ void Output::jpeg(const std::string& name, cairo_surface_t* s, int quality) {
     for (size_t i = 0; i < rgb.size() / 3; ++i)
         for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = px[i * 4 + c];
     std::string path = name + ".jpg";
-    // libjpeg with Huffman tables made for the picture and progressive scans: a fifth smaller
-    // than fixed tables at the same quality. Colour at half resolution (4:2:0).
+    // libjpeg with Huffman tables made for the picture: a fifth smaller than fixed tables at
+    // the same quality (progressive scans would be larger still here, and slower to decode).
+    // Colour at half resolution (4:2:0).
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -213,7 +214,6 @@ void Output::jpeg(const std::string& name, cairo_surface_t* s, int quality) {
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     info.optimize_coding = TRUE;
-    jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = &rgb[static_cast<size_t>(info.next_scanline) * w * 3];
