@@ -79,8 +79,9 @@ function wasmParts(bytes) {
 async function downloadSize(site) {
   const files = {};
   let raw = 0, gzip = 0;
-  for (const name of ["index.html", "tilestack.js", "tilestack.wasm", "tilestack.data",
-                      "tilestack-rest.js", "tilestack-rest.data", "tilestack-en.js", "tilestack-en.data"]) {
+  for (const name of ["index.html", "tilestack.js", "tilestack.wasm", "tilestack-start-en.js",
+                      "tilestack-start-en.data", "tilestack-rest.js", "tilestack-rest.data",
+                      "tilestack-en.js", "tilestack-en.data"]) {
     const bytes = await fs.readFile(path.join(site, name)); // a missing file fails the figure
     const z = gzipSync(bytes, { level: 9 }).length;
     files[name] = { raw: bytes.length, gzip: z };

@@ -1,7 +1,7 @@
 # The web front end: the game compiled to WebAssembly with Emscripten, drawing with WebGL2 into
 # our own page. Included by the root CMakeLists when EMSCRIPTEN is set; the libraries are the
 # root's. The site lands in ${CMAKE_BINARY_DIR}/site (index.html, tilestack.js, .wasm and, with
-# baked pictures, .data), ready to be served as it is.
+# baked pictures, the packs tilestack-*.js and .data), ready to be served as it is.
 #
 # The pictures come from a native build (its ts_assets target): -DTS_ASSETS_DIR=<native>/assets.
 # Without it the game runs without its pictures. The app icons among them are copied next to
@@ -42,6 +42,8 @@ set(TS_WEB_LINK_OPTIONS
   ${TS_WEB_OPT})
 
 set(TS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+# The start pack of builds before the start packs of each language: not a file of this site.
+file(REMOVE ${TS_SITE_DIR}/tilestack.data)
 
 # Header-only libraries of the build machine (stb), reached like glm (cmake/web-glm) through a
 # folder that links to them alone, never through the host's /usr/include.
@@ -79,18 +81,27 @@ if(TS_ASSETS_DIR)
     message(FATAL_ERROR "TS_ASSETS_DIR ${TS_ASSETS_DIR} is not a folder (build the native "
                         "ts_assets target first)")
   endif()
-  # The packs. The start scene's pictures (the first visit's background and the titles) come
-  # with tilestack.js, so that the first frame waits for little. The rest follows once that
-  # frame is drawn, while the start scene shows, in two packs the page fetches side by side:
-  # tilestack-rest.data, the pictures of every language, and the pictures with words in the
-  # player's language alone, tilestack-en.data or tilestack-zh.data (a Chinese version is
-  # named with "_zh", an English one is its base name or ends in "_en"). Each comes with its
-  # loader (.js). The app icons are files of the site (below), and the sounds are made by the
-  # game itself (tools/soundgen/src/sounds.cpp): neither is in a pack.
-  set(TS_WEB_START_FILES PlayMenu/A/play_back.jpg Menu/title_en.png Menu/title_zh.png)
-  set(rest_excludes ${TS_ASSETS_DIR}/Icons/* ${TS_ASSETS_DIR}/Sounds/* ${TS_ASSETS_DIR}/Sounds.stamp)
+  # The packs, each a .data file with its loader (.js). The start scene's pictures, the first
+  # visit's background and the title, come in tilestack-start-en or -zh, which the page loads
+  # beside tilestack.js in the player's language, so that the first frame waits for little.
+  # The rest follows once that frame is drawn, while the start scene shows, in two packs the
+  # page fetches side by side: tilestack-rest, the pictures of every language, and the
+  # pictures with words in the player's language alone, tilestack-en or tilestack-zh (a
+  # Chinese version is named with "_zh", an English one is its base name or ends in "_en").
+  # The app icons are files of the site (below), and the sounds are made by the game itself
+  # (tools/soundgen/src/sounds.cpp): neither is in a pack. Nor are the baker's list of
+  # pictures (the game has it compiled in, content/art_catalogue.cpp) and the licences of the
+  # fonts drawn into the pictures, which are one text file of the site, LICENSES.txt (sent
+  # compressed, unlike a pack).
+  set(TS_WEB_START_BACKGROUND PlayMenu/A/play_back.jpg)
+  set(TS_WEB_PACK_start-en ${TS_ASSETS_DIR}/${TS_WEB_START_BACKGROUND}@/assets/${TS_WEB_START_BACKGROUND}
+      ${TS_ASSETS_DIR}/Menu/title_en.png@/assets/Menu/title_en.png)
+  set(TS_WEB_PACK_start-zh ${TS_ASSETS_DIR}/${TS_WEB_START_BACKGROUND}@/assets/${TS_WEB_START_BACKGROUND}
+      ${TS_ASSETS_DIR}/Menu/title_zh.png@/assets/Menu/title_zh.png)
+  set(TS_WEB_START_FILES ${TS_WEB_START_BACKGROUND} Menu/title_en.png Menu/title_zh.png)
+  set(rest_excludes ${TS_ASSETS_DIR}/Icons/* ${TS_ASSETS_DIR}/Sounds/* ${TS_ASSETS_DIR}/Sounds.stamp
+      ${TS_ASSETS_DIR}/manifest.txt ${TS_ASSETS_DIR}/LICENSES/*)
   foreach(f ${TS_WEB_START_FILES})
-    target_link_options(tilestack PRIVATE "SHELL:--preload-file ${TS_ASSETS_DIR}/${f}@/assets/${f}")
     list(APPEND rest_excludes ${TS_ASSETS_DIR}/${f})
   endforeach()
   file(GLOB_RECURSE zh_files RELATIVE ${TS_ASSETS_DIR} CONFIGURE_DEPENDS ${TS_ASSETS_DIR}/*_zh.*)
@@ -103,7 +114,7 @@ if(TS_ASSETS_DIR)
   endforeach()
   list(REMOVE_ITEM zh_files ${TS_WEB_START_FILES})
   list(REMOVE_ITEM en_files ${TS_WEB_START_FILES})
-  set(TS_WEB_PACKS rest)
+  set(TS_WEB_PACKS start-en start-zh rest)
   foreach(lang en zh)
     set(args)
     foreach(f ${${lang}_files})
@@ -114,6 +125,9 @@ if(TS_ASSETS_DIR)
     list(APPEND TS_WEB_PACKS ${lang})
   endforeach()
   set(TS_WEB_PACK_rest ${TS_ASSETS_DIR}@/assets --exclude ${rest_excludes})
+  # The packs' loaders need the file system's calls on Module, which no --preload-file of the
+  # link brings now.
+  target_link_options(tilestack PRIVATE -sFORCE_FILESYSTEM=1)
   find_program(TS_PYTHON python3 NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   get_filename_component(TS_EMSCRIPTEN_DIR ${CMAKE_CXX_COMPILER} DIRECTORY)
   find_file(TS_FILE_PACKAGER file_packager.py
@@ -133,7 +147,7 @@ if(TS_ASSETS_DIR)
               --preload ${TS_WEB_PACK_${pack}} --js-output=tilestack-${pack}.js
       WORKING_DIRECTORY ${TS_SITE_DIR}
       DEPENDS ${TS_ASSET_FILES} ${stamp} ${CMAKE_CURRENT_LIST_FILE}
-      COMMENT "Packing the pictures that follow the start scene: tilestack-${pack}.data"
+      COMMENT "Packing pictures: tilestack-${pack}.data"
       VERBATIM)
     list(APPEND TS_WEB_PACK_FILES ${TS_SITE_DIR}/tilestack-${pack}.data)
   endforeach()
@@ -163,6 +177,19 @@ if(TS_ASSETS_DIR)
   endforeach()
 endif()
 set(TS_WEB_PAGE_OUTPUTS)
+if(TS_ASSETS_DIR)
+  file(GLOB TS_WEB_LICENSES CONFIGURE_DEPENDS ${TS_ASSETS_DIR}/LICENSES/*)
+  if(TS_WEB_LICENSES)
+    list(SORT TS_WEB_LICENSES)
+    add_custom_command(OUTPUT ${TS_SITE_DIR}/LICENSES.txt
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${TS_SITE_DIR}
+      COMMAND ${CMAKE_COMMAND} -E cat ${TS_WEB_LICENSES} > ${TS_SITE_DIR}/LICENSES.txt
+      DEPENDS ${TS_WEB_LICENSES} VERBATIM)
+    list(APPEND TS_WEB_PAGE_OUTPUTS ${TS_SITE_DIR}/LICENSES.txt)
+    # A new site, and so a new sw.js.
+    set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_WEB_LICENSES})
+  endif()
+endif()
 foreach(file ${TS_WEB_PAGE_FILES})
   if(IS_DIRECTORY ${file})
     continue()

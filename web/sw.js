@@ -21,10 +21,11 @@ const VERSION = "@TS_BUILD_VERSION@";
 const FILES = @TS_SITE_FILES@;
 const DIGESTS = @TS_SITE_DIGESTS@;
 const PREFIX = "tilestack-";
-// The pictures with words come in one pack a language (tilestack-en.js and .data, -zh...); the
-// worker keeps those of the language its page registered it for (sw.js?lang=zh), not the others.
+// The pictures with words come in packs of one language (tilestack-en.js and .data,
+// tilestack-start-en..., -zh...); the worker keeps those of the language its page registered it
+// for (sw.js?lang=zh), not the others.
 const LANGUAGE = new URL(self.location.href).searchParams.get("lang") || "en";
-const LANGUAGE_PACK = /^tilestack-([a-z]{2})\.(js|data)$/;
+const LANGUAGE_PACK = /^tilestack-(?:start-)?([a-z]{2})\.(js|data)$/;
 const KEPT = FILES.filter((name) => {
   const m = LANGUAGE_PACK.exec(name);
   return !m || m[1] === LANGUAGE;

@@ -2,7 +2,7 @@
 // The web game played in headless Chromium (Debian's, found on PATH) on a phone with a touch
 // screen, in landscape and in portrait, the way a player meets it:
 //
-//   node tests/e2e/game.mjs [--build DIR] [--out DIR] [--only landscape|portrait|install]
+//   node tests/e2e/game.mjs [--build DIR] [--out DIR] [--only landscape|portrait|language|install]
 //
 // DIR is a web build configured with -DTS_TEST_HOOKS=ON (default build/web-test), whose page
 // answers the test query of app/web_test_hooks.h: the screen rectangles of buttons and the tap
@@ -11,8 +11,9 @@
 // and a background chosen, Play, the interstitial closed, paging, a level opened with its View
 // button, the level played to the end by taps, the final panel and Next; then, after a reload,
 // the settings and the record found again in local storage and on the screens; and a second
-// visit with no network. The install check reads the manifest as Chromium does, and replaces
-// the installed version by a new one.
+// visit with no network. The language check follows the packs of pictures with words of a
+// Chinese and an English page. The install check reads the manifest as Chromium does, and
+// replaces the installed version by a new one.
 //
 // Screenshots of every step go to --out (default test-results/e2e).
 import { createHash } from "node:crypto";
@@ -295,6 +296,43 @@ async function checkManifest(launch, base, site) {
   }
 }
 
+// --- the pictures with words in the page's language alone ---------------------------------------
+
+// A Chinese page fetches the Chinese packs (tilestack-start-zh, tilestack-zh) and never the
+// English ones, its worker keeps them, and it starts offline in Chinese; an English page never
+// asks for a Chinese pack. What the server sent is the measure (the worker's requests too).
+async function checkLanguagePacks(browser, server, out) {
+  const pack = (lang) => new RegExp(`^/tilestack-(start-)?${lang}\\.(js|data)$`);
+  for (const [name, own, other] of [["ChineseSimplified", "zh", "en"], ["English", "en", "zh"]]) {
+    const { context, page, record } = await openPage(browser, { viewport: LANDSCAPE, ...PHONE });
+    const from = server.sent.length;
+    try {
+      await page.goto(`${server.base}/index.html?seed=7&lang=${name}`);
+      await waitForScene(page, "Menu");
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 60000 });
+      const kept = await page.evaluate(async () => {
+        const names = await caches.keys();
+        return (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname);
+      });
+      const sent = server.sent.slice(from).map((s) => s.path);
+      expect(sent.filter((p) => pack(own).test(p)).length === 4, `${name}: its packs sent ${sent.filter((p) => pack(own).test(p))}`);
+      expect(!sent.some((p) => pack(other).test(p)), `${name}: the other language's packs were sent: ${sent.filter((p) => pack(other).test(p))}`);
+      expect(kept.filter((p) => pack(own).test(p)).length === 4 && !kept.some((p) => pack(other).test(p)),
+             `${name}: the worker keeps ${kept.filter((p) => /tilestack-/.test(p))}`);
+      if (own === "zh") {
+        await context.setOffline(true);
+        await page.reload();
+        await waitForScene(page, "Menu");
+        await waitForFrames(page, (await page.evaluate(() => Module.tilestackFrames)) + 30);
+        await page.screenshot({ path: path.join(out, "language-zh-offline-menu.png") });
+      }
+      noErrors(record); // a picture or the font's metrics missing is an error of the game's log
+    } finally {
+      await context.close();
+    }
+  }
+}
+
 const cacheNames = (page) => page.evaluate(() => caches.keys());
 
 // A copy of the site is served, installed, then changed into a new version the way a new build
@@ -386,6 +424,9 @@ async function main() {
       if (wanted(name))
         await check(`a game on a phone in ${name}: menu, list, a level by taps, records after a reload, offline`,
                     () => playThrough(browser, base, args.out, name));
+    if (wanted("language"))
+      await check("a Chinese page gets the Chinese pictures alone and starts offline; an English page never the Chinese",
+                  () => checkLanguagePacks(browser, server, args.out));
     if (wanted("install")) {
       await check("installable: the manifest and its icons as Chromium reads them", () => checkManifest(launch, base, site));
       await check("a new version replaces the installed one", () => checkUpdate(browser, site, args.out));

@@ -6,6 +6,7 @@
 // libjpeg's header needs FILE and size_t declared first.
 #include <cstdio>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,7 +91,7 @@ void append_bytes(png_structp png, png_bytep data, png_size_t n) {
     out->insert(out->end(), data, data + n);
 }
 
-std::vector<unsigned char> encode_png(const PngJob& job, int filters) {
+std::vector<unsigned char> encode_png(const PngJob& job, int filters, int strategy) {
     std::vector<unsigned char> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -100,6 +101,8 @@ std::vector<unsigned char> encode_png(const PngJob& job, int filters) {
     }
     png_set_write_fn(png, &bytes, append_bytes, nullptr);
     png_set_compression_level(png, 9);
+    png_set_compression_mem_level(png, 9);
+    png_set_compression_strategy(png, strategy);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
     int type = job.palette    ? PNG_COLOR_TYPE_PALETTE
                : job.rgb_only ? PNG_COLOR_TYPE_RGB
@@ -128,12 +131,16 @@ std::vector<unsigned char> encode_png(const PngJob& job, int filters) {
 }
 
 void write_png_file(const std::string& path, const PngJob& job) {
-    // Row filters help smooth pictures but can hurt flat palette art: for palette pictures,
-    // keep the smaller result.
-    std::vector<unsigned char> best = encode_png(job, PNG_ALL_FILTERS);
-    if (job.palette) {
-        std::vector<unsigned char> plain = encode_png(job, PNG_FILTER_NONE);
-        if (plain.size() < best.size()) best.swap(plain);
+    // Row filters help smooth pictures but can hurt flat palette art, and which of zlib's ways
+    // of matching suits a picture depends on it: the smallest of a few tries is kept (the
+    // pixels are the same in each).
+    std::vector<unsigned char> best;
+    for (int filters : {PNG_ALL_FILTERS, PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_PAETH}) {
+        if (!job.palette && filters == PNG_FILTER_NONE) continue;
+        for (int strategy : {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_RLE}) {
+            std::vector<unsigned char> bytes = encode_png(job, filters, strategy);
+            if (best.empty() || bytes.size() < best.size()) best.swap(bytes);
+        }
     }
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(best.data()), static_cast<std::streamsize>(best.size()));
@@ -177,7 +184,7 @@ void Output::png(const std::string& name, cairo_surface_t* s, Grid grid, Colours
         // palettes' indices compress better. A distance field keeps at least 128 levels, so
         // that its outline stays where it was to an eighth of a pixel.
         Palette p = quantize(px, 256);
-        for (int n : {128, 96, 64}) {
+        for (int n : {128, 96, 64, 48}) {
             if (colours == Colours::field && n < 128) break;
             Palette fewer = quantize(px, n);
             if (palette_error(px, fewer) > kMaxPaletteError) break;

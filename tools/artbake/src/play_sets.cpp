@@ -344,7 +344,9 @@ void done_button(Output& out, const Fonts& fonts, const Theme& t, const std::str
 void bake_play_sets(Output& out, const Fonts& fonts) {
     for (const Theme& t : themes()) {
         std::string dir = std::string("PlayMenu/") + t.letter;
-        out.jpeg(dir + "/play_back", background(t).surface(), 82);
+        // Quality 75: side by side with 82 at twice the size no difference shows in these soft,
+        // blurred-looking backdrops, and the five are a quarter smaller.
+        out.jpeg(dir + "/play_back", background(t).surface(), 75);
         play_top(out, t, dir);
         round_icon_button(out, t, dir + "/pbp_hint", 0);
         round_icon_button(out, t, dir + "/pbp_home", 1);
