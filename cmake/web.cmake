@@ -203,6 +203,20 @@ endforeach()
 add_custom_target(ts_web_page ALL DEPENDS ${TS_WEB_PAGE_OUTPUTS})
 add_dependencies(tilestack ts_web_page)
 
+# The program's loader with short names (terser), before sw.js takes its hash.
+find_program(TS_NODE node NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_path(TS_TERSER_DIR terser/package.json PATHS ${TS_NODE_PATH_DIRS} /usr/share/nodejs
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(TS_TERSER_DIR)
+  add_custom_command(TARGET tilestack POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${TS_TERSER_DIR} ${TS_NODE}
+            ${CMAKE_SOURCE_DIR}/cmake/web_minify.cjs ${TS_SITE_DIR}/tilestack.js
+    VERBATIM)
+  set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web_minify.cjs)
+else()
+  message(WARNING "web: no terser (Debian's node-terser, scripts/deps.sh web); tilestack.js keeps its long names")
+endif()
+
 # The service worker: web/sw.js with the list of the site's files and their version, written
 # once the link has made tilestack.js, .wasm and .data. A change to any page file or icon links
 # again, so the version always covers what the site holds.

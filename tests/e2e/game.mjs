@@ -351,11 +351,14 @@ async function checkUpdate(browser, site, out) {
     await waitForFrames(page, 1);
     await page.evaluate(() => navigator.serviceWorker.ready);
     const files = JSON.parse(/const FILES = (\[.*\]);/.exec(swText)[1]);
+    // An English page's worker keeps every file but the Chinese packs, in a cache of its
+    // version and language.
     const cached = await page.evaluate(async (name) => (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname.slice(1)).sort(),
-                                       `tilestack-${oldVersion}`);
+                                       `tilestack-${oldVersion}-en`);
     const onDisk = (await fs.readdir(copy)).filter((f) => f !== "sw.js").sort();
+    const kept = onDisk.filter((f) => !/^tilestack-(start-)?zh\./.test(f));
     expect(JSON.stringify(files.slice().sort()) === JSON.stringify(onDisk), `sw.js lists ${files}, the site holds ${onDisk}`);
-    expect(JSON.stringify(cached) === JSON.stringify(onDisk), `cached ${cached}, the site holds ${onDisk}`);
+    expect(JSON.stringify(cached) === JSON.stringify(kept), `cached ${cached}, the site holds ${onDisk}`);
 
     // The new build: another version, a page that says so.
     // (sw.js carries each file's SHA-256, as the build writes it.)
@@ -372,12 +375,12 @@ async function checkUpdate(browser, site, out) {
     await page.reload();
     await waitForFrames(page, 1);
     expect((await page.title()) === "Tilestack", "the second visit did not start from the installed version");
-    for (const end = Date.now() + 60000; (await cacheNames(page)).join() !== `tilestack-${newVersion}`;) {
+    for (const end = Date.now() + 60000; (await cacheNames(page)).join() !== `tilestack-${newVersion}-en`;) {
       expect(Date.now() < end, `caches ${await cacheNames(page)} after 20 s`);
       await sleep(100);
     }
-    const entries = await page.evaluate(async (name) => (await (await caches.open(name)).keys()).length, `tilestack-${newVersion}`);
-    expect(entries === onDisk.length, `the new cache holds ${entries} files`);
+    const entries = await page.evaluate(async (name) => (await (await caches.open(name)).keys()).length, `tilestack-${newVersion}-en`);
+    expect(entries === kept.length, `the new cache holds ${entries} files`);
     const framesThen = await page.evaluate(() => Module.tilestackFrames);
     await waitForFrames(page, framesThen + 30); // the running game goes on
     const controller = await page.evaluate(() => navigator.serviceWorker.controller?.state);
@@ -389,7 +392,7 @@ async function checkUpdate(browser, site, out) {
     await page.reload();
     await waitForFrames(page, 1);
     expect((await page.title()) === "Tilestack (new)", `title ${await page.title()}`);
-    expect((await cacheNames(page)).join() === `tilestack-${newVersion}`, "old caches left");
+    expect((await cacheNames(page)).join() === `tilestack-${newVersion}-en`, "old caches left");
     await waitForScene(page, "Menu");
     await page.screenshot({ path: path.join(out, "install-new-version-offline.png") });
     noErrors(record);
