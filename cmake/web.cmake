@@ -23,6 +23,19 @@ endforeach()
 string(REPLACE ";" ":" TS_NODE_PATH "${TS_NODE_PATH}")
 set(TS_WEB_LINK_LAUNCHER "${CMAKE_COMMAND} -E env NODE_PATH=${TS_NODE_PATH}")
 
+# The page's scripts with short names (cmake/web_minify.cjs, Debian's node-terser): the program's
+# loader and the packs' loaders.
+find_program(TS_NODE node NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_path(TS_TERSER_DIR terser/package.json PATHS /usr/share/nodejs /usr/lib/nodejs
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(TS_TERSER_DIR)
+  set(TS_WEB_MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=${TS_TERSER_DIR} ${TS_NODE}
+      ${CMAKE_SOURCE_DIR}/cmake/web_minify.cjs)
+else()
+  set(TS_WEB_MINIFY)
+  message(WARNING "web: no terser (Debian's node-terser, scripts/deps.sh web); the page's scripts keep their long names")
+endif()
+
 # Optimised for size: the game's own code takes a small part of a frame (the GPU's work is the
 # rest), and a smaller program loads sooner on a phone's network. Optimised across the
 # libraries at the link (-flto), which drops what no caller reaches. The libraries are the
@@ -34,6 +47,11 @@ foreach(lib ts_engine ts_ads ts_game ts_content)
     target_compile_options(${lib} PRIVATE ${TS_WEB_OPT})
   endif()
 endforeach()
+# The GL library is made after this file is read. Its picture decoder (image_file.cpp) stays
+# optimised for speed: the first frame waits for it to read the start scene's background.
+cmake_language(DEFER CALL target_compile_options ts_gl PRIVATE ${TS_WEB_OPT})
+set_source_files_properties(engine/render/gl/image_file.cpp PROPERTIES COMPILE_OPTIONS
+                            $<$<CONFIG:Release>:-O3>)
 
 # No ports (-sUSE_SDL and the like): nothing may be fetched at build time.
 set(TS_WEB_LINK_OPTIONS
@@ -140,13 +158,19 @@ if(TS_ASSETS_DIR)
   file(GLOB_RECURSE TS_ASSET_FILES CONFIGURE_DEPENDS ${TS_ASSETS_DIR}/*)
   set(TS_WEB_PACK_FILES)
   foreach(pack ${TS_WEB_PACKS})
+    set(minify_pack)
+    if(TS_WEB_MINIFY)
+      set(minify_pack COMMAND ${TS_WEB_MINIFY} tilestack-${pack}.js)
+    endif()
     add_custom_command(
       OUTPUT ${TS_SITE_DIR}/tilestack-${pack}.data ${TS_SITE_DIR}/tilestack-${pack}.js
       COMMAND ${CMAKE_COMMAND} -E make_directory ${TS_SITE_DIR}
       COMMAND ${TS_PYTHON} ${TS_FILE_PACKAGER} tilestack-${pack}.data --no-node
               --preload ${TS_WEB_PACK_${pack}} --js-output=tilestack-${pack}.js
+      ${minify_pack}
       WORKING_DIRECTORY ${TS_SITE_DIR}
       DEPENDS ${TS_ASSET_FILES} ${stamp} ${CMAKE_CURRENT_LIST_FILE}
+              ${CMAKE_SOURCE_DIR}/cmake/web_minify.cjs
       COMMENT "Packing pictures: tilestack-${pack}.data"
       VERBATIM)
     list(APPEND TS_WEB_PACK_FILES ${TS_SITE_DIR}/tilestack-${pack}.data)
@@ -163,8 +187,9 @@ else()
   message(STATUS "web: TS_ASSETS_DIR is empty; the page is built without the baked pictures")
 endif()
 
-# Our own page and whatever else web/ holds, copied next to tilestack.js, with the app icons of
-# the baked pictures. sw.js is not copied but written after every link (below).
+# Our own page (without its comment lines) and whatever else web/ holds, copied next to
+# tilestack.js, with the app icons of the baked pictures. sw.js is not copied but written after
+# every link (below).
 file(GLOB TS_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 list(REMOVE_ITEM TS_WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/sw.js)
 if(TS_ASSETS_DIR)
@@ -195,26 +220,26 @@ foreach(file ${TS_WEB_PAGE_FILES})
     continue()
   endif()
   get_filename_component(name ${file} NAME)
-  add_custom_command(OUTPUT ${TS_SITE_DIR}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${TS_SITE_DIR}/${name}
-    DEPENDS ${file} VERBATIM)
+  if(name STREQUAL "index.html")
+    add_custom_command(OUTPUT ${TS_SITE_DIR}/${name}
+      COMMAND ${CMAKE_COMMAND} -DIN=${file} -DOUT=${TS_SITE_DIR}/${name}
+              -P ${CMAKE_SOURCE_DIR}/cmake/web_strip.cmake
+      DEPENDS ${file} ${CMAKE_SOURCE_DIR}/cmake/web_strip.cmake VERBATIM)
+  else()
+    add_custom_command(OUTPUT ${TS_SITE_DIR}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${TS_SITE_DIR}/${name}
+      DEPENDS ${file} VERBATIM)
+  endif()
   list(APPEND TS_WEB_PAGE_OUTPUTS ${TS_SITE_DIR}/${name})
 endforeach()
 add_custom_target(ts_web_page ALL DEPENDS ${TS_WEB_PAGE_OUTPUTS})
 add_dependencies(tilestack ts_web_page)
 
 # The program's loader with short names (terser), before sw.js takes its hash.
-find_program(TS_NODE node NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-find_path(TS_TERSER_DIR terser/package.json PATHS ${TS_NODE_PATH_DIRS} /usr/share/nodejs
-          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(TS_TERSER_DIR)
+if(TS_WEB_MINIFY)
   add_custom_command(TARGET tilestack POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${TS_TERSER_DIR} ${TS_NODE}
-            ${CMAKE_SOURCE_DIR}/cmake/web_minify.cjs ${TS_SITE_DIR}/tilestack.js
-    VERBATIM)
+    COMMAND ${TS_WEB_MINIFY} ${TS_SITE_DIR}/tilestack.js VERBATIM)
   set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web_minify.cjs)
-else()
-  message(WARNING "web: no terser (Debian's node-terser, scripts/deps.sh web); tilestack.js keeps its long names")
 endif()
 
 # The service worker: web/sw.js with the list of the site's files and their version, written

@@ -1,4 +1,4 @@
-// Shortens the names in the page's program loader (tilestack.js) after the link: terser, with
+// Shortens the names in one of the page's scripts (tilestack.js, a pack's loader): terser, with
 // Debian's node-terser (NODE_PATH=/usr/share/nodejs). Only Module, which the page and the packs'
 // loaders share, keeps its name; everything else is reached through it.
 //

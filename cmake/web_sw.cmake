@@ -32,6 +32,12 @@ set(TS_SITE_DIGESTS "{\n  ${TS_SITE_DIGESTS}\n}")
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 TS_BUILD_VERSION)
 
-configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
+# The template's comment lines are for its readers, not for every visitor's download.
+file(READ ${TEMPLATE} text)
+string(REGEX REPLACE "(^|\n)[ ]*//[^\n]*" "" text "${text}")
+string(CONFIGURE "${text}" text @ONLY)
+file(WRITE ${SITE}/sw.js.new "${text}")
+file(COPY_FILE ${SITE}/sw.js.new ${SITE}/sw.js ONLY_IF_DIFFERENT)
+file(REMOVE ${SITE}/sw.js.new)
 list(LENGTH names count)
 message(STATUS "sw.js: version ${TS_BUILD_VERSION}, ${count} files")
