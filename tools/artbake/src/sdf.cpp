@@ -134,12 +134,12 @@ Glyph render(FT_Face face, char32_t cp) {
 }
 
 // The characters beyond printable ASCII in the Chinese column of the text table, in code point
-// order.
+// order; line ends need no glyph.
 std::set<char32_t> chinese_characters() {
     std::set<char32_t> out;
     for (const game::TextEntry& e : game::kTextTable)
         for (char32_t cp : utf8_to_u32(e.chinese))
-            if (cp < kFirst || cp > kLast) out.insert(cp);
+            if ((cp < kFirst || cp > kLast) && cp != U'\n') out.insert(cp);
     return out;
 }
 
