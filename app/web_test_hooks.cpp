@@ -19,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/board/board_feedback.h"
 #include "game/board/board_query.h"
 #include "game/board/make_cube.h"
 #include "game/play/play_script.h"
@@ -97,23 +98,67 @@ std::string probeJson(engine::Runtime& rt, const View& view, const std::string& 
            ",\"hit\":" + (hitName.empty() ? std::string("null") : quoted(hitName)) + "}";
 }
 
+std::string pathOf(const engine::Object& o) {
+    std::string p = o.name;
+    for (const engine::Object* up = o.parent(); up; up = up->parent()) p = up->name + "/" + p;
+    return p;
+}
+
+// A control's rectangle in CSS pixels and whether a tap at its centre reaches it.
+std::string rectJson(engine::Runtime& rt, const View& view, const engine::Object& o,
+                     const engine::UiRect& r) {
+    const engine::Vec4 s = r.screenRect(); // x0, y0, x1, y1; y up
+    const double left = view.cssX(s.x), right = view.cssX(s.z);
+    const double top = view.cssY(s.w), bottom = view.cssY(s.y);
+    const int cx = static_cast<int>(std::lround((left + right) / 2));
+    const int cy = static_cast<int>(std::lround((top + bottom) / 2));
+    const bool onScreen = cx >= 0 && cy >= 0 && cx < view.cssWidth && cy < view.cssHeight;
+    const bool reached = onScreen && isOrUnder(engine::uiObjectAt(rt, view.toScreen(cx, cy)), &o);
+    std::ostringstream out;
+    out << "\"rect\":[" << left << "," << top << "," << right << "," << bottom << "],"
+        << "\"centre\":[" << cx << "," << cy << "],\"top\":" << (reached ? "true" : "false");
+    return out.str();
+}
+
+// "#controls": every control that takes presses on every canvas (buttons and scrollbars that
+// are interactable), "#texts": every shown text control; by path, in drawing order.
+std::string listJson(engine::Runtime& rt, const View& view, const std::string& what) {
+    std::ostringstream out;
+    out << "[";
+    bool first = true;
+    for (engine::Canvas* c : engine::Canvas::all(rt))
+        engine::forEachUiObject(*c, [&](engine::Object& o) {
+            std::string entry;
+            if (what == "#controls") {
+                const auto* b = o.get<engine::Button>();
+                const auto* bar = o.get<engine::Scrollbar>();
+                const auto* r = o.get<engine::UiRect>();
+                if (!r || !((b && b->enabled && b->interactable) ||
+                            (bar && bar->enabled && bar->interactable)))
+                    return;
+                entry = rectJson(rt, view, o, *r);
+            } else {
+                const auto* t = o.get<engine::Text>();
+                if (!t || !t->enabled || t->text.empty()) return;
+                entry = "\"text\":" + quoted(t->text);
+                if (!t->fallbackText.empty()) entry += ",\"fallback\":" + quoted(t->fallbackText);
+            }
+            out << (first ? "" : ",") << "{\"path\":" << quoted(pathOf(o)) << "," << entry << "}";
+            first = false;
+        });
+    out << "]";
+    return out.str();
+}
+
 std::string objectJson(engine::Runtime& rt, const View& view, const std::string& path) {
     if (!path.empty() && path[0] == '@') return probeJson(rt, view, path);
+    if (path == "#controls" || path == "#texts") return listJson(rt, view, path);
     engine::Object* o = rt.find(path);
     if (!o) return "null";
     std::ostringstream out;
     out << "{";
     if (const auto* r = o->get<engine::UiRect>()) {
-        const engine::Vec4 s = r->screenRect(); // x0, y0, x1, y1; y up
-        const double left = view.cssX(s.x), right = view.cssX(s.z);
-        const double top = view.cssY(s.w), bottom = view.cssY(s.y);
-        const int cx = static_cast<int>(std::lround((left + right) / 2));
-        const int cy = static_cast<int>(std::lround((top + bottom) / 2));
-        const bool onScreen = cx >= 0 && cy >= 0 && cx < view.cssWidth && cy < view.cssHeight;
-        const bool reached =
-            onScreen && isOrUnder(engine::uiObjectAt(rt, view.toScreen(cx, cy)), o);
-        out << "\"rect\":[" << left << "," << top << "," << right << "," << bottom << "],"
-            << "\"centre\":[" << cx << "," << cy << "],\"top\":" << (reached ? "true" : "false");
+        out << rectJson(rt, view, *o, *r);
     } else {
         out << "\"rect\":null";
     }
@@ -194,6 +239,42 @@ std::string pairJson(engine::Runtime& rt, const View& view, game::MakeCube& boar
     return "null";
 }
 
+// Tiles that a tap can reach, free ones or blocked ones (at most `limit`): each with its face and
+// a tap point as the pair's.
+std::string tapTilesJson(engine::Runtime& rt, const View& view, game::MakeCube& board,
+                         game::PlayScript& play, bool free, size_t limit) {
+    engine::Object* camObj = play._camPlayer.get();
+    const engine::Camera* cam = camObj ? camObj->get<engine::Camera>() : nullptr;
+    std::ostringstream out;
+    out << "[";
+    size_t n = 0;
+    if (cam)
+        for (const game::BoardTile& t : game::BoardTiles(board)) {
+            if (n >= limit) break;
+            if (t.free != free || !t.object) continue;
+            const std::optional<TapPoint> p =
+                tapPointOf(rt, view, *cam, play._fDistance, *t.object);
+            if (!p) continue;
+            out << (n++ ? "," : "") << "{\"name\":" << quoted(t.object->name)
+                << ",\"face\":" << t.face << ",\"x\":" << p->x << ",\"y\":" << p->y << "}";
+        }
+    out << "]";
+    return out.str();
+}
+
+// What the board's feedback shows: the raised pick, the shaking blocked tile, the two flashing
+// tiles of a mismatch, and the seconds left of the shake and the flash.
+std::string feedbackJson(engine::Object& scripts) {
+    const auto* f = scripts.get<game::BoardFeedback>();
+    if (!f) return "null";
+    auto name = [](const std::string& n) { return n.empty() ? std::string("null") : quoted(n); };
+    std::ostringstream out;
+    out << "{\"picked\":" << name(f->Picked) << ",\"shaking\":" << name(f->Shaking)
+        << ",\"shakeLeft\":" << f->ShakeLeft << ",\"flashing\":[" << name(f->Flashing0) << ","
+        << name(f->Flashing1) << "],\"flashLeft\":" << f->FlashLeft << "}";
+    return out.str();
+}
+
 // The play screen's state; the free pair (the costliest part) only when `withPair`.
 std::string playJson(engine::Runtime& rt, const View& view, bool withPair) {
     engine::Object* manager = rt.find("GameManager");
@@ -233,8 +314,12 @@ std::string playJson(engine::Runtime& rt, const View& view, bool withPair) {
         << ",\"hints\":" << game::PlayScript::HintCount
         << ",\"hintShown\":" << MakeCube::ShowHintTime << ",\"elapsed\":" << elapsed
         << ",\"clock\":" << quoted(play->FinalTimeFormatted) << ",\"camera\":[" << cameraAt.x << ","
-        << cameraAt.y << "," << cameraAt.z << "]";
-    if (withPair) out << ",\"pair\":" << pairJson(rt, view, *board, *play, selected);
+        << cameraAt.y << "," << cameraAt.z << "]"
+        << ",\"feedback\":" << feedbackJson(*scripts);
+    if (withPair)
+        out << ",\"pair\":" << pairJson(rt, view, *board, *play, selected)
+            << ",\"free\":" << tapTilesJson(rt, view, *board, *play, true, 200)
+            << ",\"blocked\":" << tapTilesJson(rt, view, *board, *play, false, 8);
     out << "}";
     return out.str();
 }
