@@ -150,9 +150,12 @@ std::string listJson(engine::Runtime& rt, const View& view, const std::string& w
     return out.str();
 }
 
+std::string tilesJson(engine::Runtime& rt, const View& view);
+
 std::string objectJson(engine::Runtime& rt, const View& view, const std::string& path) {
     if (!path.empty() && path[0] == '@') return probeJson(rt, view, path);
     if (path == "#controls" || path == "#texts") return listJson(rt, view, path);
+    if (path == "#tiles") return tilesJson(rt, view);
     engine::Object* o = rt.find(path);
     if (!o) return "null";
     std::ostringstream out;
@@ -172,30 +175,40 @@ struct TapPoint {
 };
 
 // A whole CSS pixel on the tile whose picking ray hits the tile itself and no button: the
-// middle of the tile if it is visible there, else another point of its face.
+// middle of the tile if it is visible there, else another point of its face; with `anywhere`,
+// also any point of a finer grid over the face (a tile partly behind others).
 std::optional<TapPoint> tapPointOf(engine::Runtime& rt, const View& view, const engine::Camera& cam,
-                                   float distance, engine::Object& tile) {
+                                   float distance, engine::Object& tile, bool anywhere = false) {
     const auto* box = tile.get<engine::BoxCollider>();
     if (!box) return std::nullopt;
     const engine::Mat4 toWorld = tile.localToWorld();
-    static constexpr float kOffsets[][2] = {{0, 0},        {0.25f, 0},    {-0.25f, 0},
-                                            {0, 0.25f},    {0, -0.25f},   {0.3f, 0.3f},
-                                            {-0.3f, 0.3f}, {0.3f, -0.3f}, {-0.3f, -0.3f}};
-    for (const auto& off : kOffsets) {
+    auto at = [&](float ox, float oy) -> std::optional<TapPoint> {
         const engine::Vec3 local =
-            box->center + engine::Vec3(off[0] * box->size.x, off[1] * box->size.y, 0.0f);
+            box->center + engine::Vec3(ox * box->size.x, oy * box->size.y, 0.0f);
         const engine::Vec3 world = engine::Vec3(toWorld * engine::Vec4(local, 1.0f));
         const engine::Vec3 s = cam.worldToScreenPoint(world);
-        if (s.z <= 0.0f) continue;
+        if (s.z <= 0.0f) return std::nullopt;
         const TapPoint p{static_cast<int>(std::lround(view.cssX(s.x))),
                          static_cast<int>(std::lround(view.cssY(s.y)))};
-        if (p.x < 0 || p.y < 0 || p.x >= view.cssWidth || p.y >= view.cssHeight) continue;
+        if (p.x < 0 || p.y < 0 || p.x >= view.cssWidth || p.y >= view.cssHeight)
+            return std::nullopt;
         const engine::Vec2 screen = view.toScreen(p.x, p.y);
-        if (engine::uiObjectAt(rt, screen)) continue;
+        if (engine::uiObjectAt(rt, screen)) return std::nullopt;
         engine::RaycastHit hit;
         if (engine::raycast(rt, cam.screenPointToRay(screen), distance, hit) && hit.object == &tile)
             return p;
-    }
+        return std::nullopt;
+    };
+    static constexpr float kOffsets[][2] = {{0, 0},        {0.25f, 0},    {-0.25f, 0},
+                                            {0, 0.25f},    {0, -0.25f},   {0.3f, 0.3f},
+                                            {-0.3f, 0.3f}, {0.3f, -0.3f}, {-0.3f, -0.3f}};
+    for (const auto& off : kOffsets)
+        if (auto p = at(off[0], off[1])) return p;
+    if (anywhere)
+        for (int i = -4; i <= 4; ++i)
+            for (int j = -4; j <= 4; ++j)
+                if (auto p = at(0.11f * static_cast<float>(i), 0.11f * static_cast<float>(j)))
+                    return p;
     return std::nullopt;
 }
 
@@ -253,13 +266,25 @@ std::string tapTilesJson(engine::Runtime& rt, const View& view, game::MakeCube& 
             if (n >= limit) break;
             if (t.free != free || !t.object) continue;
             const std::optional<TapPoint> p =
-                tapPointOf(rt, view, *cam, play._fDistance, *t.object);
+                tapPointOf(rt, view, *cam, play._fDistance, *t.object, !free);
             if (!p) continue;
             out << (n++ ? "," : "") << "{\"name\":" << quoted(t.object->name)
                 << ",\"face\":" << t.face << ",\"x\":" << p->x << ",\"y\":" << p->y << "}";
         }
     out << "]";
     return out.str();
+}
+
+// "#tiles": the free tiles and up to eight blocked ones that a tap reaches, null off the play
+// screen.
+std::string tilesJson(engine::Runtime& rt, const View& view) {
+    engine::Object* manager = rt.find("GameManager");
+    engine::Object* scripts = rt.find("Scripts");
+    auto* play = manager ? manager->get<game::PlayScript>() : nullptr;
+    auto* board = scripts ? scripts->get<game::MakeCube>() : nullptr;
+    if (!play || !board) return "null";
+    return "{\"free\":" + tapTilesJson(rt, view, *board, *play, true, 1000) +
+           ",\"blocked\":" + tapTilesJson(rt, view, *board, *play, false, 8) + "}";
 }
 
 // What the board's feedback shows: the raised pick, the shaking blocked tile, the two flashing
@@ -316,10 +341,7 @@ std::string playJson(engine::Runtime& rt, const View& view, bool withPair) {
         << ",\"clock\":" << quoted(play->FinalTimeFormatted) << ",\"camera\":[" << cameraAt.x << ","
         << cameraAt.y << "," << cameraAt.z << "]"
         << ",\"feedback\":" << feedbackJson(*scripts);
-    if (withPair)
-        out << ",\"pair\":" << pairJson(rt, view, *board, *play, selected)
-            << ",\"free\":" << tapTilesJson(rt, view, *board, *play, true, 200)
-            << ",\"blocked\":" << tapTilesJson(rt, view, *board, *play, false, 8);
+    if (withPair) out << ",\"pair\":" << pairJson(rt, view, *board, *play, selected);
     out << "}";
     return out.str();
 }

@@ -211,7 +211,9 @@ void MenuScript::Checkray() {
     bool down = in.pointerWentDown();
     for (const engine::Touch& t : in.touches())
         if (t.phase == engine::TouchPhase::Began) down = true;
-    if (!down || MainPage != 4) return;
+    // Not while the press that opened the help is still locking the menu: a quick tap's touch
+    // can begin and end within one frame, and would close the dialog it has just opened.
+    if (!down || MainPage != 4 || BusyTime > 0.0f) return;
     runtime().log().write("Checkray DialogHelpObject");
     if (engine::Object* d = DialogHelpObject.get()) d->setActive(false);
     MainPage = 0;

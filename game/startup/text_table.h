@@ -39,9 +39,9 @@ inline constexpr TextEntry kTextTable[] = {
     {"No pairs left - reshuffling", nullptr, "没有可配对的牌，重新洗牌"},
     // The house ads' own copy, handed to the advertising layer.
     {"House banner", "Tilestack  -  222 levels to clear. Can you beat your best?",
-     "叠叠麻将  -  222 个关卡等你通关，你能超越自己的最高分吗？"},
+     "叠叠麻将：222个关卡，挑战你的最高分！"},
     {"House interstitial", "Take a break?\nEvery level keeps your best score.",
-     "休息一下吧？\n每个关卡都会记住你的最高分。"},
+     "休息一下吧？\n每关都会记住你的最高分。"},
     {"House close", "X", "×"},
 };
 
