@@ -6,7 +6,7 @@
 // blocked tile shakes it, a tap just off a free tile's edge picks that tile, and a second pick
 // of another face flashes both.
 //
-//   node tests/e2e/touch.mjs [--build DIR] [--out DIR]
+//   node tests/e2e/touch.mjs [--build DIR] [--out DIR] [--only portrait|landscape]
 //
 // DIR is a web build configured with -DTS_TEST_HOOKS=ON (default build/web-test). Screenshots
 // go to --out (default test-results/e2e/touch).
@@ -23,11 +23,12 @@ const repo = path.resolve(here, "..", "..");
 const LEVEL = 211; // the largest level: page 35, second slot
 
 function parseArgs(argv) {
-  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e", "touch") };
+  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e", "touch"), only: null };
   for (let i = 0; i < argv.length; ++i) {
     if (argv[i] === "--build") args.build = path.resolve(argv[++i]);
     else if (argv[i] === "--out") args.out = path.resolve(argv[++i]);
-    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR)`);
+    else if (argv[i] === "--only") args.only = argv[++i];
+    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR --only SHAPE)`);
   }
   return args;
 }
@@ -244,7 +245,7 @@ async function main() {
   const { browser } = await launchChromium();
   const { check, summary } = checkRunner();
   try {
-    for (const [name, viewport] of [["portrait", PORTRAIT], ["landscape", LANDSCAPE]]) {
+    for (const [name, viewport] of [["portrait", PORTRAIT], ["landscape", LANDSCAPE]].filter(([n]) => !args.only || n === args.only)) {
       await check(`touch on a phone in ${name}: pinch and pan to a 44 px tile, a tap on it, back to the start view`,
                   () => touchPlay(browser, server.base, args.out, name, viewport));
       await check(`touch on a phone in ${name}: a blocked tap shakes, a tap just off a free tile picks it, a mismatch flashes`,
