@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/ads.h"
 #include "content/art_catalogue.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/controls.h"
@@ -169,8 +168,9 @@ class LanguageWalk : public ::testing::TestWithParam<Walk> {
 TEST_P(LanguageWalk, EveryScreenFromTheMenuToTheFinalPanel) {
     g.rt.system().language = GetParam().language;
     ASSERT_TRUE(g.toMenu());
+    // The menu asks for a banner of its own as it opens.
     g.run(0.6f);
-    ASSERT_TRUE(g.runUntil([&] { return g.shown("HouseAds/Banner"); }, 3.0f)); // a fresh one
+    ASSERT_TRUE(g.runUntil([&] { return g.shown("HouseAds/Banner"); }, 3.0f));
     check("menu", kMenuCaptions);
 
     g.tapControl("UIPanel/Help");
