@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ struct State {
     std::vector<std::function<void()>> queue;
     std::thread::id gameThread;
     Settings settings = withDefaults(Settings{});
+    HouseCopy copy;
 };
 
 State& state() {
@@ -382,6 +384,15 @@ void reset() {
     }
     s.house = HouseProvider{};
     s.provider = &s.house;
+    s.copy = HouseCopy{};
+}
+
+void setHouseCopy(HouseCopy copy) {
+    state().copy = std::move(copy);
+}
+
+const HouseCopy& houseCopy() {
+    return state().copy;
 }
 
 // --- settings --------------------------------------------------------------------------------

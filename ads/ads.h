@@ -226,8 +226,19 @@ HouseProvider& houseProvider();
 std::vector<std::string>& callLog();
 // Advances the provider and runs the main-thread actions; called once per frame.
 void pump(float dt);
-// Back to a fresh SDK (tests): not initialised, empty call log, default provider settings.
+// Back to a fresh SDK (tests): not initialised, empty call log, default provider settings, the
+// house ads' own English words.
 void reset();
+
+// The house ads' own words. This layer knows no language: the game hands them over in the
+// player's language when it starts the SDK. In test mode the ads show their calls instead.
+struct HouseCopy {
+    std::string banner = "Tilestack  -  222 levels to clear. Can you beat your best?";
+    std::string interstitial = "Take a break?\nEvery level keeps your best score.";
+    std::string close = "X"; // the interstitial's close button
+};
+void setHouseCopy(HouseCopy copy);
+const HouseCopy& houseCopy();
 
 // Ad unit identifiers and the application identifier, read from settings.
 struct Settings {

@@ -57,15 +57,13 @@ void HouseAdView::onCreate() {
     br->anchorMin = Vec2(0.0f, 0.0f);
     br->anchorMax = Vec2(1.0f, 0.0f);
     br->pivot = Vec2(0.5f, 0.0f);
-    label(rt, "Text", &b, 28, Vec4(1.0f, 0.92f, 0.6f, 1.0f)).text =
-        "Tilestack  -  222 levels to clear. Can you beat your best?";
+    label(rt, "Text", &b, 28, Vec4(1.0f, 0.92f, 0.6f, 1.0f));
     banner_ = b.ref();
     bannerText_ = b.findChild("Text")->ref();
     b.setActive(false);
 
     Object& i = panel(rt, "Interstitial", &cv, Vec4(0.05f, 0.04f, 0.12f, 0.94f));
-    label(rt, "Text", &i, 54, Vec4(1.0f, 1.0f, 1.0f, 1.0f)).text =
-        "Take a break?\nEvery level keeps your best score.";
+    label(rt, "Text", &i, 54, Vec4(1.0f, 1.0f, 1.0f, 1.0f));
     Object& close = rt.create("Close", &i);
     close.add<UiRect>().place(Vec2(1.0f, 1.0f), Vec2(-24.0f, -24.0f), Vec2(96.0f, 96.0f));
     close.get<UiRect>()->pivot = Vec2(1.0f, 1.0f);
@@ -79,11 +77,11 @@ void HouseAdView::onCreate() {
     Object& x = rt.create("X", &close);
     x.add<UiRect>().stretch();
     auto& xt = x.add<Text>();
-    xt.text = "X";
     xt.fontSize = 56;
     xt.alignment = TextAnchor::MiddleCenter;
     interstitial_ = i.ref();
     interstitialText_ = i.findChild("Text")->ref();
+    closeText_ = x.ref();
     i.setActive(false);
 }
 
@@ -94,7 +92,13 @@ void HouseAdView::onUpdate() {
         if (auto* b = dynamic_cast<BannerView*>(ad); b && b->isLoaded()) banner = b;
         if (auto* s = dynamic_cast<InterstitialAd*>(ad); s && s->isShowing()) inter = s;
     }
+    // The house copy (the words the game handed over), or in test mode the call that made
+    // the ad.
     const bool test = settings().testMode;
+    const HouseCopy& copy = houseCopy();
+    auto show = [](ObjectRef& ref, const std::string& text) {
+        if (Object* t = ref.get()) t->get<Text>()->text = text;
+    };
     if (Object* b = banner_.get()) {
         b->setActive(banner != nullptr);
         if (banner) {
@@ -103,16 +107,16 @@ void HouseAdView::onUpdate() {
             const float scale = cv ? std::max(0.01f, cv->get<Canvas>()->scale()) : 1.0f;
             const float px = banner->size().height * runtime().screen().pixelRatio;
             b->get<UiRect>()->sizeDelta = Vec2(0.0f, px / scale);
-            if (test)
-                if (Object* t = bannerText_.get())
-                    t->get<Text>()->text = "[test] " + lastCall(banner->unitId());
+            show(bannerText_, test ? "[test] " + lastCall(banner->unitId()) : copy.banner);
         }
     }
     if (Object* i = interstitial_.get()) {
         i->setActive(inter != nullptr);
-        if (inter && test)
-            if (Object* t = interstitialText_.get())
-                t->get<Text>()->text = "[test] " + lastCall(inter->unitId());
+        if (inter) {
+            show(interstitialText_,
+                 test ? "[test] " + lastCall(inter->unitId()) : copy.interstitial);
+            show(closeText_, copy.close);
+        }
     }
 }
 

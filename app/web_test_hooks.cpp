@@ -19,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/board/board_feedback.h"
 #include "game/board/board_query.h"
 #include "game/board/make_cube.h"
 #include "game/play/play_script.h"
@@ -97,23 +98,70 @@ std::string probeJson(engine::Runtime& rt, const View& view, const std::string& 
            ",\"hit\":" + (hitName.empty() ? std::string("null") : quoted(hitName)) + "}";
 }
 
+std::string pathOf(const engine::Object& o) {
+    std::string p = o.name;
+    for (const engine::Object* up = o.parent(); up; up = up->parent()) p = up->name + "/" + p;
+    return p;
+}
+
+// A control's rectangle in CSS pixels and whether a tap at its centre reaches it.
+std::string rectJson(engine::Runtime& rt, const View& view, const engine::Object& o,
+                     const engine::UiRect& r) {
+    const engine::Vec4 s = r.screenRect(); // x0, y0, x1, y1; y up
+    const double left = view.cssX(s.x), right = view.cssX(s.z);
+    const double top = view.cssY(s.w), bottom = view.cssY(s.y);
+    const int cx = static_cast<int>(std::lround((left + right) / 2));
+    const int cy = static_cast<int>(std::lround((top + bottom) / 2));
+    const bool onScreen = cx >= 0 && cy >= 0 && cx < view.cssWidth && cy < view.cssHeight;
+    const bool reached = onScreen && isOrUnder(engine::uiObjectAt(rt, view.toScreen(cx, cy)), &o);
+    std::ostringstream out;
+    out << "\"rect\":[" << left << "," << top << "," << right << "," << bottom << "],"
+        << "\"centre\":[" << cx << "," << cy << "],\"top\":" << (reached ? "true" : "false");
+    return out.str();
+}
+
+// "#controls": every control that takes presses on every canvas (buttons and scrollbars that
+// are interactable), "#texts": every shown text control; by path, in drawing order.
+std::string listJson(engine::Runtime& rt, const View& view, const std::string& what) {
+    std::ostringstream out;
+    out << "[";
+    bool first = true;
+    for (engine::Canvas* c : engine::Canvas::all(rt))
+        engine::forEachUiObject(*c, [&](engine::Object& o) {
+            std::string entry;
+            if (what == "#controls") {
+                const auto* b = o.get<engine::Button>();
+                const auto* bar = o.get<engine::Scrollbar>();
+                const auto* r = o.get<engine::UiRect>();
+                if (!r || !((b && b->enabled && b->interactable) ||
+                            (bar && bar->enabled && bar->interactable)))
+                    return;
+                entry = rectJson(rt, view, o, *r);
+            } else {
+                const auto* t = o.get<engine::Text>();
+                if (!t || !t->enabled || t->text.empty()) return;
+                entry = "\"text\":" + quoted(t->text);
+                if (!t->fallbackText.empty()) entry += ",\"fallback\":" + quoted(t->fallbackText);
+            }
+            out << (first ? "" : ",") << "{\"path\":" << quoted(pathOf(o)) << "," << entry << "}";
+            first = false;
+        });
+    out << "]";
+    return out.str();
+}
+
+std::string tilesJson(engine::Runtime& rt, const View& view);
+
 std::string objectJson(engine::Runtime& rt, const View& view, const std::string& path) {
     if (!path.empty() && path[0] == '@') return probeJson(rt, view, path);
+    if (path == "#controls" || path == "#texts") return listJson(rt, view, path);
+    if (path == "#tiles") return tilesJson(rt, view);
     engine::Object* o = rt.find(path);
     if (!o) return "null";
     std::ostringstream out;
     out << "{";
     if (const auto* r = o->get<engine::UiRect>()) {
-        const engine::Vec4 s = r->screenRect(); // x0, y0, x1, y1; y up
-        const double left = view.cssX(s.x), right = view.cssX(s.z);
-        const double top = view.cssY(s.w), bottom = view.cssY(s.y);
-        const int cx = static_cast<int>(std::lround((left + right) / 2));
-        const int cy = static_cast<int>(std::lround((top + bottom) / 2));
-        const bool onScreen = cx >= 0 && cy >= 0 && cx < view.cssWidth && cy < view.cssHeight;
-        const bool reached =
-            onScreen && isOrUnder(engine::uiObjectAt(rt, view.toScreen(cx, cy)), o);
-        out << "\"rect\":[" << left << "," << top << "," << right << "," << bottom << "],"
-            << "\"centre\":[" << cx << "," << cy << "],\"top\":" << (reached ? "true" : "false");
+        out << rectJson(rt, view, *o, *r);
     } else {
         out << "\"rect\":null";
     }
@@ -127,30 +175,40 @@ struct TapPoint {
 };
 
 // A whole CSS pixel on the tile whose picking ray hits the tile itself and no button: the
-// middle of the tile if it is visible there, else another point of its face.
+// middle of the tile if it is visible there, else another point of its face; with `anywhere`,
+// also any point of a finer grid over the face (a tile partly behind others).
 std::optional<TapPoint> tapPointOf(engine::Runtime& rt, const View& view, const engine::Camera& cam,
-                                   float distance, engine::Object& tile) {
+                                   float distance, engine::Object& tile, bool anywhere = false) {
     const auto* box = tile.get<engine::BoxCollider>();
     if (!box) return std::nullopt;
     const engine::Mat4 toWorld = tile.localToWorld();
-    static constexpr float kOffsets[][2] = {{0, 0},        {0.25f, 0},    {-0.25f, 0},
-                                            {0, 0.25f},    {0, -0.25f},   {0.3f, 0.3f},
-                                            {-0.3f, 0.3f}, {0.3f, -0.3f}, {-0.3f, -0.3f}};
-    for (const auto& off : kOffsets) {
+    auto at = [&](float ox, float oy) -> std::optional<TapPoint> {
         const engine::Vec3 local =
-            box->center + engine::Vec3(off[0] * box->size.x, off[1] * box->size.y, 0.0f);
+            box->center + engine::Vec3(ox * box->size.x, oy * box->size.y, 0.0f);
         const engine::Vec3 world = engine::Vec3(toWorld * engine::Vec4(local, 1.0f));
         const engine::Vec3 s = cam.worldToScreenPoint(world);
-        if (s.z <= 0.0f) continue;
+        if (s.z <= 0.0f) return std::nullopt;
         const TapPoint p{static_cast<int>(std::lround(view.cssX(s.x))),
                          static_cast<int>(std::lround(view.cssY(s.y)))};
-        if (p.x < 0 || p.y < 0 || p.x >= view.cssWidth || p.y >= view.cssHeight) continue;
+        if (p.x < 0 || p.y < 0 || p.x >= view.cssWidth || p.y >= view.cssHeight)
+            return std::nullopt;
         const engine::Vec2 screen = view.toScreen(p.x, p.y);
-        if (engine::uiObjectAt(rt, screen)) continue;
+        if (engine::uiObjectAt(rt, screen)) return std::nullopt;
         engine::RaycastHit hit;
         if (engine::raycast(rt, cam.screenPointToRay(screen), distance, hit) && hit.object == &tile)
             return p;
-    }
+        return std::nullopt;
+    };
+    static constexpr float kOffsets[][2] = {{0, 0},        {0.25f, 0},    {-0.25f, 0},
+                                            {0, 0.25f},    {0, -0.25f},   {0.3f, 0.3f},
+                                            {-0.3f, 0.3f}, {0.3f, -0.3f}, {-0.3f, -0.3f}};
+    for (const auto& off : kOffsets)
+        if (auto p = at(off[0], off[1])) return p;
+    if (anywhere)
+        for (int i = -4; i <= 4; ++i)
+            for (int j = -4; j <= 4; ++j)
+                if (auto p = at(0.11f * static_cast<float>(i), 0.11f * static_cast<float>(j)))
+                    return p;
     return std::nullopt;
 }
 
@@ -194,6 +252,54 @@ std::string pairJson(engine::Runtime& rt, const View& view, game::MakeCube& boar
     return "null";
 }
 
+// Tiles that a tap can reach, free ones or blocked ones (at most `limit`): each with its face and
+// a tap point as the pair's.
+std::string tapTilesJson(engine::Runtime& rt, const View& view, game::MakeCube& board,
+                         game::PlayScript& play, bool free, size_t limit) {
+    engine::Object* camObj = play._camPlayer.get();
+    const engine::Camera* cam = camObj ? camObj->get<engine::Camera>() : nullptr;
+    std::ostringstream out;
+    out << "[";
+    size_t n = 0;
+    if (cam)
+        for (const game::BoardTile& t : game::BoardTiles(board)) {
+            if (n >= limit) break;
+            if (t.free != free || !t.object) continue;
+            const std::optional<TapPoint> p =
+                tapPointOf(rt, view, *cam, play._fDistance, *t.object, !free);
+            if (!p) continue;
+            out << (n++ ? "," : "") << "{\"name\":" << quoted(t.object->name)
+                << ",\"face\":" << t.face << ",\"x\":" << p->x << ",\"y\":" << p->y << "}";
+        }
+    out << "]";
+    return out.str();
+}
+
+// "#tiles": the free tiles and up to eight blocked ones that a tap reaches, null off the play
+// screen.
+std::string tilesJson(engine::Runtime& rt, const View& view) {
+    engine::Object* manager = rt.find("GameManager");
+    engine::Object* scripts = rt.find("Scripts");
+    auto* play = manager ? manager->get<game::PlayScript>() : nullptr;
+    auto* board = scripts ? scripts->get<game::MakeCube>() : nullptr;
+    if (!play || !board) return "null";
+    return "{\"free\":" + tapTilesJson(rt, view, *board, *play, true, 1000) +
+           ",\"blocked\":" + tapTilesJson(rt, view, *board, *play, false, 8) + "}";
+}
+
+// What the board's feedback shows: the raised pick, the shaking blocked tile, the two flashing
+// tiles of a mismatch, and the seconds left of the shake and the flash.
+std::string feedbackJson(engine::Object& scripts) {
+    const auto* f = scripts.get<game::BoardFeedback>();
+    if (!f) return "null";
+    auto name = [](const std::string& n) { return n.empty() ? std::string("null") : quoted(n); };
+    std::ostringstream out;
+    out << "{\"picked\":" << name(f->Picked) << ",\"shaking\":" << name(f->Shaking)
+        << ",\"shakeLeft\":" << f->ShakeLeft << ",\"flashing\":[" << name(f->Flashing0) << ","
+        << name(f->Flashing1) << "],\"flashLeft\":" << f->FlashLeft << "}";
+    return out.str();
+}
+
 // The play screen's state; the free pair (the costliest part) only when `withPair`.
 std::string playJson(engine::Runtime& rt, const View& view, bool withPair) {
     engine::Object* manager = rt.find("GameManager");
@@ -233,7 +339,8 @@ std::string playJson(engine::Runtime& rt, const View& view, bool withPair) {
         << ",\"hints\":" << game::PlayScript::HintCount
         << ",\"hintShown\":" << MakeCube::ShowHintTime << ",\"elapsed\":" << elapsed
         << ",\"clock\":" << quoted(play->FinalTimeFormatted) << ",\"camera\":[" << cameraAt.x << ","
-        << cameraAt.y << "," << cameraAt.z << "]";
+        << cameraAt.y << "," << cameraAt.z << "]"
+        << ",\"feedback\":" << feedbackJson(*scripts);
     if (withPair) out << ",\"pair\":" << pairJson(rt, view, *board, *play, selected);
     out << "}";
     return out.str();

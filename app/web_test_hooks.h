@@ -33,7 +33,19 @@
 //                       face (the cell is where the board's grids hold the tile): the points
 //                       are whole CSS pixels whose picking ray hits that very tile and no
 //                       button; when a first pick is highlighted and has a free partner, the
-//                       pair is [that pick, its partner] } }
+//                       pair is [that pick, its partner],
+//               "feedback": null without the board's feedback, else { "picked": the raised
+//                       tile or null, "shaking": the blocked tile that shakes or null,
+//                       "shakeLeft": seconds, "flashing": [the two tiles of a mismatch, or
+//                       nulls], "flashLeft": seconds } } }
+//
+// Three more paths answer in "objects": "#tiles" null off the play screen, else { "free":
+// every free tile a tap reaches, as [{ "name", "face", "x", "y" }] with tap points as the
+// pair's, "blocked": up to eight tiles that are not free, the same way (a point of any part of
+// the face that shows) }; "#controls" every control that takes presses
+// (interactable buttons and scrollbars) on every canvas, as [{ "path", "rect", "centre",
+// "top" }], and "#texts" every shown text control, as [{ "path", "text", "fallback": the text
+// drawn instead when the font lacks a character of it, when it has one }].
 //
 // Module.ccall("ts_test_frame", "string", [], []) answers the same without "objects" and without
 // "pair": cheap enough to be asked after every animation frame.

@@ -137,6 +137,7 @@ void MenuScript::OnButtonHelp() {
     if (BusyTime > 0.0f) return;
     BusyTime = 0.5f;
     MainPage = 4;
+    helpOpenedFrame_ = runtime().time().frameCount;
     if (engine::Object* d = DialogHelpObject.get()) d->setActive(true);
 }
 
@@ -211,7 +212,9 @@ void MenuScript::Checkray() {
     bool down = in.pointerWentDown();
     for (const engine::Touch& t : in.touches())
         if (t.phase == engine::TouchPhase::Began) down = true;
-    if (!down || MainPage != 4) return;
+    // Not by the tap that opened the help: a quick tap's touch can begin and end within one
+    // frame, and would close the dialog it has just opened.
+    if (!down || MainPage != 4 || runtime().time().frameCount == helpOpenedFrame_) return;
     runtime().log().write("Checkray DialogHelpObject");
     if (engine::Object* d = DialogHelpObject.get()) d->setActive(false);
     MainPage = 0;

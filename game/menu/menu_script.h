@@ -79,6 +79,7 @@ class MenuScript : public engine::Component {
     void SetStylePanel(bool flag);
     void SetBackgroundPanel(bool flag);
     void Checkray();
+    long long helpOpenedFrame_ = -1; // the frame whose tap opened the help
 };
 
 } // namespace game

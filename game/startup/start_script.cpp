@@ -5,6 +5,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/startup/texts.h"
 
 namespace game {
 
@@ -125,6 +126,7 @@ void StartScript::InitAds() {
     config.childDirected = ads::ChildDirected::Unspecified;
     config.testDeviceIds = {"SIMULATOR", "TEST_ID"};
     ads::sdk::setRequestConfiguration(config);
+    ads::setHouseCopy({Tr("House banner"), Tr("House interstitial"), Tr("House close")});
     ads::sdk::initialize(
         [this](const ads::InitializationStatus& s) { HandleInitCompleteAction(s); });
 }

@@ -37,6 +37,12 @@ inline constexpr TextEntry kTextTable[] = {
     {"Go on", nullptr, "继续"},
     {"Continue", nullptr, "继续游戏"},
     {"No pairs left - reshuffling", nullptr, "没有可配对的牌，重新洗牌"},
+    // The house ads' own copy, handed to the advertising layer.
+    {"House banner", "Tilestack  -  222 levels to clear. Can you beat your best?",
+     "叠叠麻将：222个关卡，挑战你的最高分！"},
+    {"House interstitial", "Take a break?\nEvery level keeps your best score.",
+     "休息一下吧？\n每关都会记住你的最高分。"},
+    {"House close", "X", "×"},
 };
 
 } // namespace game

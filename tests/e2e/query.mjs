@@ -13,10 +13,13 @@ export async function requireTestBuild(site) {
     throw new Error(`${path.dirname(site)} has no test query: configure it with -DTS_TEST_HOOKS=ON`);
 }
 
-// The scene, the named objects' rectangles and texts, the play screen's state.
+// The scene, the named objects' rectangles and texts, the play screen's state; null until the
+// game has drawn its first frame (before that the module may not even take calls).
 export function query(page, paths = []) {
   return page.evaluate(
-    (p) => JSON.parse(Module.ccall("ts_test_query", "string", ["string"], [p.join("\n")])),
+    (p) => (window.Module && Module.tilestackFrames
+      ? JSON.parse(Module.ccall("ts_test_query", "string", ["string"], [p.join("\n")]))
+      : null),
     paths,
   );
 }

@@ -2,9 +2,11 @@
 // Touch play on a phone (pixel ratio 3, portrait and landscape) with real multi-touch events:
 // on the largest level a pinch and a two-finger pan bring the leftmost tile of the middle row
 // to 44 CSS pixels or more and a tap there picks it; the view button and a double tap on the
-// background bring the start view back.
+// background bring the start view back. On the same level at its start view, a tap on a
+// blocked tile shakes it, a tap just off a free tile's edge picks that tile, and a second pick
+// of another face flashes both.
 //
-//   node tests/e2e/touch.mjs [--build DIR] [--out DIR]
+//   node tests/e2e/touch.mjs [--build DIR] [--out DIR] [--only portrait|landscape]
 //
 // DIR is a web build configured with -DTS_TEST_HOOKS=ON (default build/web-test). Screenshots
 // go to --out (default test-results/e2e/touch).
@@ -21,11 +23,12 @@ const repo = path.resolve(here, "..", "..");
 const LEVEL = 211; // the largest level: page 35, second slot
 
 function parseArgs(argv) {
-  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e", "touch") };
+  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e", "touch"), only: null };
   for (let i = 0; i < argv.length; ++i) {
     if (argv[i] === "--build") args.build = path.resolve(argv[++i]);
     else if (argv[i] === "--out") args.out = path.resolve(argv[++i]);
-    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR)`);
+    else if (argv[i] === "--only") args.only = argv[++i];
+    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR --only SHAPE)`);
   }
   return args;
 }
@@ -163,6 +166,76 @@ async function touchPlay(browser, base, out, name, viewport) {
   }
 }
 
+// A tap on the background just beside a free tile: [x, y] a sixth of the tile's width off its
+// left or right edge on the row through its tap point, with background for two such steps
+// there (no other tile nearer on that row), or null.
+async function besideTile(page, tile, width) {
+  const cells = await row(page, tile.y, width);
+  const xs = cells.filter(([, n]) => n === tile.name).map(([x]) => x);
+  if (!xs.length) return null;
+  const off = Math.max(2, Math.round((xs[xs.length - 1] - xs[0] + 1) / 6));
+  const open = (from, to) => from >= 0 && to < width && cells.slice(from, to + 1).every(([, n]) => n === null);
+  if (open(xs[0] - 2 * off, xs[0] - 1)) return [xs[0] - off, tile.y];
+  const last = xs[xs.length - 1];
+  if (open(last + 1, last + 2 * off)) return [last + off, tile.y];
+  return null;
+}
+
+async function tapFeedback(browser, base, out, name, viewport) {
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE });
+  try {
+    await page.goto(`${base}/index.html?seed=7`);
+    await toLevel(page);
+    const ready = () => waitFor(page, [], (q) => q.play?.canPick && q.play, "the tap lock to open", 5000);
+
+    // A blocked tile shakes and nothing is picked.
+    const tiles = async () => (await query(page, ["#tiles"])).objects["#tiles"];
+    const blocked = (await tiles()).blocked[0];
+    expect(blocked, "no blocked tile to tap");
+    await page.touchscreen.tap(blocked.x, blocked.y);
+    const shake = await waitFor(page, [], (a) => a.play?.feedback?.shaking && a.play, "a shake", 4000);
+    expect(shake.feedback.shaking === blocked.name, `${shake.feedback.shaking} shook, not ${blocked.name}`);
+    expect(shake.selected === null, `the blocked tap picked ${shake.selected}`);
+    await page.screenshot({ path: path.join(out, `${name}-5-shake.png`) });
+    await waitGameTime(page, 0.4);
+    await ready();
+
+    // A tap just off a free tile's edge picks it.
+    let picked = null;
+    for (const tile of (await tiles()).free) {
+      const at = await besideTile(page, tile, viewport.width);
+      if (!at) continue;
+      const probe = `@${at[0]},${at[1]}`;
+      const there = (await query(page, [probe])).objects[probe];
+      expect(!there.ui && !there.hit, `${probe} is not background: ${JSON.stringify(there)}`);
+      await page.touchscreen.tap(at[0], at[1]);
+      const p = await waitFor(page, [], (a) => a.play?.selected && a.play, `a pick by the tap at ${at} beside ${tile.name}`, 4000);
+      expect(p.selected === tile.name, `the tap at ${at} beside ${tile.name} picked ${p.selected}`);
+      picked = tile;
+      break;
+    }
+    expect(picked, "no free tile with background beside it");
+    await waitGameTime(page, 0.3);
+    await ready();
+
+    // Another face: both tiles flash.
+    const other = (await tiles()).free.find((t) => t.face !== picked.face);
+    expect(other, "no free tile of another face");
+    await page.touchscreen.tap(other.x, other.y);
+    const flash = await waitFor(page, [], (a) => a.play?.feedback?.flashing?.[0] && a.play, "a flash", 4000);
+    const flashing = [...flash.feedback.flashing].sort().join(" ");
+    expect(flashing === [picked.name, other.name].sort().join(" "), `${flashing} flashed, not ${picked.name} and ${other.name}`);
+    await page.screenshot({ path: path.join(out, `${name}-6-mismatch.png`) });
+    noErrors(record);
+  } catch (e) {
+    await page.screenshot({ path: path.join(out, `${name}-feedback-failed.png`) }).catch(() => {});
+    console.log(record.lines.slice(-20).map((l) => `     | ${l}`).join("\n"));
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   const site = path.join(args.build, "site");
@@ -172,9 +245,12 @@ async function main() {
   const { browser } = await launchChromium();
   const { check, summary } = checkRunner();
   try {
-    for (const [name, viewport] of [["portrait", PORTRAIT], ["landscape", LANDSCAPE]])
+    for (const [name, viewport] of [["portrait", PORTRAIT], ["landscape", LANDSCAPE]].filter(([n]) => !args.only || n === args.only)) {
       await check(`touch on a phone in ${name}: pinch and pan to a 44 px tile, a tap on it, back to the start view`,
                   () => touchPlay(browser, server.base, args.out, name, viewport));
+      await check(`touch on a phone in ${name}: a blocked tap shakes, a tap just off a free tile picks it, a mismatch flashes`,
+                  () => tapFeedback(browser, server.base, args.out, name, viewport));
+    }
   } finally {
     await browser.close();
     await server.close();

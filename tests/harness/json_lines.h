@@ -3,13 +3,12 @@
 // test's output.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "harness/command.h"
 
 namespace testing_harness {
 
@@ -29,13 +28,9 @@ struct CommandRun {
 
 inline CommandRun runJsonLines(const std::string& command) {
     CommandRun r;
-    std::FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const CommandOutput ran = runCommand(command);
+    r.status = ran.status;
+    const std::string& out = ran.text;
     static const std::regex field("\"(\\w+)\":(true|false|-?[0-9.]+)");
     size_t at = 0;
     while (at < out.size()) {

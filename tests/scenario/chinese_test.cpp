@@ -1,8 +1,9 @@
 // The interface in the player's language. Booted in Chinese, a player goes through the menu, the
-// help, the level list, a whole game and its final panel: no text control on the game's screens
-// shows a Latin letter, the captions read their Chinese words, and every picture that has a
-// Chinese version shows it. Booted in English, the same walk shows the English words and
-// pictures. The interface font carries every character of the text table.
+// help, the interstitial, the level list, a whole game and its final panel: no text control on
+// the game's screens (the house ads' banner and interstitial included) shows a Latin letter, the
+// captions read their Chinese words, and every picture that has a Chinese version shows it. Booted
+// in English, the same walk shows the English words and pictures. The interface font carries every
+// character of the text table.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,19 +28,10 @@ using testing_harness::GameHarness;
 
 namespace {
 
-// The canvas of the advertising layer: its copy is the advertiser's, not the game's interface.
-constexpr std::string_view kAdCanvas = "HouseAds";
-
 std::string pathOf(const Object* o) {
     std::string p = o->name;
     for (const Object* up = o->parent(); up; up = up->parent()) p = up->name + "/" + p;
     return p;
-}
-
-bool underAds(const Object* o) {
-    for (; o; o = o->parent())
-        if (o->name == kAdCanvas) return true;
-    return false;
 }
 
 bool latinLetter(std::string_view s) {
@@ -58,7 +50,7 @@ bool cjk(std::string_view s) {
 std::map<std::string, std::string> shownTexts(engine::Runtime& rt) {
     std::map<std::string, std::string> out;
     for (Object* o : rt.objects()) {
-        if (!o->activeInHierarchy() || underAds(o)) continue;
+        if (!o->activeInHierarchy()) continue;
         if (auto* t = o->get<engine::Text>(); t && t->enabled && !t->text.empty())
             out[pathOf(o)] = t->text;
     }
@@ -84,9 +76,21 @@ struct Caption {
     const char* english;
     const char* chinese;
 };
+// A caption whose words are the text table's entry `key`.
+Caption fromTable(const char* path, std::string_view key) {
+    for (const game::TextEntry& e : game::kTextTable)
+        if (key == e.key) return {path, e.english ? e.english : e.key, e.chinese};
+    ADD_FAILURE() << "no text " << key;
+    return {path, "", ""};
+}
 const std::vector<Caption> kMenuCaptions = {
     {"Canvas/UIPanel/StyleGroup/Caption", "Tiles", "牌面"},
     {"Canvas/UIPanel/BackgroundGroup/Caption", "Background", "背景"},
+    fromTable("AdsSdk/HouseAds/Banner/Text", "House banner"),
+};
+const std::vector<Caption> kInterstitialCaptions = {
+    fromTable("AdsSdk/HouseAds/Interstitial/Text", "House interstitial"),
+    fromTable("AdsSdk/HouseAds/Interstitial/Close/X", "House close"),
 };
 const std::vector<Caption> kListCaptions = {
     {"Canvas/ControlPanel/Title", "Choose a level", "选择关卡"},
@@ -164,7 +168,9 @@ class LanguageWalk : public ::testing::TestWithParam<Walk> {
 TEST_P(LanguageWalk, EveryScreenFromTheMenuToTheFinalPanel) {
     g.rt.system().language = GetParam().language;
     ASSERT_TRUE(g.toMenu());
+    // The menu asks for a banner of its own as it opens.
     g.run(0.6f);
+    ASSERT_TRUE(g.runUntil([&] { return g.shown("HouseAds/Banner"); }, 3.0f));
     check("menu", kMenuCaptions);
 
     g.tapControl("UIPanel/Help");
@@ -176,7 +182,14 @@ TEST_P(LanguageWalk, EveryScreenFromTheMenuToTheFinalPanel) {
     g.run(0.6f);
     EXPECT_FALSE(g.shown(dialog)); // found only while shown
 
-    ASSERT_TRUE(g.toList());
+    g.tapControl("UIPanel/Play");
+    ASSERT_TRUE(g.runUntil([&] { return g.scene() == "LevelRandom"; }, 1.0f));
+    g.run(0.3f);
+    ASSERT_TRUE(g.shown("HouseAds/Interstitial"));
+    check("interstitial", kInterstitialCaptions);
+    g.tapControl("HouseAds/Interstitial/Close");
+    g.run(0.6f);
+    ASSERT_FALSE(g.shown("HouseAds/Interstitial"));
     check("level list", kListCaptions);
 
     ASSERT_TRUE(g.toGame(0));
@@ -223,7 +236,7 @@ TEST(InterfaceFont, CarriesEveryCharacterOfTheTextTable) {
         for (const game::TextEntry& e : game::kTextTable)
             for (const char* text : {e.english ? e.english : e.key, chinese ? e.chinese : ""})
                 for (char32_t c : engine::decodeUtf8(text))
-                    EXPECT_NE(font.glyph(c), nullptr)
+                    EXPECT_TRUE(c == U'\n' || font.glyph(c))
                         << file << ": " << e.key << ": U+" << std::hex << static_cast<unsigned>(c);
     }
 }

@@ -2,7 +2,8 @@
 // every control is at least 44 points (CSS pixels) on each side, on the screen, clear of the
 // other controls, and never under the banner's real rectangle; the banner is as high as its
 // orientation asks, also after the screen turns. The screens are reached by real taps: the
-// menu, its help dialog, the interstitial, the level list, the play screen and the final panel.
+// menu (with a saved game, so that Continue shows too), its help dialog, the interstitial, the
+// level list, the play screen and the final panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +13,14 @@
 #include <vector>
 
 #include "ads/ads.h"
+#include "engine/prefs/saved_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "game/board/make_cube.h"
 #include "game/menu/menu_script.h"
+#include "game/play/play_extras.h"
 #include "game/play/play_script.h"
+#include "game/play/saved_game.h"
 #include "game/startup/start_script.h"
 #include "harness/game_harness.h"
 
@@ -44,8 +48,19 @@ class ScreenLayoutTest : public ::testing::TestWithParam<Size> {
         game::MenuScript::SelPageC = 0;
         game::MakeCube::ShowHintTime = game::MakeCube::BusyTime = 0.0f;
         setShape(GetParam().width, GetParam().height);
+        // A game left from an earlier start: the menu offers Continue.
+        game::SavedGame saved;
+        saved.level = 3;
+        saved.cells = {{1, 1, 0, 120, 1, 5}, {3, 1, 0, 120, 2, 5}};
+        engine::setSavedGameSlot(nullptr);
+        engine::savedGameSlot().write(game::WriteSavedGame(saved));
+        game::PlayExtras::ReadAgain();
     }
-    void TearDown() override { game::StartScript::ResetFlags(); }
+    void TearDown() override {
+        game::StartScript::ResetFlags();
+        engine::savedGameSlot().erase();
+        game::PlayExtras::ReadAgain();
+    }
 
     void setShape(int widthPoints, int heightPoints) {
         const float k = GetParam().ratio;
@@ -133,6 +148,7 @@ TEST_P(ScreenLayoutTest, EveryControlIsLargeEnoughAndClearOfTheBanner) {
     g.boot();
     g.run(2.0f);
     ASSERT_EQ(g.rt.sceneName(), "Menu");
+    ASSERT_TRUE(g.shown("UIPanel/Continue"));
     checkBothWays("menu", "UIPanel", true);
 
     // The help dialog: a tap anywhere closes it; its drawn close button stays clear of the ad.

@@ -3,11 +3,10 @@
 // NaN, infinity or oversized value slips through into a run that never ends.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "harness/command.h"
 
 namespace {
 
@@ -17,24 +16,13 @@ const char* const kExe = TS_TILESTACK_EXE;
 const char* const kExe = nullptr;
 #endif
 
-struct Result {
-    int status = -1;    // exit status; -1 when killed
-    std::string stderr; // its error output
-};
+using Result = testing_harness::CommandOutput;
 
 // Runs the game with `args` (after `prefix`, e.g. xvfb-run), stopped after 20 s at most: a run
-// that never ends is a fault.
+// that never ends is a fault. The result's text is the game's error output.
 Result run(const std::string& args, const std::string& prefix = "") {
-    const std::string command = prefix + "timeout 20 env ASAN_OPTIONS=detect_leaks=0 '" +
-                                std::string(kExe) + "' " + args + " 2>&1 >/dev/null";
-    Result r;
-    std::FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.stderr.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testing_harness::runCommand(prefix + "timeout 20 env ASAN_OPTIONS=detect_leaks=0 '" +
+                                       std::string(kExe) + "' " + args + " 2>&1 >/dev/null");
 }
 
 class CommandLine : public ::testing::Test {
@@ -90,14 +78,14 @@ TEST_F(CommandLine, EveryBadArgumentGetsOneLineAndStatusTwo) {
         // Headless, so that the window's own options are refused too.
         const Result r = run(std::string("--headless ") + c.args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.stderr.find(c.named), std::string::npos) << r.stderr;
-        EXPECT_EQ(r.stderr.find('\n'), r.stderr.size() - 1) << "one line: " << r.stderr;
+        EXPECT_NE(r.text.find(c.named), std::string::npos) << r.text;
+        EXPECT_EQ(r.text.find('\n'), r.text.size() - 1) << "one line: " << r.text;
     }
 }
 
 TEST_F(CommandLine, GoodNumbersAtTheEdgesOfTheirRangesAreTaken) {
     const Result r = run("--headless --frames 2 --dt 1 --seed 4294967295 --prefs /dev/null/none");
-    EXPECT_EQ(r.status, 0) << r.stderr;
+    EXPECT_EQ(r.status, 0) << r.text;
     EXPECT_EQ(run("--headless --autoplay 0 --pairs 1 --level-seconds 1000000").status, 0);
 }
 
@@ -109,7 +97,7 @@ TEST_F(CommandLine, AScreenshotThatCannotBeWrittenFailsTheRun) {
     const Result r = run("--frames 2 --prefs /dev/null/none --screenshot /nonexistent/shot.png",
                          "xvfb-run -a -s '-screen 0 1280x720x24' ");
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.stderr.find("/nonexistent/shot.png"), std::string::npos) << r.stderr;
+    EXPECT_NE(r.text.find("/nonexistent/shot.png"), std::string::npos) << r.text;
 #endif
 }
 

@@ -32,6 +32,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "harness/prefs_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -118,20 +120,7 @@ unsigned seedFromEnvironment() {
     return s && *s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 20261223u;
 }
 
-class PrefsKillTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "prefs-kill-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        path_ = dir_ + "/prefs.txt";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string dir_, path_;
-};
+using PrefsKillTest = testing_harness::PrefsDirTest;
 
 TEST_F(PrefsKillTest, KilledWritersNeverLoseAFinishedWrite) {
     const unsigned seed = seedFromEnvironment();

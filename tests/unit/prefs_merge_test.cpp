@@ -23,6 +23,7 @@
 #include "engine/core/runtime.h"
 #include "game/menu/menu_script.h"
 #include "game/play/play_script.h"
+#include "harness/prefs_dir.h"
 
 namespace fs = std::filesystem;
 using engine::FilePrefs;
@@ -49,30 +50,7 @@ mode_t modeOf(const std::string& path) {
     return st.st_mode & 07777;
 }
 
-class PrefsMergeTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "prefs-merge-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        path_ = dir_ + "/prefs.txt";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    engine::PrefsLogSink sink() {
-        return [this](const std::string& line) { log_.push_back(line); };
-    }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : log_)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    std::string dir_, path_;
-    std::vector<std::string> log_;
-};
+using PrefsMergeTest = testing_harness::PrefsDirTest;
 
 // The play screen of a game whose store is `prefs`, ready to write records.
 struct PlayScreen {
@@ -254,7 +232,7 @@ TEST_F(PrefsMergeTest, OddFilesKeepTheirValues) {
             prefs.setInt("SelPageC", 7);
             EXPECT_EQ(prefs.getInt("SelPageC"), 7);
             EXPECT_EQ(prefs.saveFailed(), readOnly);
-            EXPECT_EQ(logged("read-only"), readOnly);
+            EXPECT_EQ(logged("read-only") > 0, readOnly);
         }
         if (c.check) c.check();
         FilePrefs again(path_, nullptr);

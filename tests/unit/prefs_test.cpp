@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "harness/prefs_dir.h"
+
 namespace fs = std::filesystem;
 using engine::FilePrefs;
 using engine::MemoryPrefs;
@@ -49,33 +51,13 @@ std::vector<std::string> entries(const std::string& dir) {
     return names;
 }
 
-class FilePrefsTest : public ::testing::Test {
+// Every line the store logs starts with its prefix.
+class FilePrefsTest : public testing_harness::PrefsDirTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        path_ = dir_ + "/prefs.txt";
-    }
     void TearDown() override {
         for (const std::string& line : log_) EXPECT_EQ(line.rfind("prefs: ", 0), 0u) << line;
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, ec))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
+        PrefsDirTest::TearDown();
     }
-    engine::PrefsLogSink sink() {
-        return [this](const std::string& line) { log_.push_back(line); };
-    }
-    size_t logged(const std::string& part) const {
-        return std::count_if(log_.begin(), log_.end(), [&](const std::string& line) {
-            return line.find(part) != std::string::npos;
-        });
-    }
-
-    std::string dir_;
-    std::string path_;
-    std::vector<std::string> log_;
 };
 
 } // namespace

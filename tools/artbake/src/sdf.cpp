@@ -135,13 +135,13 @@ Glyph render(FT_Face face, char32_t cp) {
 }
 
 // The characters beyond printable ASCII in the English column of the text table, or in both
-// columns, in code point order.
+// columns, in code point order; line ends need no glyph.
 std::set<char32_t> characters(bool chinese) {
     std::set<char32_t> out;
     for (const game::TextEntry& e : game::kTextTable)
         for (const char* text : {e.english ? e.english : e.key, chinese ? e.chinese : ""})
             for (char32_t cp : utf8_to_u32(text))
-                if (cp < kFirst || cp > kLast) out.insert(cp);
+                if ((cp < kFirst || cp > kLast) && cp != U'\n') out.insert(cp);
     return out;
 }
 

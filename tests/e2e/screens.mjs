@@ -1,0 +1,154 @@
+#!/usr/bin/env node
+// Every screen on a phone (pixel ratio 3, portrait and landscape), in English and in Chinese (the
+// browser's language zh-CN): the menu with its banner, the help, the interstitial, the level
+// list, the play screen, the pause cover and the final panel of a level played by taps. On each,
+// every control that takes presses is at least 44 CSS px on each side; in Chinese no shown text
+// has a Latin letter. A screenshot of each screen goes to --out.
+//
+//   node tests/e2e/screens.mjs [--build DIR] [--out DIR] [--only portrait|landscape] [--lang en|zh]
+//
+// DIR is a web build configured with -DTS_TEST_HOOKS=ON (default build/web-test).
+import { promises as fs } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { LANDSCAPE, PHONE, PORTRAIT, checkRunner, expect, launchChromium, noErrors, openPage, serve } from "./browser.mjs";
+import { playToTheEnd, query, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "..", "..");
+
+const SHAPES = { portrait: PORTRAIT, landscape: LANDSCAPE };
+const LANGUAGES = { en: "en-US", zh: "zh-CN" };
+const MIN_SIDE = 44; // CSS px
+
+function parseArgs(argv) {
+  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e", "screens"), only: null, lang: null };
+  for (let i = 0; i < argv.length; ++i) {
+    if (argv[i] === "--build") args.build = path.resolve(argv[++i]);
+    else if (argv[i] === "--out") args.out = path.resolve(argv[++i]);
+    else if (argv[i] === "--only") args.only = argv[++i];
+    else if (argv[i] === "--lang") args.lang = argv[++i];
+    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR --only SHAPE --lang en|zh)`);
+  }
+  return args;
+}
+
+// What is wrong on the screen as it stands: controls under 44 px, and in Chinese texts with a
+// Latin letter. `seen` counts the controls and texts looked at.
+async function problemsNow(page, chinese, seen) {
+  const q = await query(page, ["#controls", "#texts"]);
+  const problems = [];
+  const controls = q.objects["#controls"];
+  expect(controls.length > 0, `no controls on ${q.scene}`);
+  for (const c of controls) {
+    const [l, t, r, b] = c.rect;
+    if (Math.min(r - l, b - t) < MIN_SIDE - 0.01) problems.push(`${c.path} is ${(r - l).toFixed(1)} x ${(b - t).toFixed(1)} px`);
+  }
+  const texts = q.objects["#texts"];
+  if (chinese)
+    for (const t of texts) if (/[A-Za-z]/.test(t.text)) problems.push(`${t.path} reads "${t.text}"`);
+  seen.controls += controls.length;
+  seen.texts += texts.length;
+  return problems;
+}
+
+// The walk, screen by screen: each step brings its screen up and resolves once it shows.
+const WALK = [
+  ["menu", async (page) => {
+    await waitForScene(page, "Menu");
+    await waitGameTime(page, 0.6);
+    await waitFor(page, ["HouseAds/Banner"], (q) => q.objects["HouseAds/Banner"], "the banner", 10000);
+  }],
+  ["help", async (page, { chinese, width, height }) => {
+    await tapObject(page, "UIPanel/Help");
+    const dialog = `UIPanel/HelpDialog_${chinese ? "zh" : "en"}`;
+    await waitFor(page, [dialog], (q) => q.objects[dialog], "the help", 5000);
+    await waitGameTime(page, 0.4);
+    return async () => { // a tap anywhere closes it
+      await page.touchscreen.tap(width / 2, height / 2);
+      await waitFor(page, [dialog], (q) => !q.objects[dialog], "the help to close", 5000);
+      await waitGameTime(page, 0.3);
+    };
+  }],
+  ["interstitial", async (page) => {
+    await tapObject(page, "UIPanel/Play");
+    await waitForScene(page, "LevelRandom");
+    const close = "HouseAds/Interstitial/Close";
+    await waitFor(page, [close], (q) => q.objects[close]?.top, "the interstitial", 10000);
+    return async () => {
+      await tapObject(page, close);
+      await waitFor(page, [close], (q) => !q.objects[close], "the interstitial to close", 5000);
+    };
+  }],
+  ["level list", async (page) => {
+    await waitGameTime(page, 0.3);
+  }],
+  ["play", async (page) => {
+    await tapObject(page, "ControlPanel/View1/View");
+    await waitForScene(page, "MainGame");
+    await waitFor(page, [], (q) => q.play?.canPick, "the level to start", 60000);
+  }],
+  ["pause", async (page) => {
+    await tapObject(page, "Panel/Canvas/PlayControls/Pbx_Pause");
+    await waitFor(page, ["Panel/Canvas/PausePanel"], (q) => q.objects["Panel/Canvas/PausePanel"], "the pause cover", 5000);
+    return async () => {
+      await tapObject(page, "Panel/Canvas/PausePanel/Pbx_GoOn");
+      await waitFor(page, ["Panel/Canvas/PausePanel"], (q) => !q.objects["Panel/Canvas/PausePanel"], "the pause cover to go", 5000);
+    };
+  }],
+  ["final panel", async (page) => {
+    await playToTheEnd(page);
+    await waitGameTime(page, 0.5);
+  }],
+];
+
+async function walk(browser, base, out, shape, lang) {
+  const viewport = SHAPES[shape];
+  const chinese = lang === "zh";
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE, locale: LANGUAGES[lang] });
+  const problems = [];
+  const seen = { controls: 0, texts: 0 };
+  try {
+    await page.goto(`${base}/index.html?seed=7`);
+    for (const [i, [screen, bringUp]] of WALK.entries()) {
+      const leave = await bringUp(page, { chinese, ...viewport });
+      await page.screenshot({ path: path.join(out, `${lang}-${shape}-${i + 1}-${screen.replace(" ", "-")}.png`) });
+      for (const p of await problemsNow(page, chinese, seen)) problems.push(`${screen}: ${p}`);
+      if (leave) await leave();
+    }
+    console.log(`     ${lang} ${shape}: ${WALK.length} screens, ${seen.controls} controls and ${seen.texts} texts looked at`);
+    expect(problems.length === 0, problems.join("\n"));
+    noErrors(record);
+  } catch (e) {
+    await page.screenshot({ path: path.join(out, `${lang}-${shape}-failed.png`) }).catch(() => {});
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const site = path.join(args.build, "site");
+  await requireTestBuild(site);
+  await fs.mkdir(args.out, { recursive: true });
+  const server = await serve(site);
+  const { browser } = await launchChromium();
+  const { check, summary } = checkRunner();
+  try {
+    for (const lang of Object.keys(LANGUAGES).filter((l) => !args.lang || l === args.lang))
+      for (const shape of Object.keys(SHAPES).filter((s) => !args.only || s === args.only))
+        await check(`${lang} ${shape}: every control at least ${MIN_SIDE} px${lang === "zh" ? ", no Latin letter in any text" : ""}`,
+                    () => walk(browser, server.base, args.out, shape, lang));
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  process.exit(summary() ? 0 : 1);
+}
+
+main().catch((e) => {
+  console.error(`screens: ${e.stack || e.message}`);
+  process.exit(1);
+});
