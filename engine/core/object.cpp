@@ -118,18 +118,27 @@ std::string Object::path() const {
     return parent_ ? parent_->path() + "/" + name : name;
 }
 
-void Object::remember(const void* key, void* found) const {
+const Object::Lookup& Object::remember(const Lookup& l) const {
     if (lookupsFor_ != components_.size()) {
-        lookups_.clear();
+        lookupCount_ = lookupNext_ = 0;
         lookupsFor_ = components_.size();
     }
-    lookups_.push_back({key, found});
+    // When all places are taken, the oldest answer makes room.
+    size_t at = lookupCount_;
+    if (lookupCount_ < kLookups) {
+        ++lookupCount_;
+    } else {
+        at = lookupNext_;
+        lookupNext_ = (lookupNext_ + 1) % kLookups;
+    }
+    lookups_[at] = l;
+    return lookups_[at];
 }
 
 void Object::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
-    lookups_.clear();
+    lookupCount_ = lookupNext_ = 0;
     components_.push_back(std::move(c));
     rt_.componentAttached(raw);
 }

@@ -76,6 +76,7 @@ void Runtime::flushDestroyed() {
         std::remove_if(objects_.begin(), objects_.end(),
                        [](const std::shared_ptr<Object>& o) { return o->destroyPending_; }),
         objects_.end());
+    passesStale_ = true;
 }
 
 Object* Runtime::find(std::string_view nameOrPath) const {
@@ -197,6 +198,7 @@ void Runtime::applySceneLoad() {
 }
 
 void Runtime::componentAttached(Component* c) {
+    passesStale_ = true;
     if (deferCreate_ > 0)
         deferred_.push_back(c);
     else
@@ -209,6 +211,20 @@ void Runtime::runCreate(Component* c) {
     c->onCreate();
 }
 
+void Runtime::rebuildPasses() {
+    passesStale_ = false;
+    unstarted_.clear();
+    updating_.clear();
+    drawing_.clear();
+    for (auto& o : objects_)
+        for (auto& cp : o->components_) {
+            Component* c = cp.get();
+            if (!c->started_) unstarted_.push_back(c);
+            if (c->updates_) updating_.push_back(c);
+            if (c->draws_) drawing_.push_back(c);
+        }
+}
+
 void Runtime::frame(float dt) {
     g_current = this;
     inFrame_ = true;
@@ -218,28 +234,37 @@ void Runtime::frame(float dt) {
     time_.time += dt;
     ++time_.frameCount;
 
-    // Snapshot: components added during the frame wait for the next one.
-    std::vector<Component*> live;
-    live.reserve(objects_.size() * 2);
-    for (auto& o : objects_)
-        for (auto& c : o->components_) live.push_back(c.get());
+    // Components added during the frame wait for the next one.
+    if (passesStale_) rebuildPasses();
 
     auto runnable = [](Component* c) {
         return c->created_ && c->enabled && !c->object_->destroyPending_ &&
                c->object_->activeInHierarchy();
     };
-    std::vector<Component*> starting;
-    for (Component* c : live)
-        if (!c->started_ && runnable(c)) starting.push_back(c);
-    for (Component* c : starting) {
-        if (!runnable(c)) continue;
-        c->started_ = true;
-        c->onStart();
+    if (!unstarted_.empty()) {
+        starting_.clear();
+        for (Component* c : unstarted_)
+            if (runnable(c)) starting_.push_back(c);
+        for (Component* c : starting_) {
+            if (!runnable(c)) continue;
+            c->started_ = true;
+            c->onStart();
+        }
+        std::erase_if(unstarted_, [](Component* c) { return c->started_; });
     }
-    for (Component* c : live)
+    // Each pass drops the components whose call was the empty one.
+    size_t kept = 0;
+    for (Component* c : updating_) {
         if (c->started_ && runnable(c)) c->onUpdate();
-    for (Component* c : live)
+        if (c->updates_) updating_[kept++] = c;
+    }
+    updating_.resize(kept);
+    kept = 0;
+    for (Component* c : drawing_) {
         if (c->started_ && runnable(c)) c->onGui();
+        if (c->draws_) drawing_[kept++] = c;
+    }
+    drawing_.resize(kept);
 
     flushDestroyed();
     if (!pendingScene_.empty()) applySceneLoad();

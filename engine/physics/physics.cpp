@@ -42,23 +42,23 @@ bool raycast(Runtime& rt, const Ray& ray, float maxDistance, RaycastHit& hit,
              std::uint32_t layerMask) {
     bool found = false;
     float best = maxDistance;
-    for (Object* o : rt.objects()) {
-        if (o->destroyPending() || !(layerMask & (1u << (o->layer & 31)))) continue;
-        for (auto& c : o->components()) {
-            auto* box = dynamic_cast<BoxCollider*>(c.get());
-            if (!box || !box->enabled || box->isTrigger) continue;
-            if (!o->activeInHierarchy()) break;
+    rt.forEachObject([&](Object& o) {
+        if (o.destroyPending() || !(layerMask & (1u << (o.layer & 31))) || !o.get<BoxCollider>() ||
+            !o.activeInHierarchy())
+            return;
+        o.forEach<BoxCollider>([&](BoxCollider& box) {
+            if (!box.enabled || box.isTrigger) return;
             float t;
-            if (hitBox(ray, *box, t) && t <= maxDistance && (!found || t < best)) {
+            if (hitBox(ray, box, t) && t <= maxDistance && (!found || t < best)) {
                 best = t;
                 found = true;
-                hit.object = o;
-                hit.collider = box;
+                hit.object = &o;
+                hit.collider = &box;
                 hit.distance = t;
                 hit.point = ray.point(t);
             }
-        }
-    }
+        });
+    });
     return found;
 }
 
