@@ -9,7 +9,9 @@
 namespace engine {
 
 ObjectRef::ObjectRef(Object* obj) {
-    if (obj) ptr_ = obj->weak_from_this();
+    if (!obj) return;
+    ptr_ = obj->weak_from_this();
+    obj_ = obj;
 }
 
 Object::Object(Runtime& rt, std::string n, unsigned long long id)
@@ -118,7 +120,7 @@ std::string Object::path() const {
     return parent_ ? parent_->path() + "/" + name : name;
 }
 
-const Object::Lookup& Object::remember(const Lookup& l) const {
+void Object::remember(const void* key, const Lookup& l) const {
     if (lookupsFor_ != components_.size()) {
         lookupCount_ = lookupNext_ = 0;
         lookupsFor_ = components_.size();
@@ -131,8 +133,8 @@ const Object::Lookup& Object::remember(const Lookup& l) const {
         at = lookupNext_;
         lookupNext_ = (lookupNext_ + 1) % kLookups;
     }
+    lookupKeys_[at] = key;
     lookups_[at] = l;
-    return lookups_[at];
 }
 
 void Object::attach(std::unique_ptr<Component> c) {

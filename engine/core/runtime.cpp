@@ -1,22 +1,29 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
 namespace {
 Runtime* g_current = nullptr;
 
-std::vector<std::string_view> splitPath(std::string_view path) {
-    std::vector<std::string_view> out;
-    while (!path.empty()) {
-        const size_t slash = path.find('/');
-        const std::string_view seg = path.substr(0, slash);
-        if (!seg.empty()) out.push_back(seg);
-        if (slash == std::string_view::npos) break;
-        path = path.substr(slash + 1);
-    }
-    return out;
+// Splits off the last segment of a path and returns it ("A/B//C/" gives "C" and leaves "A/B");
+// empty when no segment is left.
+std::string_view popSegment(std::string_view& path) {
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return std::exchange(path, std::string_view());
+    const std::string_view seg = path.substr(slash + 1);
+    path = path.substr(0, slash);
+    return seg;
+}
+
+// Compares the lengths and the last letters first: most names differ there (the tiles' end in
+// a digit), which spares a string comparison per object of a search.
+bool named(const Object& o, std::string_view name) {
+    return o.name.size() == name.size() && (name.empty() || o.name.back() == name.back()) &&
+           o.name == name;
 }
 } // namespace
 
@@ -82,20 +89,23 @@ void Runtime::flushDestroyed() {
 Object* Runtime::find(std::string_view nameOrPath) const {
     if (nameOrPath.find('/') == std::string_view::npos) {
         for (auto& o : objects_)
-            if (!o->destroyPending_ && o->name == nameOrPath && o->activeInHierarchy())
+            if (named(*o, nameOrPath) && !o->destroyPending_ && o->activeInHierarchy())
                 return o.get();
         return nullptr;
     }
+    // Matched from the end: the object's name, then its parents' names, nearest first.
     const bool anchored = nameOrPath.front() == '/';
-    const auto segs = splitPath(nameOrPath);
-    if (segs.empty()) return nullptr;
+    std::string_view parents = nameOrPath;
+    const std::string_view leaf = popSegment(parents);
+    if (leaf.empty()) return nullptr;
     for (auto& o : objects_) {
-        if (o->destroyPending_ || o->name != segs.back() || !o->activeInHierarchy()) continue;
+        if (!named(*o, leaf) || o->destroyPending_ || !o->activeInHierarchy()) continue;
         const Object* cur = o.get();
         bool ok = true;
-        for (size_t i = segs.size() - 1; i-- > 0;) {
+        std::string_view up = parents;
+        for (std::string_view seg = popSegment(up); !seg.empty(); seg = popSegment(up)) {
             cur = cur->parent_;
-            if (!cur || cur->name != segs[i]) {
+            if (!cur || cur->name != seg) {
                 ok = false;
                 break;
             }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 
@@ -11,9 +13,29 @@ namespace engine {
 
 namespace {
 
+// False only when the ray's line passes clear of a sphere round the box placed by `m` (its
+// radius grown by a margin far above rounding), where the slab test below misses it as well.
+// It spares that test's matrix inverse for most boxes of a ray cast. A box that `m` flattens,
+// or whose figures are not finite, is always left to the slab test.
+bool mayHit(const Ray& ray, const Mat4& m, const BoxCollider& box) {
+    const Mat3 a(m);
+    // The sum of squares bounds how far the matrix stretches any direction.
+    const float stretch2 = glm::dot(a[0], a[0]) + glm::dot(a[1], a[1]) + glm::dot(a[2], a[2]);
+    const float stretch = std::sqrt(stretch2);
+    if (!(std::abs(glm::determinant(a)) > 1e-3f * stretch2 * stretch)) return true;
+    const float dd = glm::dot(ray.direction, ray.direction);
+    if (!(dd > 0.0f)) return true;
+    const float r = 0.5f * glm::length(box.size) * stretch * 1.01f + 1e-4f;
+    const Vec3 oc = Vec3(m * Vec4(box.center, 1.0f)) - ray.origin;
+    const Vec3 off = oc - ray.direction * (glm::dot(oc, ray.direction) / dd);
+    return !(glm::dot(off, off) > r * r);
+}
+
 // Slab test in the box's local space; t is measured along the world ray.
 bool hitBox(const Ray& ray, const BoxCollider& box, float& tHit) {
-    const Mat4 inv = box.object().worldToLocal();
+    const Mat4 m = box.object().localToWorld();
+    if (!mayHit(ray, m, box)) return false;
+    const Mat4 inv = glm::affineInverse(m); // as worldToLocal() has it
     const Vec3 o = Vec3(inv * Vec4(ray.origin, 1.0f)) - box.center;
     const Vec3 d = Vec3(inv * Vec4(ray.direction, 0.0f));
     const Vec3 half = box.size * 0.5f;

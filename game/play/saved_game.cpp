@@ -1,9 +1,11 @@
 #include "game/play/saved_game.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <type_traits>
 
 namespace game {
 
@@ -23,7 +25,35 @@ std::string num(float v) {
     return buf;
 }
 
-void putCells(std::ostringstream& o, const std::vector<BoardCell>& cells) {
+// The text of a saved game, written with the stream operators but without a stream's cost per
+// number (a game is saved after every pair, and its text has a few thousand numbers).
+class Text {
+  public:
+    Text& operator<<(const char* s) {
+        text_ += s;
+        return *this;
+    }
+    Text& operator<<(const std::string& s) {
+        text_ += s;
+        return *this;
+    }
+    Text& operator<<(char c) {
+        text_ += c;
+        return *this;
+    }
+    template <class N>
+    requires std::is_integral_v<N> Text& operator<<(N n) {
+        char buf[24];
+        text_.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+        return *this;
+    }
+    std::string& str() { return text_; }
+
+  private:
+    std::string text_;
+};
+
+void putCells(Text& o, const std::vector<BoardCell>& cells) {
     o << cells.size();
     for (const BoardCell& c : cells)
         o << ' ' << c.x << ',' << c.y << ',' << c.z << ',' << c.loc << ',' << c.idx << ','
@@ -68,7 +98,7 @@ bool field(std::istream& in, const char* key, std::istringstream& rest) {
 } // namespace
 
 std::string WriteSavedGame(const SavedGame& g) {
-    std::ostringstream o;
+    Text o;
     o << kHeader << "\nversion " << SavedGame::kVersion << "\nlevel " << g.level << "\nstyle "
       << g.style << "\nbackground " << g.background << "\nscore " << g.score << "\nchain "
       << g.chain.count << ' ' << num(g.chain.window) << "\nclock " << num(g.clock) << "\nhints "
@@ -87,7 +117,7 @@ std::string WriteSavedGame(const SavedGame& g) {
         putCells(o, s.before);
         o << '\n';
     }
-    std::string text = o.str();
+    std::string& text = o.str();
     char sum[32];
     std::snprintf(sum, sizeof sum, "sum %08x\n", checksum(text));
     return text + sum;

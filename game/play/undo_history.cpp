@@ -29,7 +29,7 @@ void UndoHistory::assign(std::vector<UndoStep> steps, const std::vector<BoardCel
 UndoHistory::Change UndoHistory::observe(const std::vector<BoardCell>& cells, int score,
                                          ChainState chain) {
     Change change = Change::None;
-    if (cells != known_) {
+    if (&cells != &known_ && cells != known_) { // known() itself, passed back: no change
         const int before = tiles(known_), now = tiles(cells);
         change = Change::Other;
         if (now == before - 2) {
