@@ -30,6 +30,10 @@ Mat4 Object::localToWorld() const {
     return parent_ ? parent_->localToWorld() * m : m;
 }
 
+Mat4 Object::localToWorld(const Mat4& parentToWorld) const {
+    return parentToWorld * trs(localPosition, localRotation, localScale);
+}
+
 Mat4 Object::worldToLocal() const {
     // A chain of moves, turns and scales is affine: its inverse needs only the 3x3 part's.
     return glm::affineInverse(localToWorld());

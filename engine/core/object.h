@@ -85,6 +85,9 @@ class Object : public std::enable_shared_from_this<Object> {
     void setLocalEulerAngles(Vec3 degrees) { localRotation = fromEuler(degrees); }
     Vec3 lossyScale() const;
     Mat4 localToWorld() const;
+    // The same from the parent's localToWorld(), for a caller going through many children of
+    // one parent.
+    Mat4 localToWorld(const Mat4& parentToWorld) const;
     Mat4 worldToLocal() const;
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }

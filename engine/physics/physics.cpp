@@ -31,9 +31,9 @@ bool mayHit(const Ray& ray, const Mat4& m, const BoxCollider& box) {
     return !(glm::dot(off, off) > r * r);
 }
 
-// Slab test in the box's local space; t is measured along the world ray.
-bool hitBox(const Ray& ray, const BoxCollider& box, float& tHit) {
-    const Mat4 m = box.object().localToWorld();
+// Slab test in the box's local space (its object placed by `m`, its localToWorld()); t is
+// measured along the world ray.
+bool hitBox(const Ray& ray, const BoxCollider& box, const Mat4& m, float& tHit) {
     if (!mayHit(ray, m, box)) return false;
     const Mat4 inv = glm::affineInverse(m); // as worldToLocal() has it
     const Vec3 o = Vec3(inv * Vec4(ray.origin, 1.0f)) - box.center;
@@ -64,14 +64,32 @@ bool raycast(Runtime& rt, const Ray& ray, float maxDistance, RaycastHit& hit,
              std::uint32_t layerMask) {
     bool found = false;
     float best = maxDistance;
+    // The last parent's world matrix: a board's tiles share one parent and come one after
+    // another, so it is worked out once a cast rather than once a tile.
+    const Object* parent = nullptr;
+    Mat4 parentToWorld(1.0f);
     rt.forEachObject([&](Object& o) {
         if (o.destroyPending() || !(layerMask & (1u << (o.layer & 31))) || !o.get<BoxCollider>() ||
             !o.activeInHierarchy())
             return;
+        bool placed = false;
+        Mat4 m(1.0f);
         o.forEach<BoxCollider>([&](BoxCollider& box) {
             if (!box.enabled || box.isTrigger) return;
+            if (!placed) {
+                placed = true;
+                if (!o.parent()) {
+                    m = o.localToWorld();
+                } else {
+                    if (o.parent() != parent) {
+                        parent = o.parent();
+                        parentToWorld = parent->localToWorld();
+                    }
+                    m = o.localToWorld(parentToWorld);
+                }
+            }
             float t;
-            if (hitBox(ray, box, t) && t <= maxDistance && (!found || t < best)) {
+            if (hitBox(ray, box, m, t) && t <= maxDistance && (!found || t < best)) {
                 best = t;
                 found = true;
                 hit.object = &o;
