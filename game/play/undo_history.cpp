@@ -34,12 +34,21 @@ UndoHistory::Change UndoHistory::observe(const std::vector<BoardCell>& cells, in
         change = Change::Other;
         if (now == before - 2) {
             // The two tiles that left, as they stood.
+            // The tile numbers standing now, marked once, instead of a search of the board
+            // per known tile.
+            std::vector<bool> standing;
+            for (const BoardCell& c : cells)
+                if (c.idx > 0) {
+                    if (static_cast<size_t>(c.idx) >= standing.size())
+                        standing.resize(static_cast<size_t>(c.idx) + 1, false);
+                    standing[static_cast<size_t>(c.idx)] = true;
+                }
             UndoStep s;
             int found = 0;
             for (const BoardCell& k : known_) {
                 if (k.idx <= 0) continue;
-                const bool stays = std::any_of(cells.begin(), cells.end(),
-                                               [&](const BoardCell& c) { return c.idx == k.idx; });
+                const bool stays = static_cast<size_t>(k.idx) < standing.size() &&
+                                   standing[static_cast<size_t>(k.idx)];
                 if (!stays && found < 2) s.pair[static_cast<size_t>(found++)] = k;
             }
             if (found == 2) {
