@@ -171,9 +171,12 @@ struct UiInputRouter {
     // rectangle does not work out the chain of its parents again.
     static void hitIn(Object& o, const Mat4& parentToWorld, Vec2 p, Object*& top) {
         if (!o.activeSelf() || o.destroyPending() || o.get<Canvas>()) return;
-        const Mat4 m = o.localToWorld(parentToWorld);
         const UiRect* r = o.get<UiRect>();
-        if (r && isTarget(o) && r->contains(p, m)) top = &o; // later ones lie on top
+        const bool target = r && isTarget(o);
+        // Most leaves are captions and pictures that take no taps: they need no matrix.
+        if (!target && o.children().empty()) return;
+        const Mat4 m = o.localToWorld(parentToWorld);
+        if (target && r->contains(p, m)) top = &o; // later ones lie on top
         for (size_t i = 0; i < o.children().size(); ++i) hitIn(*o.children()[i], m, p, top);
     }
 
