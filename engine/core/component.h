@@ -27,8 +27,10 @@ class Component {
 
     virtual void onCreate() {}
     virtual void onStart() {}
-    virtual void onUpdate() {}
-    virtual void onGui() {}
+    // The empty frame and drawing calls note that the class has nothing to do there, and the
+    // runtime stops calling them (an override should not call these).
+    virtual void onUpdate() { updates_ = false; }
+    virtual void onGui() { draws_ = false; }
 
     Object& object() const { return *object_; }
     Runtime& runtime() const;
@@ -58,6 +60,8 @@ class Component {
     Object* object_ = nullptr;
     bool created_ = false;
     bool started_ = false;
+    bool updates_ = true; // onUpdate is the class's own (until called, assumed so)
+    bool draws_ = true;   // the same for onGui
     std::unordered_map<std::string, Receiver> receivers_;
 };
 

@@ -9,7 +9,9 @@
 namespace engine {
 
 ObjectRef::ObjectRef(Object* obj) {
-    if (obj) ptr_ = obj->weak_from_this();
+    if (!obj) return;
+    ptr_ = obj->weak_from_this();
+    obj_ = obj;
 }
 
 Object::Object(Runtime& rt, std::string n, unsigned long long id)
@@ -26,6 +28,10 @@ bool Object::findActiveInHierarchy() const {
 Mat4 Object::localToWorld() const {
     Mat4 m = trs(localPosition, localRotation, localScale);
     return parent_ ? parent_->localToWorld() * m : m;
+}
+
+Mat4 Object::localToWorld(const Mat4& parentToWorld) const {
+    return parentToWorld * trs(localPosition, localRotation, localScale);
 }
 
 Mat4 Object::worldToLocal() const {
@@ -118,18 +124,27 @@ std::string Object::path() const {
     return parent_ ? parent_->path() + "/" + name : name;
 }
 
-void Object::remember(const void* key, void* found) const {
+void Object::remember(const void* key, const Lookup& l) const {
     if (lookupsFor_ != components_.size()) {
-        lookups_.clear();
+        lookupCount_ = lookupNext_ = 0;
         lookupsFor_ = components_.size();
     }
-    lookups_.push_back({key, found});
+    // When all places are taken, the oldest answer makes room.
+    size_t at = lookupCount_;
+    if (lookupCount_ < kLookups) {
+        ++lookupCount_;
+    } else {
+        at = lookupNext_;
+        lookupNext_ = (lookupNext_ + 1) % kLookups;
+    }
+    lookupKeys_[at] = key;
+    lookups_[at] = l;
 }
 
 void Object::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
-    lookups_.clear();
+    lookupCount_ = lookupNext_ = 0;
     components_.push_back(std::move(c));
     rt_.componentAttached(raw);
 }

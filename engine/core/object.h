@@ -16,19 +16,25 @@ namespace engine {
 class Object;
 class Runtime;
 
-// Weak handle to a scene object.
+// Weak handle to a scene object. The weak pointer says whether the object is still there; the
+// plain one is the answer while it is (cheaper than locking the weak pointer on every read:
+// the game reads handles to its tiles many times a frame).
 class ObjectRef {
   public:
     ObjectRef() = default;
     ObjectRef(Object* obj);
-    Object* get() const { return ptr_.lock().get(); }
+    Object* get() const { return ptr_.expired() ? nullptr : obj_; }
     Object* operator->() const { return get(); }
     explicit operator bool() const { return !ptr_.expired(); }
     bool operator==(const ObjectRef& o) const { return get() == o.get(); }
-    void reset() { ptr_.reset(); }
+    void reset() {
+        ptr_.reset();
+        obj_ = nullptr;
+    }
 
   private:
     std::weak_ptr<Object> ptr_;
+    Object* obj_ = nullptr;
 };
 
 enum class Space { Self, World };
@@ -79,6 +85,9 @@ class Object : public std::enable_shared_from_this<Object> {
     void setLocalEulerAngles(Vec3 degrees) { localRotation = fromEuler(degrees); }
     Vec3 lossyScale() const;
     Mat4 localToWorld() const;
+    // The same from the parent's localToWorld(), for a caller going through many children of
+    // one parent.
+    Mat4 localToWorld(const Mat4& parentToWorld) const;
     Mat4 worldToLocal() const;
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
@@ -109,16 +118,16 @@ class Object : public std::enable_shared_from_this<Object> {
     // The first component that is a T. The answer is remembered per type until the object's
     // components change, so a look-up costs a short scan of pointers, not a dynamic_cast per
     // component (whose type-name comparisons showed in every frame's profile).
-    template <class T> T* get() const {
-        const void* key = &lookupKey<T>;
-        if (lookupsFor_ == components_.size())
-            for (const Lookup& l : lookups_)
-                if (l.key == key) return static_cast<T*>(l.found);
-        T* found = nullptr;
-        for (auto& c : components_)
-            if ((found = dynamic_cast<T*>(c.get()))) break;
-        remember(key, const_cast<void*>(static_cast<const void*>(found)));
-        return found;
+    template <class T> T* get() const { return static_cast<T*>(lookUp<T>().found); }
+    // Calls f(T&) for every component that is a T, in order.
+    template <class T, class F> void forEach(F&& f) const {
+        const Lookup l = lookUp<T>();
+        if (l.count == 1) {
+            f(*static_cast<T*>(l.found));
+        } else if (l.count > 1) {
+            for (size_t i = 0; i < components_.size(); ++i)
+                if (T* t = dynamic_cast<T*>(components_[i].get())) f(*t);
+        }
     }
     template <class T> T* getInChildren() const {
         if (auto* t = get<T>()) return t;
@@ -135,13 +144,29 @@ class Object : public std::enable_shared_from_this<Object> {
     // One address per component type: the key of its remembered look-up.
     template <class T> static constexpr char lookupKey = 0;
     struct Lookup {
-        const void* key;
-        void* found; // the T, as a T*; nullptr: the object has none
+        void* found = nullptr; // the first T, as a T*; nullptr: the object has none
+        size_t count = 0;      // how many components are Ts
     };
-    void remember(const void* key, void* found) const;
+    template <class T> Lookup lookUp() const {
+        const void* key = &lookupKey<T>;
+        if (lookupsFor_ == components_.size())
+            for (size_t i = 0; i < lookupCount_; ++i)
+                if (lookupKeys_[i] == key) return lookups_[i];
+        Lookup l;
+        for (auto& c : components_)
+            if (T* t = dynamic_cast<T*>(c.get()); t && l.count++ == 0)
+                l.found = const_cast<void*>(static_cast<const void*>(t));
+        remember(key, l);
+        return l;
+    }
+    void remember(const void* key, const Lookup& l) const;
     // Valid while the object has as many components as when they were remembered (components
-    // are only ever added, or all dropped together).
-    mutable std::vector<Lookup> lookups_;
+    // are only ever added, or all dropped together). Kept in the object, the keys together:
+    // a look-up reads no other memory.
+    static constexpr size_t kLookups = 12;
+    mutable const void* lookupKeys_[kLookups];
+    mutable Lookup lookups_[kLookups];
+    mutable size_t lookupCount_ = 0, lookupNext_ = 0;
     mutable size_t lookupsFor_ = 0;
 
     Runtime& rt_;

@@ -1,22 +1,29 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
 namespace {
 Runtime* g_current = nullptr;
 
-std::vector<std::string_view> splitPath(std::string_view path) {
-    std::vector<std::string_view> out;
-    while (!path.empty()) {
-        const size_t slash = path.find('/');
-        const std::string_view seg = path.substr(0, slash);
-        if (!seg.empty()) out.push_back(seg);
-        if (slash == std::string_view::npos) break;
-        path = path.substr(slash + 1);
-    }
-    return out;
+// Splits off the last segment of a path and returns it ("A/B//C/" gives "C" and leaves "A/B");
+// empty when no segment is left.
+std::string_view popSegment(std::string_view& path) {
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return std::exchange(path, std::string_view());
+    const std::string_view seg = path.substr(slash + 1);
+    path = path.substr(0, slash);
+    return seg;
+}
+
+// Compares the lengths and the last letters first: most names differ there (the tiles' end in
+// a digit), which spares a string comparison per object of a search.
+bool named(const Object& o, std::string_view name) {
+    return o.name.size() == name.size() && (name.empty() || o.name.back() == name.back()) &&
+           o.name == name;
 }
 } // namespace
 
@@ -76,25 +83,29 @@ void Runtime::flushDestroyed() {
         std::remove_if(objects_.begin(), objects_.end(),
                        [](const std::shared_ptr<Object>& o) { return o->destroyPending_; }),
         objects_.end());
+    passesStale_ = true;
 }
 
 Object* Runtime::find(std::string_view nameOrPath) const {
     if (nameOrPath.find('/') == std::string_view::npos) {
         for (auto& o : objects_)
-            if (!o->destroyPending_ && o->name == nameOrPath && o->activeInHierarchy())
+            if (named(*o, nameOrPath) && !o->destroyPending_ && o->activeInHierarchy())
                 return o.get();
         return nullptr;
     }
+    // Matched from the end: the object's name, then its parents' names, nearest first.
     const bool anchored = nameOrPath.front() == '/';
-    const auto segs = splitPath(nameOrPath);
-    if (segs.empty()) return nullptr;
+    std::string_view parents = nameOrPath;
+    const std::string_view leaf = popSegment(parents);
+    if (leaf.empty()) return nullptr;
     for (auto& o : objects_) {
-        if (o->destroyPending_ || o->name != segs.back() || !o->activeInHierarchy()) continue;
+        if (!named(*o, leaf) || o->destroyPending_ || !o->activeInHierarchy()) continue;
         const Object* cur = o.get();
         bool ok = true;
-        for (size_t i = segs.size() - 1; i-- > 0;) {
+        std::string_view up = parents;
+        for (std::string_view seg = popSegment(up); !seg.empty(); seg = popSegment(up)) {
             cur = cur->parent_;
-            if (!cur || cur->name != segs[i]) {
+            if (!cur || cur->name != seg) {
                 ok = false;
                 break;
             }
@@ -197,6 +208,7 @@ void Runtime::applySceneLoad() {
 }
 
 void Runtime::componentAttached(Component* c) {
+    passesStale_ = true;
     if (deferCreate_ > 0)
         deferred_.push_back(c);
     else
@@ -209,6 +221,20 @@ void Runtime::runCreate(Component* c) {
     c->onCreate();
 }
 
+void Runtime::rebuildPasses() {
+    passesStale_ = false;
+    unstarted_.clear();
+    updating_.clear();
+    drawing_.clear();
+    for (auto& o : objects_)
+        for (auto& cp : o->components_) {
+            Component* c = cp.get();
+            if (!c->started_) unstarted_.push_back(c);
+            if (c->updates_) updating_.push_back(c);
+            if (c->draws_) drawing_.push_back(c);
+        }
+}
+
 void Runtime::frame(float dt) {
     g_current = this;
     inFrame_ = true;
@@ -218,28 +244,37 @@ void Runtime::frame(float dt) {
     time_.time += dt;
     ++time_.frameCount;
 
-    // Snapshot: components added during the frame wait for the next one.
-    std::vector<Component*> live;
-    live.reserve(objects_.size() * 2);
-    for (auto& o : objects_)
-        for (auto& c : o->components_) live.push_back(c.get());
+    // Components added during the frame wait for the next one.
+    if (passesStale_) rebuildPasses();
 
     auto runnable = [](Component* c) {
         return c->created_ && c->enabled && !c->object_->destroyPending_ &&
                c->object_->activeInHierarchy();
     };
-    std::vector<Component*> starting;
-    for (Component* c : live)
-        if (!c->started_ && runnable(c)) starting.push_back(c);
-    for (Component* c : starting) {
-        if (!runnable(c)) continue;
-        c->started_ = true;
-        c->onStart();
+    if (!unstarted_.empty()) {
+        starting_.clear();
+        for (Component* c : unstarted_)
+            if (runnable(c)) starting_.push_back(c);
+        for (Component* c : starting_) {
+            if (!runnable(c)) continue;
+            c->started_ = true;
+            c->onStart();
+        }
+        std::erase_if(unstarted_, [](Component* c) { return c->started_; });
     }
-    for (Component* c : live)
+    // Each pass drops the components whose call was the empty one.
+    size_t kept = 0;
+    for (Component* c : updating_) {
         if (c->started_ && runnable(c)) c->onUpdate();
-    for (Component* c : live)
+        if (c->updates_) updating_[kept++] = c;
+    }
+    updating_.resize(kept);
+    kept = 0;
+    for (Component* c : drawing_) {
         if (c->started_ && runnable(c)) c->onGui();
+        if (c->draws_) drawing_[kept++] = c;
+    }
+    drawing_.resize(kept);
 
     flushDestroyed();
     if (!pendingScene_.empty()) applySceneLoad();

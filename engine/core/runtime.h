@@ -57,6 +57,11 @@ class Runtime {
     Object* find(std::string_view nameOrPath) const;
     // Every live object, in creation order.
     std::vector<Object*> objects() const;
+    // Calls f(Object&) for each of them without making the list: f must neither create nor
+    // remove objects.
+    template <class F> void forEachObject(F&& f) const {
+        for (const auto& o : objects_) f(*o);
+    }
     size_t objectCount() const { return objects_.size(); }
 
     // Instantiates a template at a world position and rotation, optionally under a parent.
@@ -120,6 +125,13 @@ class Runtime {
 
     std::vector<std::shared_ptr<Object>> objects_;
     unsigned long long nextId_ = 1;
+    // The frame's passes: components in the order of their objects and their own order, as
+    // they stood at the start of the frame. Rebuilt when a component has been attached or
+    // objects removed since; between rebuilds, started components leave `unstarted_` and those
+    // whose frame or drawing call turned out empty leave `updating_` or `drawing_`.
+    bool passesStale_ = true;
+    std::vector<Component*> unstarted_, updating_, drawing_, starting_;
+    void rebuildPasses();
     int deferCreate_ = 0;
     std::vector<Component*> deferred_;
     bool destroyQueued_ = false;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 
@@ -11,9 +13,29 @@ namespace engine {
 
 namespace {
 
-// Slab test in the box's local space; t is measured along the world ray.
-bool hitBox(const Ray& ray, const BoxCollider& box, float& tHit) {
-    const Mat4 inv = box.object().worldToLocal();
+// False only when the ray's line passes clear of a sphere round the box placed by `m` (its
+// radius grown by a margin far above rounding), where the slab test below misses it as well.
+// It spares that test's matrix inverse for most boxes of a ray cast. A box that `m` flattens,
+// or whose figures are not finite, is always left to the slab test.
+bool mayHit(const Ray& ray, const Mat4& m, const BoxCollider& box) {
+    const Mat3 a(m);
+    // The sum of squares bounds how far the matrix stretches any direction.
+    const float stretch2 = glm::dot(a[0], a[0]) + glm::dot(a[1], a[1]) + glm::dot(a[2], a[2]);
+    const float stretch = std::sqrt(stretch2);
+    if (!(std::abs(glm::determinant(a)) > 1e-3f * stretch2 * stretch)) return true;
+    const float dd = glm::dot(ray.direction, ray.direction);
+    if (!(dd > 0.0f)) return true;
+    const float r = 0.5f * glm::length(box.size) * stretch * 1.01f + 1e-4f;
+    const Vec3 oc = Vec3(m * Vec4(box.center, 1.0f)) - ray.origin;
+    const Vec3 off = oc - ray.direction * (glm::dot(oc, ray.direction) / dd);
+    return !(glm::dot(off, off) > r * r);
+}
+
+// Slab test in the box's local space (its object placed by `m`, its localToWorld()); t is
+// measured along the world ray.
+bool hitBox(const Ray& ray, const BoxCollider& box, const Mat4& m, float& tHit) {
+    if (!mayHit(ray, m, box)) return false;
+    const Mat4 inv = glm::affineInverse(m); // as worldToLocal() has it
     const Vec3 o = Vec3(inv * Vec4(ray.origin, 1.0f)) - box.center;
     const Vec3 d = Vec3(inv * Vec4(ray.direction, 0.0f));
     const Vec3 half = box.size * 0.5f;
@@ -42,23 +64,41 @@ bool raycast(Runtime& rt, const Ray& ray, float maxDistance, RaycastHit& hit,
              std::uint32_t layerMask) {
     bool found = false;
     float best = maxDistance;
-    for (Object* o : rt.objects()) {
-        if (o->destroyPending() || !(layerMask & (1u << (o->layer & 31)))) continue;
-        for (auto& c : o->components()) {
-            auto* box = dynamic_cast<BoxCollider*>(c.get());
-            if (!box || !box->enabled || box->isTrigger) continue;
-            if (!o->activeInHierarchy()) break;
+    // The last parent's world matrix: a board's tiles share one parent and come one after
+    // another, so it is worked out once a cast rather than once a tile.
+    const Object* parent = nullptr;
+    Mat4 parentToWorld(1.0f);
+    rt.forEachObject([&](Object& o) {
+        if (o.destroyPending() || !(layerMask & (1u << (o.layer & 31))) || !o.get<BoxCollider>() ||
+            !o.activeInHierarchy())
+            return;
+        bool placed = false;
+        Mat4 m(1.0f);
+        o.forEach<BoxCollider>([&](BoxCollider& box) {
+            if (!box.enabled || box.isTrigger) return;
+            if (!placed) {
+                placed = true;
+                if (!o.parent()) {
+                    m = o.localToWorld();
+                } else {
+                    if (o.parent() != parent) {
+                        parent = o.parent();
+                        parentToWorld = parent->localToWorld();
+                    }
+                    m = o.localToWorld(parentToWorld);
+                }
+            }
             float t;
-            if (hitBox(ray, *box, t) && t <= maxDistance && (!found || t < best)) {
+            if (hitBox(ray, box, m, t) && t <= maxDistance && (!found || t < best)) {
                 best = t;
                 found = true;
-                hit.object = o;
-                hit.collider = box;
+                hit.object = &o;
+                hit.collider = &box;
                 hit.distance = t;
                 hit.point = ray.point(t);
             }
-        }
-    }
+        });
+    });
     return found;
 }
 

@@ -166,6 +166,20 @@ struct UiInputRouter {
         return false;
     }
 
+    // Walks as forEachUiObject does, handing each object's world matrix down to its children
+    // (the parent's times the child's own, as localToWorld() has it), so that testing a
+    // rectangle does not work out the chain of its parents again.
+    static void hitIn(Object& o, const Mat4& parentToWorld, Vec2 p, Object*& top) {
+        if (!o.activeSelf() || o.destroyPending() || o.get<Canvas>()) return;
+        const UiRect* r = o.get<UiRect>();
+        const bool target = r && isTarget(o);
+        // Most leaves are captions and pictures that take no taps: they need no matrix.
+        if (!target && o.children().empty()) return;
+        const Mat4 m = o.localToWorld(parentToWorld);
+        if (target && r->contains(p, m)) top = &o; // later ones lie on top
+        for (size_t i = 0; i < o.children().size(); ++i) hitIn(*o.children()[i], m, p, top);
+    }
+
     // The topmost target under the point, or nullptr.
     static Object* hit(Runtime& rt, Vec2 p) {
         auto canvases = Canvas::all(rt);
@@ -173,10 +187,9 @@ struct UiInputRouter {
             Canvas* c = *it;
             if (!c->enabled || !c->object().activeInHierarchy()) continue;
             Object* top = nullptr;
-            forEachUiObject(*c, [&](Object& o) {
-                const UiRect* r = o.get<UiRect>();
-                if (r && isTarget(o) && r->contains(p)) top = &o; // later ones lie on top
-            });
+            const Mat4 m = c->object().localToWorld();
+            for (size_t i = 0; i < c->object().children().size(); ++i)
+                hitIn(*c->object().children()[i], m, p, top);
             if (top) return top;
         }
         return nullptr;
@@ -325,7 +338,15 @@ UiRect& UiRect::stretch(float left, float bottom, float right, float top) {
 }
 
 Vec4 UiRect::screenRect() const {
-    const Mat4 m = object().localToWorld();
+    return screenRect(object().localToWorld());
+}
+
+bool UiRect::contains(Vec2 p, const Mat4& m) const {
+    const Vec4 r = screenRect(m);
+    return p.x >= r.x && p.x <= r.z && p.y >= r.y && p.y <= r.w;
+}
+
+Vec4 UiRect::screenRect(const Mat4& m) const {
     const Vec2 lo = -size_ * pivot, hi = size_ * (Vec2(1.0f) - pivot);
     const Vec4 a = m * Vec4(lo, 0.0f, 1.0f), b = m * Vec4(hi, 0.0f, 1.0f);
     return Vec4(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));

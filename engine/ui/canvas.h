@@ -95,6 +95,9 @@ class UiRect : public Component {
     Vec2 size() const { return size_; }
     Vec4 screenRect() const;
     bool contains(Vec2 screenPoint) const;
+    // The same with the object's localToWorld() given.
+    Vec4 screenRect(const Mat4& localToWorld) const;
+    bool contains(Vec2 screenPoint, const Mat4& localToWorld) const;
 
     void onCreate() override;
 

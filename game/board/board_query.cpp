@@ -1,5 +1,6 @@
 #include "game/board/board_query.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "game/board/make_cube.h"
@@ -8,17 +9,23 @@ namespace game {
 
 std::vector<BoardTile> BoardTiles(const MakeCube& b) {
     std::vector<BoardTile> tiles;
-    for (int z = 0; z < MakeCube::DefMaxZ; ++z)
-        for (int y = 1; y < MakeCube::DefMaxY; ++y)
-            for (int x = 1; x < MakeCube::DefMaxX; ++x) {
-                const int idx = b.childCubeObjIdx(x, y, z);
-                if (idx <= 0 || idx >= static_cast<int>(b.childCubeObj.size())) continue;
+    tiles.reserve(static_cast<size_t>(std::max(0, MakeCube::CardAmount)));
+    // The extents read once and a row at a time: most cells hold no tile.
+    const int mx = MakeCube::DefMaxX, my = MakeCube::DefMaxY, mz = MakeCube::DefMaxZ;
+    const int count = static_cast<int>(b.childCubeObj.size());
+    for (int z = 0; z < mz; ++z)
+        for (int y = 1; y < my; ++y) {
+            const int* row = &b.childCubeObjIdx(0, y, z);
+            for (int x = 1; x < mx; ++x) {
+                const int idx = row[x];
+                if (idx <= 0 || idx >= count) continue;
                 tiles.push_back({{x, y, z},
                                  idx,
                                  b.childCubeObjType(x, y, z),
                                  b.CheckOneCanbeSelect(x, y, z),
                                  b.childCubeObj[static_cast<size_t>(idx)].get()});
             }
+        }
     return tiles;
 }
 

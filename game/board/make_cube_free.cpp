@@ -1,6 +1,8 @@
 // The free-tile rule, the evaluation of all tiles, and the normal or dark look of the tiles.
 #include "game/board/make_cube.h"
 
+#include <algorithm>
+
 #include "engine/core/runtime.h"
 #include "engine/render/renderers.h"
 
@@ -29,17 +31,20 @@ bool MakeCube::CheckOneCanbeSelect(int x, int y, int z) const {
 }
 
 int MakeCube::MaskCanbeSelect() {
-    for (int z = 0; z < DefMaxZ; ++z)
-        for (int y = 0; y < DefMaxY; ++y)
-            for (int x = 0; x < DefMaxX; ++x) {
-                childCubeObjEnChk(x, y, z) = 0;
-                childCubeObjTempB(x, y, z) = 0; // the pair count that follows relies on it
-            }
+    // The extents read once and the grids a row at a time: these scans run after every pair.
+    const int mx = DefMaxX, my = DefMaxY, mz = DefMaxZ;
+    for (int z = 0; z < mz; ++z)
+        for (int y = 0; y < my; ++y) {
+            if (mx <= 0) continue;
+            std::fill_n(&childCubeObjEnChk(0, y, z), mx, 0);
+            std::fill_n(&childCubeObjTempB(0, y, z), mx, 0); // the pair count relies on it
+        }
     int count = 0;
-    for (int z = 0; z < DefMaxZ; ++z)
-        for (int y = 1; y < DefMaxY; ++y)
-            for (int x = 1; x < DefMaxX; ++x) {
-                if (childCubeObjIdx(x, y, z) > 0 && CheckOneCanbeSelect(x, y, z)) {
+    for (int z = 0; z < mz; ++z)
+        for (int y = 1; y < my; ++y) {
+            const int* row = &childCubeObjIdx(0, y, z);
+            for (int x = 1; x < mx; ++x) {
+                if (row[x] > 0 && CheckOneCanbeSelect(x, y, z)) {
                     childCubeObjEnChk(x, y, z) = 1;
                     SelectOneOnlyX = x;
                     SelectOneOnlyY = y;
@@ -47,6 +52,7 @@ int MakeCube::MaskCanbeSelect() {
                     ++count;
                 }
             }
+        }
     return count;
 }
 
@@ -57,14 +63,17 @@ int MakeCube::FaceIndex(int face) const {
 }
 
 void MakeCube::ChangeAllMaterials() {
-    for (int z = 0; z < DefMaxZ; ++z)
-        for (int y = 0; y < DefMaxY; ++y)
-            for (int x = 0; x < DefMaxX; ++x) {
-                const int idx = childCubeObjIdx(x, y, z);
+    const int mx = DefMaxX, my = DefMaxY, mz = DefMaxZ;
+    for (int z = 0; z < mz; ++z)
+        for (int y = 0; y < my; ++y) {
+            const int* row = &childCubeObjIdx(0, y, z);
+            for (int x = 0; x < mx; ++x) {
+                const int idx = row[x];
                 if (idx <= 0) continue;
                 const int rem = FaceIndex(childCubeObjType(x, y, z));
                 SetLook(Tile(idx), rem, childCubeObjEnChk(x, y, z) == 0);
             }
+        }
 }
 
 void MakeCube::ChangeMaterialsToNormal(engine::Object* obj, int rem) {

@@ -90,10 +90,14 @@ void MakeCube::InitStartAni() {
 void MakeCube::UpdateStartAni(float dtime) {
     MoveSpeed = kStartAniSpeed;
     const MastSpace m = TakeMastSpace();
-    for (int z = 0; z < DefMaxZ; ++z)
-        for (int y = 0; y < DefMaxY; ++y)
-            for (int x = 0; x < DefMaxX; ++x) {
-                const int idx = childCubeObjIdx(x, y, z);
+    // The extents read once and a row at a time: this runs every frame of the fly-in, and
+    // most cells hold no tile.
+    const int mx = DefMaxX, my = DefMaxY, mz = DefMaxZ;
+    for (int z = 0; z < mz; ++z)
+        for (int y = 0; y < my; ++y) {
+            const int* row = &childCubeObjIdx(0, y, z);
+            for (int x = 0; x < mx; ++x) {
+                const int idx = row[x];
                 if (idx <= 0) continue;
                 engine::Object* obj = Tile(idx);
                 if (!obj) continue;
@@ -102,6 +106,7 @@ void MakeCube::UpdateStartAni(float dtime) {
                     m, obj,
                     engine::moveTowards(WorldPosition(m, obj), spot, kStartAniSpeed * dtime));
             }
+        }
 }
 
 } // namespace game

@@ -22,16 +22,21 @@ constexpr int kTypeLayers = 10; // childCubeObjType has fewer layers than the ot
 
 std::vector<BoardCell> MakeCube::TakeCells() const {
     std::vector<BoardCell> cells;
+    cells.reserve(static_cast<size_t>(std::max(0, CardDefAmount)));
     const Box b = LiveBox();
     for (int z = 0; z <= b.mz; ++z)
-        for (int y = 0; y <= b.my; ++y)
+        for (int y = 0; y <= b.my; ++y) {
+            // A row at a time: most cells are empty, and the scan runs every time the board
+            // is taken.
+            const int* row = &childCubeObjLoc(0, y, z);
             for (int x = 0; x <= b.mx; ++x) {
-                const int loc = childCubeObjLoc(x, y, z);
+                const int loc = row[x];
                 if (loc == 0) continue;
                 BoardCell c{x, y, z, loc, std::max(0, childCubeObjIdx(x, y, z)), 0};
                 if (c.idx > 0 && z < kTypeLayers) c.face = childCubeObjType(x, y, z);
                 cells.push_back(c);
             }
+        }
     return cells;
 }
 

@@ -196,7 +196,8 @@ void PlayExtras::onUpdate() {
         const UndoHistory::Change c =
             Follow(MakeCube::CardAmount != lastCards_ || moving || moving_);
         if (c == UndoHistory::Change::Rearranged) engine::Audio::get().play("reshuffle");
-        if (c != UndoHistory::Change::None) Save();
+        // A change was seen in the cells just taken: the history is in step with the board.
+        if (c != UndoHistory::Change::None) Write();
         moving_ = moving;
     }
     ShowControls();
@@ -233,6 +234,11 @@ void PlayExtras::Resume(const SavedGame& g) {
 }
 
 SavedGame PlayExtras::TakeGame() const {
+    const MakeCube* b = board();
+    return TakeGame(b ? b->TakeCells() : std::vector<BoardCell>());
+}
+
+SavedGame PlayExtras::TakeGame(std::vector<BoardCell> cells) const {
     SavedGame g;
     const MakeCube* b = board();
     const PlayScript* p = play();
@@ -242,7 +248,7 @@ SavedGame PlayExtras::TakeGame() const {
     g.score = PlayScript::CurrentScore;
     if (b) {
         g.chain = {b->CardSeledRepeatCount, paused_ ? pausedWindow_ : b->CardSeledRepeatTime};
-        g.cells = b->TakeCells();
+        g.cells = std::move(cells);
     }
     g.clock = p ? p->CurrentRunTime : 0.0f;
     g.hints = PlayScript::HintCount;
@@ -259,9 +265,14 @@ SavedGame PlayExtras::TakeGame() const {
 void PlayExtras::Save() {
     if (!Playing() || MakeCube::CardAmount <= 0) return;
     Follow(true); // a pair made since this frame's update joins the history first
+    Write();
+}
+
+void PlayExtras::Write() {
+    if (!Playing() || MakeCube::CardAmount <= 0) return;
     SavedState& s = saved();
     s.read = true;
-    s.game = TakeGame();
+    s.game = TakeGame(history_.known()); // the board as the history has just taken it
     engine::savedGameSlot().write(WriteSavedGame(*s.game));
 }
 

@@ -66,7 +66,11 @@ class PlayExtras : public engine::Component {
     PlayScript* play() const;
     bool Playing() const;
     void Resume(const SavedGame& g);
+    // Brings the history up to the board, then writes the saved game.
     void Save();
+    // Writes the saved game from the history's cells: only right after they were taken.
+    void Write();
+    SavedGame TakeGame(std::vector<BoardCell> cells) const;
     // Brings the undo history up to the board (its cells only when `look`).
     UndoHistory::Change Follow(bool look);
     void ApplicationPause(bool hidden);

@@ -28,13 +28,23 @@ std::string num(float v) {
     return buf;
 }
 
+// Appends a whole number without a temporary string: a game is saved after every pair, and its
+// text has a few thousand numbers.
+template <class N> void put(std::string& o, N n) {
+    char buf[24];
+    o.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+}
+
 void putCell(std::string& o, const BoardCell& c) {
-    for (int v : {c.x, c.y, c.z, c.loc, c.idx}) o += std::to_string(v) + ',';
-    o += std::to_string(c.face);
+    for (int v : {c.x, c.y, c.z, c.loc, c.idx}) {
+        put(o, v);
+        o += ',';
+    }
+    put(o, c.face);
 }
 
 void putCells(std::string& o, const std::vector<BoardCell>& cells) {
-    o += std::to_string(cells.size());
+    put(o, cells.size());
     for (const BoardCell& c : cells) {
         o += ' ';
         putCell(o, c);

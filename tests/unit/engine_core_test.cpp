@@ -112,6 +112,67 @@ TEST_F(RuntimeTest, ComponentLookUpsAndActiveStateFollowChanges) {
     EXPECT_FALSE(root.activeInHierarchy());
 }
 
+template <int N> struct Kind : Component {};
+
+// More types asked of one object than it remembers answers for, and several of one type.
+TEST_F(RuntimeTest, LookUpsOfManyTypesAndEveryComponentOfAType) {
+    Object& o = rt.create("o");
+    auto& first = o.add<Recorder>("first");
+    o.add<Kind<0>>();
+    auto& second = o.add<Recorder>("second");
+    auto check = [&] {
+        EXPECT_EQ(o.get<Recorder>(), &first);
+        EXPECT_NE(o.get<Kind<0>>(), nullptr);
+        EXPECT_EQ(o.get<Kind<1>>(), nullptr);
+        EXPECT_EQ(o.get<Kind<2>>(), nullptr);
+        EXPECT_EQ(o.get<Kind<3>>(), nullptr);
+        EXPECT_EQ(o.get<Kind<4>>(), nullptr);
+        EXPECT_EQ(o.get<Kind<5>>(), nullptr);
+        EXPECT_EQ(o.get<Kind<6>>(), nullptr);
+        EXPECT_EQ(o.get<Kind<7>>(), nullptr);
+        EXPECT_EQ(o.get<Kind<8>>(), nullptr);
+        EXPECT_EQ(o.get<Kind<9>>(), nullptr);
+        EXPECT_EQ(o.get<Kind<10>>(), nullptr);
+        EXPECT_EQ(o.get<Kind<11>>(), nullptr);
+        EXPECT_EQ(o.get<Kind<12>>(), nullptr);
+        EXPECT_EQ(o.get<Spawner>(), nullptr);
+    };
+    check();
+    check(); // the answers come back from what was remembered, some of it overwritten
+    std::vector<std::string> tags;
+    o.forEach<Recorder>([&](Recorder& r) { tags.push_back(r.tag); });
+    EXPECT_EQ(tags, (std::vector<std::string>{"first", "second"}));
+    int kinds = 0;
+    o.forEach<Kind<0>>([&](Kind<0>&) { ++kinds; });
+    o.forEach<Kind<1>>([&](Kind<1>&) { ++kinds; });
+    EXPECT_EQ(kinds, 1);
+    EXPECT_EQ(&second, o.components()[2].get());
+}
+
+// A class with a drawing call but no frame call of its own keeps getting the drawing call;
+// the frame passes follow components added to objects made earlier.
+TEST_F(RuntimeTest, DrawingCallsWithoutFrameCallsAndComponentsAddedToOlderObjects) {
+    struct GuiOnly : Component {
+        int* n;
+        explicit GuiOnly(int* c) : n(c) {}
+        void onGui() override { ++*n; }
+    };
+    int guis = 0;
+    Object& a = rt.create("a");
+    a.add<GuiOnly>(&guis);
+    rt.create("b").add<Recorder>("b");
+    rt.frame(0.016f);
+    rt.frame(0.016f);
+    EXPECT_EQ(guis, 2);
+    g_calls.clear();
+    a.add<Recorder>("a");
+    rt.frame(0.016f);
+    // a's new component comes before b's: objects in creation order, then their components.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.create", "a.start", "a.update", "b.update",
+                                                 "a.gui", "b.gui"}));
+    EXPECT_EQ(guis, 3);
+}
+
 TEST_F(RuntimeTest, DestroyTakesEffectAtEndOfFrameAndHandlesReadGone) {
     Object& parent = rt.create("parent");
     Object& child = rt.create("child", &parent);
@@ -161,6 +222,8 @@ TEST_F(RuntimeTest, FindByNameAndPath) {
     EXPECT_EQ(rt.find("/Panel/Canvas/ControlPanel/Text_Level"), &text);
     EXPECT_EQ(rt.find("/Canvas/ControlPanel/Text_Level"), nullptr); // not a root
     EXPECT_EQ(rt.find("Panel/ControlPanel/Text_Level"), nullptr);
+    EXPECT_EQ(rt.find("Panel//Canvas/ControlPanel/Text_Level/"), &text); // empty segments
+    EXPECT_EQ(rt.find("/"), nullptr);
     EXPECT_EQ(panel.findChild("Canvas/ControlPanel/Text_Level"), &text);
     cp.setActive(false);
     EXPECT_EQ(rt.find("Panel/Canvas/ControlPanel/Text_Level"), nullptr);

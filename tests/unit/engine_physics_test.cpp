@@ -56,6 +56,41 @@ TEST_F(PhysicsTest, RotatedAndScaledBoxesUnderAParent) {
     EXPECT_FALSE(raycast(rt, Ray{Vec3(0, 1.35f, -5), Vec3(0, 0, 1)}, 20.0f, hit));
 }
 
+// Rays just inside and just outside the corners of a turned, unevenly scaled box under a
+// moved parent, and an object with two boxes.
+TEST_F(PhysicsTest, RaysGrazingTheCornersOfTurnedBoxes) {
+    Object& mast = rt.create("MjMast");
+    mast.localPosition = Vec3(1, -2, 3);
+    mast.setEulerAngles(Vec3(10, 20, 30));
+    Object& tile = box("tile", Vec3(0), Vec3(0.26f, 0.3f, 0.17f));
+    tile.get<BoxCollider>()->center = Vec3(0.05f, 0, 0);
+    tile.setParent(&mast, false);
+    tile.localPosition = Vec3(0.5f, 0.25f, -1);
+    tile.localRotation = fromEuler(Vec3(0, 180, 45));
+    tile.localScale = Vec3(3, 0.5f, 1);
+    const Mat4 m = tile.localToWorld();
+    const BoxCollider& b = *tile.get<BoxCollider>();
+    const Vec3 axis = glm::normalize(Vec3(m[2])); // the box's local z, in the world
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 s((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+        for (float k : {0.98f, 1.02f}) {
+            // Across the box along its z, through a point near the corner's edge.
+            Vec3 local = b.center + 0.5f * b.size * s * Vec3(k, k, 0.0f);
+            const Vec3 at = Vec3(m * Vec4(local, 1.0f));
+            RaycastHit hit;
+            const bool inside = k < 1.0f;
+            EXPECT_EQ(raycast(rt, Ray{at - axis * 5.0f, axis}, 20.0f, hit), inside)
+                << "corner " << corner << " at " << k;
+        }
+    }
+    Object& two = rt.create("two");
+    two.add<BoxCollider>().center = Vec3(0, 10, 0);
+    two.add<BoxCollider>().center = Vec3(0, 20, 0);
+    RaycastHit hit;
+    ASSERT_TRUE(raycast(rt, Ray{Vec3(0, 20, -5), Vec3(0, 0, 1)}, 20.0f, hit));
+    EXPECT_EQ(hit.collider, two.components()[1].get());
+}
+
 TEST_F(PhysicsTest, ScreenPointRaysThroughAViewportRectangle) {
     rt.screen().width = 1000;
     rt.screen().height = 500;
