@@ -70,24 +70,37 @@ Object& caption(Runtime& r, Object& bar, const std::string& name, const std::str
 class CornerButtons : public Component {
   public:
     void onUpdate() override {
-        Runtime& r = runtime();
-        Object* cv = r.find("Panel/Canvas");
+        Object* cv = found(canvas_, "Panel/Canvas");
         const Canvas* canvas = cv ? cv->get<Canvas>() : nullptr;
         if (!canvas) return;
-        const bool result = r.find("Panel/Canvas/FinalPanel") != nullptr;
+        // The result is up while the play screen's final panel is shown.
+        Object* gm = found(manager_, "GameManager");
+        const PlayScript* play = gm ? gm->get<PlayScript>() : nullptr;
+        const Object* finalPanel = play ? play->FinalPanelObj.get() : nullptr;
+        const bool result = finalPanel && finalPanel->activeInHierarchy();
         const float y = result ? std::max(24.0f, bannerRoom(*canvas) + 8.0f) : 24.0f;
-        for (const char* name :
-             {"Panel/Canvas/ControlPanel/Pbm_Home", "Panel/Canvas/ControlPanel/Pbm_Hint"})
-            if (Object* o = r.find(name)) o->get<UiRect>()->anchoredPosition.y = y;
+        for (Object* o : {found(home_, "Panel/Canvas/ControlPanel/Pbm_Home"),
+                          found(hint_, "Panel/Canvas/ControlPanel/Pbm_Hint")})
+            if (o) o->get<UiRect>()->anchoredPosition.y = y;
         // The start-view button: beside Home where the screen is wide, above it where the row
         // of small controls fills the bottom edge (portrait); gone with the result.
-        if (Object* view = r.find("Panel/Canvas/ControlPanel/Pbm_View")) {
+        if (Object* view = found(view_, "Panel/Canvas/ControlPanel/Pbm_View")) {
             view->setActive(!result);
             const Vec2 size = canvas->size();
             view->get<UiRect>()->anchoredPosition =
                 size.y > size.x ? Vec2(36.0f, 152.0f) : Vec2(152.0f, 16.0f);
         }
     }
+
+  private:
+    // The object at a path, looked up again only once the one found before is gone (this runs
+    // every frame).
+    Object* found(ObjectRef& ref, const char* path) {
+        Object* o = ref.get();
+        if (!o && (o = runtime().find(path))) ref = o->ref();
+        return o;
+    }
+    ObjectRef canvas_, home_, hint_, view_, manager_;
 };
 
 void buildControlPanel(Runtime& r, Object& canvasObj) {
@@ -235,9 +248,10 @@ class KeepInView : public Component {
         auto* cam = camObj ? camObj->get<Camera>() : nullptr;
         auto* sprite = object().get<SpriteRenderer>();
         if (!parent || !cam || !sprite) return;
+        const Camera::ScreenProjector screen = cam->screenProjector();
         const Vec3 at = parent->position();
-        const Vec3 s = cam->worldToScreenPoint(at);
-        const Camera::PixelRect view = cam->pixelRect();
+        const Vec3 s = screen(at);
+        const Camera::PixelRect view = screen.rect;
         if (s.z <= 0.01f || view.h <= 0.0f) return;
         const float perUnit =
             view.h / (2.0f * s.z * std::tan(glm::radians(cam->effectiveFieldOfView()) * 0.5f));
@@ -248,7 +262,7 @@ class KeepInView : public Component {
         const float want = std::clamp(s.x, view.x + margin + half, view.x + view.w - margin - half);
         // The camera's right in the world, as the screen sees it.
         Vec3 right = camObj->right();
-        if (cam->worldToScreenPoint(at + right * 0.1f).x < s.x) right = -right;
+        if (screen(at + right * 0.1f).x < s.x) right = -right;
         object().setPosition(at + right * ((want - s.x) / perUnit));
     }
 

@@ -49,9 +49,17 @@ Ray Camera::screenPointToRay(Vec2 p) const {
 }
 
 Vec3 Camera::worldToScreenPoint(Vec3 world) const {
-    const Vec4 v = view() * Vec4(world, 1.0f);
-    const Vec4 c = projection() * v;
-    const PixelRect r = pixelRect();
+    return screenProjector()(world);
+}
+
+Camera::ScreenProjector Camera::screenProjector() const {
+    return {view(), projection(), pixelRect()};
+}
+
+Vec3 Camera::ScreenProjector::operator()(Vec3 world) const {
+    const Vec4 v = view * Vec4(world, 1.0f);
+    const Vec4 c = projection * v;
+    const PixelRect& r = rect;
     if (std::abs(c.w) < 1e-9f) return Vec3(r.x, r.y, v.z);
     const float nx = c.x / c.w, ny = c.y / c.w;
     return Vec3(r.x + (nx + 1.0f) * 0.5f * r.w, r.y + (ny + 1.0f) * 0.5f * r.h, v.z);

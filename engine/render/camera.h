@@ -40,6 +40,15 @@ class Camera : public Component {
     Ray screenPointToRay(Vec2 screenPoint) const;
     // x, y in screen pixels; z the distance in front of the camera along its forward axis.
     Vec3 worldToScreenPoint(Vec3 world) const;
+
+    // The same projection with the camera's matrices worked out once, for callers that project
+    // several points in one frame.
+    struct ScreenProjector {
+        Mat4 view, projection;
+        PixelRect rect;
+        Vec3 operator()(Vec3 world) const;
+    };
+    ScreenProjector screenProjector() const;
 };
 
 } // namespace engine

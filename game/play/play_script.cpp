@@ -1,6 +1,7 @@
 #include "game/play/play_script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -373,9 +374,15 @@ std::string PlayScript::FormatClock(double e) {
     const double ms = std::round(e * 1000.0) / 1000.0;
     const long long m = static_cast<long long>(std::floor(ms / 60.0));
     const long long s = static_cast<long long>(std::floor(ms - static_cast<double>(m) * 60.0));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld", m, s);
-    return buf;
+    // "mm:ss", each at least two digits (formatted every frame, so without printf).
+    char buf[48];
+    char* p = buf;
+    for (const long long v : {m, s}) {
+        if (p != buf) *p++ = ':';
+        if (v >= 0 && v < 10) *p++ = '0';
+        p = std::to_chars(p, buf + sizeof buf, v).ptr;
+    }
+    return std::string(buf, p);
 }
 
 void PlayScript::UpdateClock() {

@@ -90,7 +90,7 @@ async function load(page, context, url, out, name) {
     offline: false, latency: 40, downloadThroughput: 500000, uploadThroughput: 250000,
   });
   await page.goto(url);
-  await page.waitForFunction(() => /Loading… [\d.]+ of [\d.]+ MB/.test(document.getElementById("status").textContent),
+  await page.waitForFunction(() => /Loading… \d+(\.\d)? [KM]B of \d+(\.\d)? [KM]B/.test(document.getElementById("status").textContent),
                              null, { timeout: 60000, polling: 20 });
   await page.screenshot({ path: path.join(out, `${name}-01-loading.png`) });
   await waitForFrames(page, 1, 60000);
@@ -102,7 +102,7 @@ async function load(page, context, url, out, name) {
     ...window.testLoading,
     overlayGone: document.getElementById("overlay").classList.contains("done"),
   }));
-  const progress = loading.texts.filter((t) => /of [\d.]+ MB/.test(t));
+  const progress = loading.texts.filter((t) => /of \d+(\.\d)? [KM]B/.test(t));
   expect(progress.length >= 3, `only ${progress.length} progress texts: ${loading.texts.join(" | ")}`);
   expect(Math.max(...loading.widths) >= 99, `the bar stopped at ${Math.max(...loading.widths)} %`);
   for (let i = 1; i < loading.widths.length; ++i)
