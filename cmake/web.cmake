@@ -53,10 +53,12 @@ cmake_language(DEFER CALL target_compile_options ts_gl PRIVATE ${TS_WEB_OPT})
 set_source_files_properties(engine/render/gl/image_file.cpp PROPERTIES COMPILE_OPTIONS
                             $<$<CONFIG:Release>:-O3>)
 
-# No ports (-sUSE_SDL and the like): nothing may be fetched at build time.
+# No ports (-sUSE_SDL and the like): nothing may be fetched at build time. The small allocator
+# (emmalloc) is 4.5 KB smaller gzipped than the default; the game allocates little per frame, and
+# level 211's frame times measured the same with either.
 set(TS_WEB_LINK_OPTIONS
   -sUSE_WEBGL2=1 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
-  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMALLOC=emmalloc
   ${TS_WEB_OPT})
 
 set(TS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
