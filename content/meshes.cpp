@@ -170,11 +170,12 @@ void finishSingle(Mesh& m) {
 constexpr float kTileW = 0.2652f, kTileH = 0.306f, kTileD = 0.17f, kGap = 0.008f;
 constexpr float kFaceAspect = 128.0f / 148.0f; // a face atlas cell
 
-Mesh tileMesh() {
+// The tile, `steps` steps across each rounded edge.
+Mesh tileMesh(const std::string& path, int steps) {
     RoundedBox b;
     b.half = Vec3(kTileW - kGap, kTileH - kGap, kTileD - 0.004f) * 0.5f;
     b.radius = 0.024f;
-    b.steps = 2;
+    b.steps = steps;
     const float split = b.half.z - 0.62f * 2.0f * b.half.z; // white front, green back
     // The face: the flat front, trimmed to the face pictures' proportions.
     const float fx = b.half.x - b.radius;
@@ -190,7 +191,7 @@ Mesh tileMesh() {
         if (n.z > 0.5f) return Vec2(0.5f - p.x / (2.0f * fx), 0.5f + p.y / (2.0f * fy));
         return side;
     };
-    return buildRoundedBox("Meshes/Tile", b);
+    return buildRoundedBox(path, b);
 }
 
 Mesh simpleTileMesh() {
@@ -272,7 +273,10 @@ Mesh quadMesh() {
 
 void registerMeshes(engine::Runtime& rt) {
     engine::Resources& res = rt.resources();
-    res.addMesh(tileMesh());
+    res.addMesh(tileMesh("Meshes/Tile", 2));
+    // Where tiles are always small on screen (the menu's model, a few pixels of rounded edge),
+    // one step across the rounding looks the same for under half the triangles.
+    res.addMesh(tileMesh("Meshes/TileSmall", 1));
     res.addMesh(highlightMesh());
     res.addMesh(hintMarkerMesh());
     res.addMesh(simpleTileMesh());

@@ -4,6 +4,7 @@
 // device has them (ids 1 and up); the window's drawable size and pixel ratio as the screen.
 // Frames are paced to the display's refresh rate (60 a second when it has none); a frame that
 // changes nothing on screen is neither drawn nor swapped. A minimised window runs no frames.
+#include <EGL/egl.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -55,6 +56,28 @@ bool open(Window& w, const DesktopOptions& o, bool multisample, bool hidden = fa
         return false;
     }
     return true;
+}
+
+// Asks EGL to keep the window's picture across swaps (EGL_BUFFER_PRESERVED), so that a frame
+// may draw only what changed. True when the surface does so now.
+bool keepPicture() {
+    using GetDisplay = EGLDisplay(EGLAPIENTRY*)();
+    using GetSurface = EGLSurface(EGLAPIENTRY*)(EGLint);
+    using SurfaceAttrib = EGLBoolean(EGLAPIENTRY*)(EGLDisplay, EGLSurface, EGLint, EGLint);
+    using QuerySurface = EGLBoolean(EGLAPIENTRY*)(EGLDisplay, EGLSurface, EGLint, EGLint*);
+    const auto display =
+        reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+    const auto surface =
+        reinterpret_cast<GetSurface>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+    const auto set = reinterpret_cast<SurfaceAttrib>(SDL_GL_GetProcAddress("eglSurfaceAttrib"));
+    const auto query = reinterpret_cast<QuerySurface>(SDL_GL_GetProcAddress("eglQuerySurface"));
+    if (!display || !surface || !set || !query) return false;
+    const EGLDisplay d = display();
+    const EGLSurface s = surface(EGL_DRAW);
+    if (d == EGL_NO_DISPLAY || s == EGL_NO_SURFACE) return false;
+    EGLint behaviour = 0;
+    return set(d, s, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+           query(d, s, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
 }
 
 // Window points to screen pixels, y up.
@@ -140,6 +163,11 @@ bool Desktop::open() {
         }
     }
     SDL_GL_SetSwapInterval(o_.vsync ? 1 : 0);
+    // A software driver pays for every pixel: there the picture is kept between frames and a
+    // frame draws only the part that changed (a turning model, a ticking clock). A GPU draws
+    // whole frames, as it may pay for a kept picture with a copy every frame.
+    const bool kept = software && keepPicture();
+    if (graphics_.softwareDrawing) graphics_.softwareDrawing(kept);
     // Pixels at once, before anything is loaded: the window is cleared and shown.
     glClearColor(o_.firstColor.r, o_.firstColor.g, o_.firstColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -154,7 +182,7 @@ bool Desktop::open() {
     SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
     rt_.log().write(std::string("GL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                     ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
-                    std::to_string(samples) + "x MSAA");
+                    std::to_string(samples) + "x MSAA" + (kept ? ", changed parts redrawn" : ""));
     updateScreen();
     if (graphics_.contextReady && !graphics_.contextReady()) {
         std::fprintf(stderr, "tilestack: the GL context cannot be used\n");

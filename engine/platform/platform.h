@@ -57,6 +57,11 @@ struct Graphics {
     // returns false without drawing when its picture equals the last one drawn and `force` is
     // false (the framebuffer is new, was resized or must be read back).
     std::function<bool(int width, int height, bool force)> draw;
+    // The front end draws on the CPU (a software GL driver) into a framebuffer that keeps its
+    // picture from one frame to the next: a frame then draws only the part that changed, and a
+    // movement of less than a pixel waits until it adds up to one. Without the call, or with
+    // false, every frame drawn is drawn whole.
+    std::function<void(bool)> softwareDrawing;
 };
 
 // Where a sound backend plugs in. The front end calls it from the game thread.

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/camera.h"
+
 namespace engine {
 
 class Runtime;
@@ -41,8 +43,10 @@ class Renderer {
     // The context was lost: forget every GPU object without deleting it. initGl again when it
     // is restored.
     void loseGl();
-    // Builds and submits the frame to the current framebuffer.
-    FrameStats renderGl(Runtime& rt, int framebufferWidth, int framebufferHeight);
+    // Builds and submits the frame to the current framebuffer. With `region` (screen pixels,
+    // y up), only the pixels in it are drawn: the rest of the framebuffer keeps its picture.
+    FrameStats renderGl(Runtime& rt, int framebufferWidth, int framebufferHeight,
+                        const Camera::PixelRect* region = nullptr);
     // Bytes of the pictures' textures, all levels, that the GL side holds now.
     size_t textureBytes() const;
 

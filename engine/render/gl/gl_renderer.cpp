@@ -533,8 +533,34 @@ void setBlend(Blend b) {
     }
 }
 
+// The frame's region in framebuffer pixels: all of it, or a part that alone is drawn.
+struct Region {
+    bool part = false;
+    GLint x = 0, y = 0;
+    GLsizei w = 0, h = 0;
+};
+
+// Scissors to a rectangle, within the frame's region.
+void scissor(const Region& r, GLint x, GLint y, GLsizei w, GLsizei h) {
+    if (r.part) {
+        const GLint x0 = std::max(x, r.x), y0 = std::max(y, r.y);
+        const GLint x1 = std::min(x + w, r.x + r.w), y1 = std::min(y + h, r.y + r.h);
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    } else {
+        glScissor(x, y, w, h);
+    }
+}
+
+// Back to drawing the whole region.
+void endScissor(const Region& r) {
+    if (r.part)
+        glScissor(r.x, r.y, r.w, r.h);
+    else
+        glDisable(GL_SCISSOR_TEST);
+}
+
 void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, Log& log, float sx,
-                float sy) {
+                float sy, const Region& region) {
     for (const MeshProgram* p : {&g.unlit, &g.lit}) {
         glUseProgram(p->id);
         glUniform1i(p->tex, 0);
@@ -553,7 +579,7 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
         glViewport(x, y, w, h);
         if (pass.clear != ClearFlags::Nothing) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(x, y, w, h);
+            scissor(region, x, y, w, h);
             glDepthMask(GL_TRUE);
             GLbitfield bits = GL_DEPTH_BUFFER_BIT;
             if (pass.clear == ClearFlags::SolidColor) {
@@ -562,7 +588,7 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
                 bits |= GL_COLOR_BUFFER_BIT;
             }
             glClear(bits);
-            glDisable(GL_SCISSOR_TEST);
+            endScissor(region);
         }
         const Mat4 vp = pass.projection * pass.view;
         glUseProgram(g.unlit.id);
@@ -743,7 +769,7 @@ void Renderer::loseGl() {
     impl_->gpu.reset();
 }
 
-FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh) {
+FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh, const Camera::PixelRect* part) {
     const FrameStats stats = buildDrawList(rt, *impl_);
     auto* g = static_cast<GlBackend*>(impl_->gpu.get());
     if (!g || fbw <= 0 || fbh <= 0) return stats;
@@ -759,10 +785,24 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh) {
     // A frame whose pictures are not all there yet is not drawn: the last one stays on screen
     // (the start scene, while the rest of the pictures arrive).
     if (!g->loadPictures(list, impl_->textures, rt.log())) return stats;
+    Region region;
+    if (part) {
+        // Outward to whole framebuffer pixels.
+        region.part = true;
+        region.x = std::clamp(static_cast<GLint>(std::floor(part->x * sx)), 0, fbw);
+        region.y = std::clamp(static_cast<GLint>(std::floor(part->y * sy)), 0, fbh);
+        region.w =
+            std::clamp(static_cast<GLint>(std::ceil((part->x + part->w) * sx)), 0, fbw) - region.x;
+        region.h =
+            std::clamp(static_cast<GLint>(std::ceil((part->y + part->h) * sy)), 0, fbh) - region.y;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(region.x, region.y, region.w, region.h);
+    }
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawPasses(*g, list, impl_->textures, rt.log(), sx, sy);
+    drawPasses(*g, list, impl_->textures, rt.log(), sx, sy, region);
     drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh);
+    glDisable(GL_SCISSOR_TEST);
     if (rt.sceneLoads() != g->sceneLoads) {
         g->sceneLoads = rt.sceneLoads();
         g->sceneStart = g->frame;
