@@ -349,6 +349,11 @@ void Desktop::frame(double now) {
     redraw_ = false;
     SDL_GL_SwapWindow(w_.window);
     marks_.shown(rt_.sceneName());
+    if (o_.afterFirstFrame) {
+        const auto after = std::move(o_.afterFirstFrame);
+        o_.afterFirstFrame = nullptr;
+        after();
+    }
 }
 
 } // namespace

@@ -135,6 +135,9 @@ struct DesktopOptions {
     bool vsync = true;
     std::string screenshotPath; // after the last frame, write it to this PNG file
     Vec3 firstColor{0.0f};      // the window's first pixels, shown before anything is loaded
+    // Runs once the first frame of the game is on screen: slow start-up work that the first
+    // picture need not wait for (opening the sound device).
+    std::function<void()> afterFirstFrame;
 };
 
 std::unique_ptr<Platform> makeHeadlessPlatform(Runtime& rt, const HeadlessOptions& options);
