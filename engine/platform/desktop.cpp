@@ -6,6 +6,9 @@
 // changes nothing on screen is neither drawn nor swapped. A minimised window runs no frames.
 #include <EGL/egl.h>
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -130,6 +133,14 @@ class Desktop final : public Platform {
 };
 
 bool Desktop::open() {
+#ifdef __GLIBC__
+    // Large blocks (decoded pictures, the GL driver's buffers) come from the system and go back
+    // to it when freed, rather than staying in the heap once glibc's threshold has risen past
+    // them; and two heaps for all threads rather than one per thread (the driver starts a
+    // dozen). About 4 MiB less memory, none of it in use.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+#endif
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1"); // the same EGL/GLES driver as libGLESv2
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as touches only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -358,7 +358,7 @@ GpuMesh& GlBackend::mesh(const std::shared_ptr<const Mesh>& m) {
 
 GpuTexture GlBackend::texture(int id, const TextureTable& table, Log& log, bool text) {
     if (id == TextureTable::kWhite) return {white};
-    if (id == TextureTable::kDot) return {dot};
+    if (id == TextureTable::kDot) return {dot, true}; // a soft dot: its alpha matters
     if (id < 0 || id >= table.size()) return {missing};
     if (textures.size() < static_cast<size_t>(table.size()))
         textures.resize(static_cast<size_t>(table.size()));
@@ -533,6 +533,14 @@ void setBlend(Blend b) {
     }
 }
 
+// Whether a batch's picture has no alpha channel and every instance is fully opaque.
+bool opaquePicture(const GpuTexture& t, const DrawList& list, const DrawBatch& b) {
+    if (t.alphaField || t.field || t.id == 0) return false;
+    for (int i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i)
+        if (list.instances[static_cast<size_t>(i)].color.a < 1.0f) return false;
+    return true;
+}
+
 // The frame's region in framebuffer pixels: all of it, or a part that alone is drawn.
 struct Region {
     bool part = false;
@@ -618,10 +626,16 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
             glBindVertexArray(gm.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
             setInstanceAttributes(b.firstInstance);
-            glBindTexture(GL_TEXTURE_2D, g.texture(b.texture, table, log).id);
+            const GpuTexture tex = g.texture(b.texture, table, log);
+            glBindTexture(GL_TEXTURE_2D, tex.id);
             const MeshProgram* want = b.shading == Shading::Lit ? &g.lit : &g.unlit;
             if (want != current) glUseProgram((current = want)->id);
             setBlend(b.blend);
+            if (b.blend == Blend::Alpha && opaquePicture(tex, list, b)) {
+                // Blending a picture without alpha at full opacity gives the picture itself:
+                // written straight, it costs no read of the pixels below (a background).
+                glDisable(GL_BLEND);
+            }
             // The view is left-handed, so a face wound outwards turns clockwise on screen.
             if (b.mesh->closed)
                 glEnable(GL_CULL_FACE);
@@ -798,8 +812,17 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh, const Camera::Pixel
         glEnable(GL_SCISSOR_TEST);
         glScissor(region.x, region.y, region.w, region.h);
     }
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A first view that clears the whole framebuffer itself leaves nothing to clear here.
+    const bool firstClearsAll =
+        !list.passes.empty() && list.passes[0].clear == ClearFlags::SolidColor &&
+        std::lround(list.passes[0].viewport.x * sx) <= 0 &&
+        std::lround(list.passes[0].viewport.y * sy) <= 0 &&
+        std::lround((list.passes[0].viewport.x + list.passes[0].viewport.w) * sx) >= fbw &&
+        std::lround((list.passes[0].viewport.y + list.passes[0].viewport.h) * sy) >= fbh;
+    if (!firstClearsAll) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     drawPasses(*g, list, impl_->textures, rt.log(), sx, sy, region);
     drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh);
     glDisable(GL_SCISSOR_TEST);
