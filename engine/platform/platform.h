@@ -61,7 +61,8 @@ struct Graphics {
     // picture from one frame to the next: a frame then draws only the part that changed, and a
     // movement of less than a pixel waits until it adds up to one. Without the call, or with
     // false, every frame drawn is drawn whole.
-    std::function<void(bool)> softwareDrawing;
+    // (Initialised, so that a brace list of the first three may leave it out.)
+    std::function<void(bool)> softwareDrawing = nullptr;
 };
 
 // Where a sound backend plugs in. The front end calls it from the game thread.
