@@ -189,7 +189,7 @@ async function main() {
       `${idle.toFixed(3)} cores`, "≤ 0.25", yes(idle <= 0.25));
   for (const [name, o] of others)
     row(`Desktop idle CPU: ${name}`, `${need(o.idleCores, `${name}'s idle CPU`).toFixed(3)} cores`);
-  row(`Desktop peak memory (VmHWM ${desktop.settleSeconds} s after the start: Tilestack's first menu frame, the others' first window), median of ${n}, windows of equal size (Tilestack's opened at KMahjongg's): Tilestack`,
+  row(`Desktop peak memory (VmHWM ${desktop.settleSeconds} s after the start: Tilestack's first menu frame, the others' first drawing), median of ${n}, windows of equal size (Tilestack's opened at KMahjongg's): Tilestack`,
       `${mib(need(ts.peakKb, "Tilestack's memory"))} (${mesa(ts, "Tilestack")}), window ${ts.window}`, "smaller than KMahjongg's", yes(smallerThanKMahjongg));
   for (const [name, o] of others)
     row(`Desktop peak memory: ${name}`, `${mib(need(o.peakKb, `${name}'s memory`))} (${mesa(o, name)}), window ${o.window}`);
