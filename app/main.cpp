@@ -236,10 +236,23 @@ int main(int argc, char** argv) {
 #else
     const std::unique_ptr<engine::Platform> platform = makePlatform(o, rt);
 #endif
-    // The window shows its first pixels before the content is built.
-    if (!platform->open()) return 1;
+    // A window's first scene is built at the window's size before the window opens (a few
+    // tenths of a millisecond), so that its pictures are read while SDL and the GL driver
+    // start. The bot's runs build it at their first frame, with the bot attached.
+    const bool readAhead = !o.headless && !autoplay;
+    if (readAhead) {
+        rt.screen().width = o.width;
+        rt.screen().height = o.height;
+    }
     if (!setUp(rt, o)) return 2;
     rt.loadScene(o.scene);
+#ifdef TS_HAS_DESKTOP
+    if (readAhead) {
+        rt.applyPendingScene();
+        renderer.readAhead(rt, o.assets.empty() ? engine::defaultAssetRoot(argv[0]) : o.assets);
+    }
+#endif
+    if (!platform->open()) return 1;
 
     std::unique_ptr<app::Autoplay> bot;
     if (autoplay) {

@@ -6,6 +6,7 @@
 // changes nothing on screen is neither drawn nor swapped. A minimised window runs no frames.
 #include <EGL/egl.h>
 #include <SDL.h>
+#include <dlfcn.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/screenshot.h"
 #include "engine/render/gl/gl.h"
+// Last: Xlib's macros (None, Bool, Status...) reach nothing else.
+#include <SDL_syswm.h>
 
 namespace engine {
 
@@ -83,6 +87,93 @@ bool keepPicture() {
            query(d, s, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
 }
 
+// Loads the GL driver on a thread of its own while SDL starts: initialising EGL on the default
+// display reads the driver and its libraries (a software one brings LLVM, some 20 ms), which
+// SDL's own EGL display then finds in memory. Ends before the window is shown.
+class DriverWarmUp {
+  public:
+    DriverWarmUp() {
+        try {
+            thread_ = std::thread([this] {
+                lib_ = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+                if (!lib_) return;
+                using GetDisplay = EGLDisplay(EGLAPIENTRY*)(EGLNativeDisplayType);
+                using Initialize = EGLBoolean(EGLAPIENTRY*)(EGLDisplay, EGLint*, EGLint*);
+                const auto get = reinterpret_cast<GetDisplay>(dlsym(lib_, "eglGetDisplay"));
+                const auto init = reinterpret_cast<Initialize>(dlsym(lib_, "eglInitialize"));
+                if (!get || !init) return;
+                const EGLDisplay d = get(EGL_DEFAULT_DISPLAY);
+                if (d != EGL_NO_DISPLAY && init(d, nullptr, nullptr)) display_ = d;
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~DriverWarmUp() { finish(); }
+    // Once SDL's context holds the driver: lets go of the warm-up's display.
+    void finish() {
+        if (thread_.joinable()) thread_.join();
+        if (display_ != EGL_NO_DISPLAY) {
+            using Terminate = EGLBoolean(EGLAPIENTRY*)(EGLDisplay);
+            if (const auto end = reinterpret_cast<Terminate>(dlsym(lib_, "eglTerminate")))
+                end(display_);
+            display_ = EGL_NO_DISPLAY;
+        }
+        if (lib_) dlclose(lib_);
+        lib_ = nullptr;
+    }
+
+  private:
+    std::thread thread_;
+    void* lib_ = nullptr;
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+};
+
+// Sets an X11 window's background to `color` (the X server paints it when the window is mapped
+// or exposed, with no GL frame), or with null back to none (exposed parts keep the GL picture
+// until it is drawn again). False where that cannot be done (not X11, not a true-colour visual).
+// Xlib is in the process with SDL; its functions are looked up, not linked.
+bool windowBackground(SDL_Window* window, const Vec3* color) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    using GetAttributes = Status (*)(Display*, ::Window, XWindowAttributes*);
+    using SetPixel = int (*)(Display*, ::Window, unsigned long);
+    using SetPixmap = int (*)(Display*, ::Window, Pixmap);
+    using ClearWindow = int (*)(Display*, ::Window);
+    using Flush = int (*)(Display*);
+    const auto attributes =
+        reinterpret_cast<GetAttributes>(dlsym(RTLD_DEFAULT, "XGetWindowAttributes"));
+    const auto setPixel = reinterpret_cast<SetPixel>(dlsym(RTLD_DEFAULT, "XSetWindowBackground"));
+    const auto setPixmap =
+        reinterpret_cast<SetPixmap>(dlsym(RTLD_DEFAULT, "XSetWindowBackgroundPixmap"));
+    const auto clear = reinterpret_cast<ClearWindow>(dlsym(RTLD_DEFAULT, "XClearWindow"));
+    const auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
+    if (!attributes || !setPixel || !setPixmap || !clear || !flush) return false;
+    Display* d = info.info.x11.display;
+    const ::Window xw = info.info.x11.window;
+    if (!color) {
+        setPixmap(d, xw, None);
+        flush(d);
+        return true;
+    }
+    XWindowAttributes a;
+    if (!attributes(d, xw, &a) || !a.visual || a.visual->c_class != TrueColor) return false;
+    auto channel = [](float c, unsigned long mask) {
+        if (!mask) return 0ul;
+        const int shift = __builtin_ctzl(mask);
+        const unsigned long most = mask >> shift;
+        return static_cast<unsigned long>(
+                   std::lround(std::clamp(c, 0.0f, 1.0f) * static_cast<float>(most)))
+               << shift;
+    };
+    setPixel(d, xw,
+             channel(color->r, a.visual->red_mask) | channel(color->g, a.visual->green_mask) |
+                 channel(color->b, a.visual->blue_mask));
+    clear(d, xw);
+    flush(d);
+    return true;
+}
+
 // Window points to screen pixels, y up.
 struct Mapping {
     int winW = 1, winH = 1, fbW = 1, fbH = 1;
@@ -130,6 +221,7 @@ class Desktop final : public Platform {
     int status_ = 0;
     double period_ = 1.0 / 60.0; // seconds per frame shown
     Clock::time_point start_ = Clock::now();
+    bool greenBackground_ = false; // the window's X background is the first colour
 };
 
 bool Desktop::open() {
@@ -141,6 +233,7 @@ bool Desktop::open() {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_ARENA_MAX, 2);
 #endif
+    DriverWarmUp warmUp;
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1"); // the same EGL/GLES driver as libGLESv2
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as touches only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -157,11 +250,16 @@ bool Desktop::open() {
         std::fprintf(stderr, "tilestack: no OpenGL ES 3.0 window: %s\n", SDL_GetError());
         return false;
     }
+    warmUp.finish();
     const std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const bool software = glRenderer.find("llvmpipe") != std::string::npos ||
                           glRenderer.find("softpipe") != std::string::npos ||
                           glRenderer.find("SwiftShader") != std::string::npos;
+    // The first pixels: the X server fills the window with the first colour as it maps it,
+    // with no GL frame (a clear and swap would hold the first picture back by about 10 ms on a
+    // software driver). Where it cannot, the window is cleared and swapped below.
     if (software) {
+        greenBackground_ = windowBackground(w.window, &o_.firstColor);
         SDL_ShowWindow(w.window);
     } else {
         SDL_GL_DeleteContext(w.context);
@@ -172,6 +270,7 @@ bool Desktop::open() {
             std::fprintf(stderr, "tilestack: no OpenGL ES 3.0 window: %s\n", SDL_GetError());
             return false;
         }
+        greenBackground_ = windowBackground(w.window, &o_.firstColor);
     }
     SDL_GL_SetSwapInterval(o_.vsync ? 1 : 0);
     // A software driver pays for every pixel: there the picture is kept between frames and a
@@ -180,9 +279,11 @@ bool Desktop::open() {
     const bool kept = software && keepPicture();
     if (graphics_.softwareDrawing) graphics_.softwareDrawing(kept);
     // Pixels at once, before anything is loaded: the window is cleared and shown.
-    glClearColor(o_.firstColor.r, o_.firstColor.g, o_.firstColor.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(w.window);
+    if (!greenBackground_) {
+        glClearColor(o_.firstColor.r, o_.firstColor.g, o_.firstColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(w.window);
+    }
     marks_.firstPixels();
 
     SDL_DisplayMode mode;
@@ -360,6 +461,7 @@ void Desktop::frame(double now) {
     redraw_ = false;
     SDL_GL_SwapWindow(w_.window);
     marks_.shown(rt_.sceneName());
+    if (greenBackground_) greenBackground_ = !windowBackground(w_.window, nullptr);
     if (o_.afterFirstFrame) {
         const auto after = std::move(o_.afterFirstFrame);
         o_.afterFirstFrame = nullptr;

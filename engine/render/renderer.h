@@ -37,6 +37,9 @@ class Renderer {
     // the built-in font.
     void setAssetRoot(const std::string& root);
 
+    // Starts reading the pictures the next frame draws, on threads of their own where there
+    // are threads, so that they are ready when the GL context is (a window's first frame).
+    void readAhead(Runtime& rt, const std::string& assetRoot);
     // GL side. initGl needs a current GLES 3.0 / WebGL2 context; pictures are read from files
     // under `assetRoot`. Returns false (and logs) when the context cannot be used.
     bool initGl(Runtime& rt, const std::string& assetRoot);

@@ -214,6 +214,24 @@ void decode(Decoded& d) {
     }
 }
 
+// Pictures read ahead of the GL context, each on a thread of its own.
+class GlPicturesAhead : public PicturesAhead {
+  public:
+    std::vector<Decoded> pictures;
+#ifndef __EMSCRIPTEN__
+    std::vector<std::thread> workers;
+#endif
+    ~GlPicturesAhead() override {
+        wait();
+    }
+    void wait() {
+#ifndef __EMSCRIPTEN__
+        for (std::thread& w : workers) w.join();
+        workers.clear();
+#endif
+    }
+};
+
 // A mesh program and its uniform locations (the unlit one has only the first two).
 struct MeshProgram {
     GLuint id = 0;
@@ -223,7 +241,8 @@ struct MeshProgram {
 
 class GlBackend : public GpuBackend {
   public:
-    MeshProgram lit, unlit;
+    MeshProgram lit, unlit; // lit is compiled once a frame draws with it (litReady)
+    bool litFailed = false;
     GLuint uiProgram = 0;
     // Uniform locations.
     GLint uScreen = -1, uTex = -1, uMode = -1, uAlphaField = -1;
@@ -240,11 +259,17 @@ class GlBackend : public GpuBackend {
     long long sceneStart = 0; // the frame the current scene began
 
     GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
+    // Whether the lit program is there, compiled now on its first use (the start scene draws
+    // nothing lit, and its first frame comes a few milliseconds sooner without it).
+    bool litReady(Log& log);
     // The texture to bind for a picture; `text`: it is drawn as text.
     GpuTexture texture(int id, const TextureTable& table, Log& log, bool text = false);
     // Reads and uploads every picture of the list that has no texture yet; false when one of
     // them is still on its way (filesArriving).
     bool loadPictures(const DrawList& list, const TextureTable& table, Log& log);
+    // Pictures read before the context was there (Renderer::readAhead), taken by the first
+    // frame that draws them.
+    std::unique_ptr<GlPicturesAhead> ahead;
     // Deletes the textures that have not been drawn for kKeepFrames frames, nor in this scene.
     void dropUnused();
     size_t textureBytes() const;
@@ -253,6 +278,23 @@ class GlBackend : public GpuBackend {
     void read(std::vector<Decoded>& pictures);
     void upload(Decoded& d, Log& log);
 };
+
+// The pictures of a draw list that `loaded` has no texture for, each once: id to whether it is
+// drawn only as text (a font atlas).
+template <class Loaded>
+std::unordered_map<int, bool> missingPictures(const DrawList& list, const TextureTable& table,
+                                              Loaded loaded) {
+    std::unordered_map<int, bool> textOnly;
+    auto want = [&](int id, bool text) {
+        if (id < 0 || id >= table.size() || loaded(id)) return;
+        auto [it, added] = textOnly.emplace(id, text);
+        if (!added) it->second = it->second && text;
+    };
+    for (const ViewPass& pass : list.passes)
+        for (const DrawBatch& b : pass.batches) want(b.texture, false);
+    for (const UiBatch& b : list.ui.batches) want(b.texture, b.kind == UiKind::Text);
+    return textOnly;
+}
 
 GLuint compile(GLenum type, const char* src, Log& log, const char* prelude = "") {
     GLuint s = glCreateShader(type);
@@ -291,6 +333,17 @@ GLuint link(const char* vs, const char* fs, Log& log, const char* prelude = "") 
         return 0;
     }
     return p;
+}
+
+void findUniforms(MeshProgram& p) {
+    p.viewProj = glGetUniformLocation(p.id, "u_viewProj");
+    p.tex = glGetUniformLocation(p.id, "u_tex");
+    p.eye = glGetUniformLocation(p.id, "u_eye");
+    p.ambient = glGetUniformLocation(p.id, "u_ambient");
+    p.lightCount = glGetUniformLocation(p.id, "u_lightCount");
+    p.lightPos = glGetUniformLocation(p.id, "u_lightPos");
+    p.lightDir = glGetUniformLocation(p.id, "u_lightDir");
+    p.lightColor = glGetUniformLocation(p.id, "u_lightColor");
 }
 
 GLuint makeTexture(int w, int h, const unsigned char* rgba, bool mipmaps) {
@@ -356,6 +409,14 @@ GpuMesh& GlBackend::mesh(const std::shared_ptr<const Mesh>& m) {
     return meshes.emplace(m.get(), std::move(g)).first->second;
 }
 
+bool GlBackend::litReady(Log& log) {
+    if (lit.id || litFailed) return lit.id != 0;
+    lit.id = link(kMeshVs, kMeshFs, log, "#version 300 es\n#define LIT 1\n");
+    litFailed = !lit.id; // logged once; lit batches are left out
+    if (lit.id) findUniforms(lit);
+    return lit.id != 0;
+}
+
 GpuTexture GlBackend::texture(int id, const TextureTable& table, Log& log, bool text) {
     if (id == TextureTable::kWhite) return {white};
     if (id == TextureTable::kDot) return {dot, true}; // a soft dot: its alpha matters
@@ -383,17 +444,21 @@ GpuTexture GlBackend::texture(int id, const TextureTable& table, Log& log, bool 
 bool GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Log& log) {
     if (textures.size() < static_cast<size_t>(table.size()))
         textures.resize(static_cast<size_t>(table.size()));
-    // Each missing picture once; a picture drawn only as text is a font atlas.
-    std::unordered_map<int, bool> textOnly;
-    auto want = [&](int id, bool text) {
-        if (id < 0 || id >= table.size() || textures[static_cast<size_t>(id)].id) return;
-        auto [it, added] = textOnly.emplace(id, text);
-        if (!added) it->second = it->second && text;
-    };
-    for (const ViewPass& pass : list.passes)
-        for (const DrawBatch& b : pass.batches) want(b.texture, false);
-    for (const UiBatch& b : list.ui.batches) want(b.texture, b.kind == UiKind::Text);
+    std::unordered_map<int, bool> textOnly = missingPictures(
+        list, table, [this](int id) { return textures[static_cast<size_t>(id)].id != 0; });
     if (textOnly.empty()) return true;
+    bool all = true;
+    if (ahead) {
+        ahead->wait();
+        for (Decoded& d : ahead->pictures) {
+            auto it = textOnly.find(d.id);
+            if (it == textOnly.end() || it->second != d.field) continue;
+            all = all && !d.arriving;
+            upload(d, log);
+            textOnly.erase(it);
+        }
+        ahead.reset();
+    }
     std::vector<Decoded> pictures;
     pictures.reserve(textOnly.size());
     for (const auto& [id, text] : textOnly) {
@@ -403,7 +468,6 @@ bool GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Lo
         d.path = root + "/" + table.file(id);
         pictures.push_back(std::move(d));
     }
-    bool all = true;
     // A few at a time, so that no more than a few decoded pictures wait for their upload.
 #ifdef __EMSCRIPTEN__
     const size_t group = 1;
@@ -569,7 +633,12 @@ void endScissor(const Region& r) {
 
 void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, Log& log, float sx,
                 float sy, const Region& region) {
+    bool anyLit = false;
+    for (const ViewPass& pass : list.passes)
+        for (const DrawBatch& b : pass.batches) anyLit = anyLit || b.shading == Shading::Lit;
+    const bool lit = anyLit && g.litReady(log);
     for (const MeshProgram* p : {&g.unlit, &g.lit}) {
+        if (!p->id) continue;
         glUseProgram(p->id);
         glUniform1i(p->tex, 0);
     }
@@ -601,26 +670,30 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
         const Mat4 vp = pass.projection * pass.view;
         glUseProgram(g.unlit.id);
         glUniformMatrix4fv(g.unlit.viewProj, 1, GL_FALSE, &vp[0][0]);
-        glUseProgram(g.lit.id);
-        const MeshProgram* current = &g.lit;
-        glUniformMatrix4fv(g.lit.viewProj, 1, GL_FALSE, &vp[0][0]);
-        glUniform3fv(g.lit.eye, 1, &pass.eye[0]);
-        glUniform3fv(g.lit.ambient, 1, &pass.ambient[0]);
-        Vec4 pos[4], dir[4], col[4];
-        const int n = static_cast<int>(std::min<size_t>(4, pass.lights.size()));
-        for (int i = 0; i < n; ++i) {
-            const LightData& l = pass.lights[static_cast<size_t>(i)];
-            pos[i] = Vec4(l.position, l.point ? 1.0f : 0.0f);
-            dir[i] = Vec4(l.direction, 0.0f);
-            col[i] = Vec4(l.color, l.range);
-        }
-        glUniform1i(g.lit.lightCount, n);
-        if (n > 0) {
-            glUniform4fv(g.lit.lightPos, n, &pos[0][0]);
-            glUniform4fv(g.lit.lightDir, n, &dir[0][0]);
-            glUniform4fv(g.lit.lightColor, n, &col[0][0]);
+        const MeshProgram* current = &g.unlit;
+        if (lit) {
+            glUseProgram(g.lit.id);
+            current = &g.lit;
+            glUniformMatrix4fv(g.lit.viewProj, 1, GL_FALSE, &vp[0][0]);
+            glUniform3fv(g.lit.eye, 1, &pass.eye[0]);
+            glUniform3fv(g.lit.ambient, 1, &pass.ambient[0]);
+            Vec4 pos[4], dir[4], col[4];
+            const int n = static_cast<int>(std::min<size_t>(4, pass.lights.size()));
+            for (int i = 0; i < n; ++i) {
+                const LightData& l = pass.lights[static_cast<size_t>(i)];
+                pos[i] = Vec4(l.position, l.point ? 1.0f : 0.0f);
+                dir[i] = Vec4(l.direction, 0.0f);
+                col[i] = Vec4(l.color, l.range);
+            }
+            glUniform1i(g.lit.lightCount, n);
+            if (n > 0) {
+                glUniform4fv(g.lit.lightPos, n, &pos[0][0]);
+                glUniform4fv(g.lit.lightDir, n, &dir[0][0]);
+                glUniform4fv(g.lit.lightColor, n, &col[0][0]);
+            }
         }
         for (const DrawBatch& b : pass.batches) {
+            if (b.shading == Shading::Lit && !lit) continue;
             const SubMesh& sm = b.mesh->subMeshes[static_cast<size_t>(b.subMesh)];
             GpuMesh& gm = g.mesh(b.mesh);
             glBindVertexArray(gm.vao);
@@ -698,25 +771,47 @@ void drawUi(GlBackend& g, const DrawList& list, const TextureTable& table, Log& 
 
 } // namespace
 
+void Renderer::readAhead(Runtime& rt, const std::string& assetRoot) {
+    setAssetRoot(assetRoot);
+    build(rt);
+    const std::unordered_map<int, bool> wanted =
+        missingPictures(impl_->list, impl_->textures, [](int) { return false; });
+    auto ahead = std::make_unique<GlPicturesAhead>();
+    ahead->pictures.resize(wanted.size());
+    size_t i = 0;
+    for (const auto& [id, text] : wanted) {
+        Decoded& d = ahead->pictures[i++];
+        d.id = id;
+        d.field = text;
+        d.path = assetRoot + "/" + impl_->textures.file(id);
+    }
+#ifndef __EMSCRIPTEN__
+    for (Decoded& d : ahead->pictures) {
+        try {
+            ahead->workers.emplace_back([&d] { decode(d); });
+        } catch (const std::system_error&) {
+            decode(d);
+        }
+    }
+#else
+    for (Decoded& d : ahead->pictures) decode(d);
+#endif
+    impl_->ahead = std::move(ahead);
+}
+
 bool Renderer::initGl(Runtime& rt, const std::string& assetRoot) {
+    const bool sameRoot = assetRoot == impl_->assetRoot;
     setAssetRoot(assetRoot);
     auto g = std::make_unique<GlBackend>();
     g->root = assetRoot;
+    if (impl_->ahead && sameRoot)
+        g->ahead.reset(static_cast<GlPicturesAhead*>(impl_->ahead.release()));
+    impl_->ahead.reset();
     Log& log = rt.log();
-    g->lit.id = link(kMeshVs, kMeshFs, log, "#version 300 es\n#define LIT 1\n");
     g->unlit.id = link(kMeshVs, kMeshFs, log, "#version 300 es\n");
     g->uiProgram = link(kUiVs, kUiFs, log);
-    if (!g->lit.id || !g->unlit.id || !g->uiProgram) return false;
-    for (MeshProgram* p : {&g->lit, &g->unlit}) {
-        p->viewProj = glGetUniformLocation(p->id, "u_viewProj");
-        p->tex = glGetUniformLocation(p->id, "u_tex");
-        p->eye = glGetUniformLocation(p->id, "u_eye");
-        p->ambient = glGetUniformLocation(p->id, "u_ambient");
-        p->lightCount = glGetUniformLocation(p->id, "u_lightCount");
-        p->lightPos = glGetUniformLocation(p->id, "u_lightPos");
-        p->lightDir = glGetUniformLocation(p->id, "u_lightDir");
-        p->lightColor = glGetUniformLocation(p->id, "u_lightColor");
-    }
+    if (!g->unlit.id || !g->uiProgram) return false;
+    findUniforms(g->unlit);
     const GLuint up = g->uiProgram;
     g->uScreen = glGetUniformLocation(up, "u_screen");
     g->uTex = glGetUniformLocation(up, "u_tex");
