@@ -194,6 +194,15 @@ class Desktop final : public Platform {
     Desktop(Runtime& rt, Graphics graphics, const DesktopOptions& o)
         : Platform(rt, std::move(graphics)), o_(o) {
         stopAfter(o.frames);
+#ifdef __GLIBC__
+        // Large blocks (decoded pictures, the GL driver's buffers) come from the system and
+        // go back to it when freed, rather than staying in the heap once glibc's threshold has
+        // risen past them; and two heaps for all threads rather than one per thread (the
+        // driver starts a dozen). About 4 MiB less memory, none of it in use. Set before any
+        // thread starts: the first pictures are read while the window opens.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        mallopt(M_ARENA_MAX, 2);
+#endif
     }
     ~Desktop() override {
         // The renderer lets go of its GPU objects while their context is still there.
@@ -208,7 +217,9 @@ class Desktop final : public Platform {
     void updateScreen();
     void handle(const SDL_Event& e);
     int fingerId(SDL_FingerID f);
-    double now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+    double now() const {
+        return std::chrono::duration<double>(Clock::now() - start_).count();
+    }
 
     DesktopOptions o_;
     Window w_;
@@ -225,14 +236,6 @@ class Desktop final : public Platform {
 };
 
 bool Desktop::open() {
-#ifdef __GLIBC__
-    // Large blocks (decoded pictures, the GL driver's buffers) come from the system and go back
-    // to it when freed, rather than staying in the heap once glibc's threshold has risen past
-    // them; and two heaps for all threads rather than one per thread (the driver starts a
-    // dozen). About 4 MiB less memory, none of it in use.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    mallopt(M_ARENA_MAX, 2);
-#endif
     DriverWarmUp warmUp;
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1"); // the same EGL/GLES driver as libGLESv2
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as touches only
