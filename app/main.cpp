@@ -167,7 +167,8 @@ bool setUp(engine::Runtime& rt, const Options& o) {
 // The window, drawn by `renderer`; or with --headless none.
 std::unique_ptr<engine::Platform> makePlatform(const Options& o, engine::Runtime& rt,
                                                engine::Renderer& renderer,
-                                               engine::FrameTimer* timer, const char* argv0) {
+                                               engine::FrameTimer* timer, const char* argv0,
+                                               const engine::AudioLog& audioLog) {
     if (o.headless) return makeHeadless(o, rt);
     engine::DesktopOptions d;
     d.width = o.width;
@@ -175,6 +176,11 @@ std::unique_ptr<engine::Platform> makePlatform(const Options& o, engine::Runtime
     d.frames = o.frames;
     d.screenshotPath = o.screenshot;
     d.firstColor = kStartGreen;
+    // Opening the sound device takes about 0.1 s: the start screen is shown first (it plays
+    // no sound). The bot plays silent.
+    if (o.autoplay.empty())
+        d.afterFirstFrame = [assets = o.assets.empty() ? engine::defaultAssetRoot(argv0) : o.assets,
+                             audioLog] { engine::startSdlAudio(assets, audioLog); };
     if (!o.screenshot.empty()) {
         if (d.frames <= 0 && o.autoplay.empty()) d.frames = 60;
         d.vsync = false;
@@ -226,19 +232,27 @@ int main(int argc, char** argv) {
     engine::Renderer renderer;
     engine::FrameTimer timer;
     const std::unique_ptr<engine::Platform> platform =
-        makePlatform(o, rt, renderer, o.timing ? &timer : nullptr, argv[0]);
+        makePlatform(o, rt, renderer, o.timing ? &timer : nullptr, argv[0], prefsLog);
 #else
     const std::unique_ptr<engine::Platform> platform = makePlatform(o, rt);
 #endif
-    // The window shows its first pixels before the content is built.
-    if (!platform->open()) return 1;
-#ifdef TS_HAS_DESKTOP
-    if (!o.headless && !autoplay)
-        engine::startSdlAudio(o.assets.empty() ? engine::defaultAssetRoot(argv[0]) : o.assets,
-                              prefsLog);
-#endif
+    // A window's first scene is built at the window's size before the window opens (a few
+    // tenths of a millisecond), so that its pictures are read while SDL and the GL driver
+    // start. The bot's runs build it at their first frame, with the bot attached.
+    const bool readAhead = !o.headless && !autoplay;
+    if (readAhead) {
+        rt.screen().width = o.width;
+        rt.screen().height = o.height;
+    }
     if (!setUp(rt, o)) return 2;
     rt.loadScene(o.scene);
+#ifdef TS_HAS_DESKTOP
+    if (readAhead) {
+        rt.applyPendingScene();
+        renderer.readAhead(rt, o.assets.empty() ? engine::defaultAssetRoot(argv[0]) : o.assets);
+    }
+#endif
+    if (!platform->open()) return 1;
 
     std::unique_ptr<app::Autoplay> bot;
     if (autoplay) {

@@ -3,7 +3,8 @@
 // each started the same way on the X display this runs on (the bench runs it under xvfb-run and
 // dbus-run-session):
 //
-//   node bench/desktop.mjs --tilestack PATH --out FILE [--runs N] [--settle S] [--only NAME]
+//   node bench/desktop.mjs --tilestack PATH --out FILE [--runs N] [--settle S] [--idle S]
+//                          [--only NAME]
 //
 // Every program starts through `stdbuf -oL` (so that its log lines come out as they are
 // written), in its own process group, with a home and XDG folders of its own under a temporary
@@ -11,10 +12,17 @@
 // then N runs each, taken in turns. Per run, the same for all three:
 //   - mapped: from the spawn to its first top-level window being mapped, as seen by
 //     `xev -root -event substructure` (MapNotify, the window's _NET_WM_PID read with xprop);
-//   - ready: when the program has started: for Tilestack, its line "tilestack: first frame of
-//     Menu on screen" (stderr), written once the menu's first frame is swapped to the window (the
+//   - first drawing: from the spawn to the first poll of the window's contents (xwd, one after
+//     another from the map on, about 10 ms each) that finds more than one colour in it: a
+//     window cleared to a single colour is still blank;
+//   - ready, the first menu frame: for Tilestack, its line "tilestack: first frame of Menu on
+//     screen" (stderr), written once the menu's first frame is swapped to the window (the
 //     start scene's 0.75 s come before it), with the menu scene's creation on the way (its log
-//     line "Lang = ", as menuCreatedMs); for the others, the mapped time;
+//     line "Lang = ", as menuCreatedMs); for the others, whose game is their first screen, the
+//     first drawing;
+//   - idle CPU, in the first counted run only: the cores busy (utime + stime of the whole
+//     process from /proc/PID/stat, every thread, the GL driver's among them) over `idle`
+//     seconds after the peak memory read;
 //   - peak memory: VmHWM of /proc/PID/status, read `settle` seconds after ready, and at that
 //     moment, from /proc/PID/smaps, the resident part of Mesa's libraries (the GL driver, LLVM,
 //     libGL/EGL) as mesaKb.
@@ -27,7 +35,7 @@ import os from "node:os";
 import path from "node:path";
 
 function parseArgs(argv) {
-  const args = { tilestack: null, out: null, runs: 5, settle: 2, only: null };
+  const args = { tilestack: null, out: null, runs: 5, settle: 2, idle: 10, only: null };
   for (let i = 0; i < argv.length; ++i) {
     const value = () => {
       if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
@@ -37,6 +45,7 @@ function parseArgs(argv) {
     else if (argv[i] === "--out") args.out = path.resolve(value());
     else if (argv[i] === "--runs") args.runs = Number(value());
     else if (argv[i] === "--settle") args.settle = Number(value());
+    else if (argv[i] === "--idle") args.idle = Number(value());
     else if (argv[i] === "--only") args.only = value();
     else throw new Error(`unknown option ${argv[i]}`);
   }
@@ -128,6 +137,50 @@ async function windowSize(window) {
   return w && h ? `${w[1]}x${h[1]}` : null;
 }
 
+// Whether a window shows anything yet: its contents read with xwd, and more than 1 % of its
+// pixels unlike its first pixel (a window cleared to one colour, as every toolkit and GL window
+// is before it draws, is blank). Null when the window cannot be read.
+function xwd(window) {
+  return new Promise((resolve) => {
+    execFile("xwd", ["-id", window, "-silent"], { encoding: "buffer", maxBuffer: 256 << 20, timeout: 5000 },
+      (error, stdout) => resolve(error ? null : stdout));
+  });
+}
+function drawnOn(dump) {
+  if (!dump || dump.length < 100) return null;
+  const u32 = (i) => dump.readUInt32BE(i * 4);
+  const headerSize = u32(0), bitsPerPixel = u32(11), bytesPerLine = u32(12), ncolors = u32(19);
+  const width = u32(4), height = u32(5);
+  if (bitsPerPixel !== 32 && bitsPerPixel !== 24) return null;
+  const bpp = bitsPerPixel / 8, start = headerSize + ncolors * 12;
+  if (start + bytesPerLine * height > dump.length || width * height === 0) return null;
+  const px = (x, y) => dump.readUIntLE(start + y * bytesPerLine + x * bpp, 3);
+  const first = px(0, 0);
+  let other = 0;
+  for (let y = 0; y < height; y += 2)
+    for (let x = 0; x < width; x += 2) if (px(x, y) !== first) ++other;
+  return other > 0.01 * Math.ceil(width / 2) * Math.ceil(height / 2);
+}
+
+// Resolves with the time (ms since t0) a poll first found the window drawn on: its xwd call's
+// end, so at most one poll (about 10 ms) late.
+async function firstDrawing(window, t0, timeoutMs, stopped) {
+  while (now() - t0 < timeoutMs && !stopped()) {
+    const dump = await xwd(window);
+    const t = now();
+    if (drawnOn(dump)) return t - t0;
+  }
+  throw new Error(`the window showed nothing but one colour within ${timeoutMs / 1000} s`);
+}
+
+// CPU seconds of the whole process (all its threads, the GL driver's among them) so far.
+async function cpuSeconds(pid) {
+  const stat = await fs.readFile(`/proc/${pid}/stat`, "utf8");
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return (Number(fields[11]) + Number(fields[12])) / clockTicks; // utime, stime
+}
+let clockTicks = 100;
+
 async function peakKb(pid) {
   const status = await fs.readFile(`/proc/${pid}/status`, "utf8");
   const m = /VmHWM:\s+(\d+) kB/.exec(status);
@@ -163,7 +216,7 @@ async function stop(child) {
   clearTimeout(t);
 }
 
-async function startOnce(watcher, program, home, settleS) {
+async function startOnce(watcher, program, home, settleS, idleS) {
   const env = { ...process.env };
   for (const k of ["TILESTACK_PREFS", "TILESTACK_ASSETS", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
                    "XDG_CACHE_HOME", "XDG_STATE_HOME"])
@@ -206,7 +259,10 @@ async function startOnce(watcher, program, home, settleS) {
   exited.catch(() => {});
   try {
     const mapped = await Promise.race([watcher.firstWindowOf(child.pid, 30000), exited]);
-    let ready = mapped.t;
+    let gone = false;
+    exited.catch(() => (gone = true));
+    const drawnMs = await Promise.race([firstDrawing(mapped.window, t0, 30000, () => gone), exited]);
+    let ready = t0 + drawnMs;
     if (program.readyLine) {
       const timeout = pause(30000).then(() => {
         throw new Error(`no "${program.readyLine}" line within 30 s`);
@@ -216,8 +272,14 @@ async function startOnce(watcher, program, home, settleS) {
     await Promise.race([pause(settleS * 1000), exited]);
     const kb = await peakKb(child.pid);
     const mesa = await mesaKb(child.pid);
-    const m = { mappedMs: mapped.t - t0, readyMs: ready - t0, peakKb: kb, mesaKb: mesa,
-                window: await windowSize(mapped.window) };
+    const m = { mappedMs: mapped.t - t0, firstDrawnMs: drawnMs, readyMs: ready - t0, peakKb: kb,
+                mesaKb: mesa, window: await windowSize(mapped.window) };
+    if (idleS > 0) {
+      // Cores busy at the idle first screen, whole process, after it has settled.
+      const c0 = await cpuSeconds(child.pid), w0 = now();
+      await Promise.race([pause(idleS * 1000), exited]);
+      m.idleCores = (await cpuSeconds(child.pid) - c0) / ((now() - w0) / 1000);
+    }
     if (program.createdLine) {
       if (createdLine === null) throw new Error(`no "${program.createdLine}" line before "${program.readyLine}"`);
       m.menuCreatedMs = createdLine - t0;
@@ -231,18 +293,21 @@ async function startOnce(watcher, program, home, settleS) {
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   if (!process.env.DISPLAY) throw new Error("no DISPLAY (run under xvfb-run)");
+  const ticks = await run("getconf", ["CLK_TCK"]);
+  if (!ticks || !(Number(ticks) > 0)) throw new Error("no clock tick rate (getconf CLK_TCK)");
+  clockTicks = Number(ticks);
   const programs = [
     { name: "Tilestack", command: args.tilestack, readyLine: "tilestack: first frame of Menu on screen",
       createdLine: "Lang = ", ready: "first menu frame on screen" },
-    { name: "GNOME Mahjongg", command: "/usr/games/gnome-mahjongg", ready: "first window mapped" },
-    { name: "KMahjongg", command: "/usr/games/kmahjongg", ready: "first window mapped" },
+    { name: "GNOME Mahjongg", command: "/usr/games/gnome-mahjongg", ready: "first drawing (its game is its first screen)" },
+    { name: "KMahjongg", command: "/usr/games/kmahjongg", ready: "first drawing (its game is its first screen)" },
   ].filter((p) => !args.only || p.name === args.only);
   if (programs.length === 0) throw new Error(`--only ${args.only}: no such program`);
   const root = await fs.mkdtemp(path.join(os.tmpdir(), "ts-bench-desktop-"));
   const watcher = new MapWatcher();
   await watcher.ready;
   await pause(300); // xev has selected its events
-  const result = { runs: args.runs, settleSeconds: args.settle, programs: {} };
+  const result = { runs: args.runs, settleSeconds: args.settle, idleSeconds: args.idle, programs: {} };
   try {
     for (const p of programs) {
       p.home = path.join(root, p.name.replace(/\W+/g, "-"));
@@ -256,7 +321,7 @@ async function main() {
       for (const p of order) {
         let m;
         try {
-          m = await startOnce(watcher, p, p.home, args.settle);
+          m = await startOnce(watcher, p, p.home, args.settle, r === 0 ? args.idle : 0);
         } catch (e) {
           throw new Error(`${p.name}, ${r < 0 ? "first start" : `start ${r + 1}`}: ${e.message}`);
         }
@@ -271,6 +336,10 @@ async function main() {
     for (const p of programs) {
       const o = result.programs[p.name];
       o.mappedMs = median(o.runs.map((x) => x.mappedMs));
+      o.firstDrawnMs = median(o.runs.map((x) => x.firstDrawnMs));
+      const idle = o.runs.filter((x) => x.idleCores !== undefined).map((x) => x.idleCores);
+      if (args.idle > 0 && idle.length === 0) throw new Error(`${p.name}: no idle CPU measured`);
+      if (idle.length) o.idleCores = median(idle);
       o.readyMs = median(o.runs.map((x) => x.readyMs));
       o.peakKb = median(o.runs.map((x) => x.peakKb));
       o.mesaKb = median(o.runs.map((x) => x.mesaKb));

@@ -169,13 +169,27 @@ async function main() {
   for (const [name, o] of others)
     row(`Desktop start: ${name} ${need(machine.versions?.[name], `${name}'s version`)}, launch to first window mapped`,
         `${sig(need(o.mappedMs, `${name}'s start`))} ms`);
+  // First drawing: the first poll of the window's contents (xwd) that finds more than one colour.
+  const drawn = need(ts.firstDrawnMs, "Tilestack's first drawing");
+  row(`Desktop first drawing, median of ${n}: launch to the first window contents of more than one colour (xwd polled from the map on, about 10 ms a poll), Tilestack`,
+      `${sig(drawn)} ms`, "≤ 120 ms", yes(drawn <= 120));
+  for (const [name, o] of others)
+    row(`Desktop first drawing: ${name}`, `${sig(need(o.firstDrawnMs, `${name}'s first drawing`))} ms`);
   const menu = need(ts.readyMs, "Tilestack's first menu frame");
-  const menuFaster = others.every(([, o]) => menu < o.mappedMs);
-  row("Desktop start: Tilestack, launch to its first menu frame on screen (swapped to the window), against the others' first window",
+  const menuFaster = others.every(([, o]) => menu < need(o.readyMs, `${o.command}'s first frame`));
+  row("Desktop first menu frame: Tilestack, launch to its first menu frame on screen (swapped to the window), against the others' first drawing (their game is their first screen)",
       `${sig(menu)} ms: the start scene's own 0.75 s wait included, ${sig(menu - 750)} ms without it ` +
       `(menu scene created at ${sig(need(ts.menuCreatedMs, "Tilestack's menu scene"))} ms)`,
       "faster than both", yes(menuFaster));
-  row(`Desktop peak memory (VmHWM ${desktop.settleSeconds} s after the start: Tilestack's first menu frame, the others' first window), median of ${n}, windows of equal size (Tilestack's opened at KMahjongg's): Tilestack`,
+  for (const [name, o] of others)
+    row(`Desktop first menu frame: ${name} (its first drawing)`, `${sig(o.readyMs)} ms`);
+  // Idle: cores busy at the first screen (Tilestack's menu with its turning model).
+  const idle = need(ts.idleCores, "Tilestack's idle CPU");
+  row(`Desktop idle CPU under Xvfb (Mesa llvmpipe): cores busy over ${desktop.idleSeconds} s from ${desktop.settleSeconds} s after the first menu frame (the others' first drawing), whole process, Tilestack at its menu`,
+      `${idle.toFixed(3)} cores`, "≤ 0.25", yes(idle <= 0.25));
+  for (const [name, o] of others)
+    row(`Desktop idle CPU: ${name}`, `${need(o.idleCores, `${name}'s idle CPU`).toFixed(3)} cores`);
+  row(`Desktop peak memory (VmHWM ${desktop.settleSeconds} s after the start: Tilestack's first menu frame, the others' first drawing), median of ${n}, windows of equal size (Tilestack's opened at KMahjongg's): Tilestack`,
       `${mib(need(ts.peakKb, "Tilestack's memory"))} (${mesa(ts, "Tilestack")}), window ${ts.window}`, "smaller than KMahjongg's", yes(smallerThanKMahjongg));
   for (const [name, o] of others)
     row(`Desktop peak memory: ${name}`, `${mib(need(o.peakKb, `${name}'s memory`))} (${mesa(o, name)}), window ${o.window}`);

@@ -221,7 +221,7 @@ void registerMenuScene(Runtime& rt) {
             Object& body = r.create("Body", &root);
             body.localRotation = fromEuler(0.0f, 180.0f, 0.0f);
             auto& mr = body.add<MeshRenderer>();
-            mr.mesh = r.resources().loadMesh("Meshes/Tile");
+            mr.mesh = r.resources().loadMesh("Meshes/TileSmall");
             mr.materials = {r.resources().loadMaterial(face),
                             r.resources().loadMaterial("Cells/MjCubeD/MyMj-NormalWhite"),
                             r.resources().loadMaterial("Cells/MjCubeD/MyMj-NormalGreen")};

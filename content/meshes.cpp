@@ -170,15 +170,19 @@ void finishSingle(Mesh& m) {
 constexpr float kTileW = 0.2652f, kTileH = 0.306f, kTileD = 0.17f, kGap = 0.008f;
 constexpr float kFaceAspect = 128.0f / 148.0f; // a face atlas cell
 
-Mesh tileMesh() {
+// The tile, `steps` steps across each rounded edge. `faceToEdges`: the face picture covers the
+// whole flat front, 3 % taller than its proportions, rather than leaving a white rim a hundredth
+// of the tile high above and below it (a row of triangles less around the tile).
+Mesh tileMesh(const std::string& path, int steps, bool faceToEdges) {
     RoundedBox b;
     b.half = Vec3(kTileW - kGap, kTileH - kGap, kTileD - 0.004f) * 0.5f;
     b.radius = 0.024f;
-    b.steps = 2;
+    b.steps = steps;
     const float split = b.half.z - 0.62f * 2.0f * b.half.z; // white front, green back
     // The face: the flat front, trimmed to the face pictures' proportions.
     const float fx = b.half.x - b.radius;
-    const float fy = std::min(b.half.y - b.radius, fx / kFaceAspect);
+    const float fy =
+        faceToEdges ? b.half.y - b.radius : std::min(b.half.y - b.radius, fx / kFaceAspect);
     b.extraY = {-fy, fy};
     b.extraZ = {split};
     b.subMeshes = 3;
@@ -190,7 +194,7 @@ Mesh tileMesh() {
         if (n.z > 0.5f) return Vec2(0.5f - p.x / (2.0f * fx), 0.5f + p.y / (2.0f * fy));
         return side;
     };
-    return buildRoundedBox("Meshes/Tile", b);
+    return buildRoundedBox(path, b);
 }
 
 Mesh simpleTileMesh() {
@@ -272,7 +276,11 @@ Mesh quadMesh() {
 
 void registerMeshes(engine::Runtime& rt) {
     engine::Resources& res = rt.resources();
-    res.addMesh(tileMesh());
+    res.addMesh(tileMesh("Meshes/Tile", 2, false));
+    // Where tiles are always small on screen (the menu's model: a few pixels of rounded edge,
+    // a face rim under a pixel), one step across the rounding and the face to the front's flat
+    // edges look the same for under a third of the triangles (132, not 428).
+    res.addMesh(tileMesh("Meshes/TileSmall", 1, true));
     res.addMesh(highlightMesh());
     res.addMesh(hintMarkerMesh());
     res.addMesh(simpleTileMesh());

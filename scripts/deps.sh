@@ -19,7 +19,7 @@ for g in "${groups[@]}"; do
          command -v npm >/dev/null 2>&1 || pkgs+=(npm) ;;
     browser) pkgs+=(chromium) ;;
     # The two games the benchmark compares with, and what starts and watches them under Xvfb.
-    bench) pkgs+=(gnome-mahjongg kmahjongg x11-utils dbus-daemon) ;;
+    bench) pkgs+=(gnome-mahjongg kmahjongg x11-utils x11-apps dbus-daemon) ;;
     *) echo "deps.sh: unknown group $g" >&2; exit 2 ;;
   esac
 done

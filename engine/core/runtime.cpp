@@ -181,6 +181,11 @@ void Runtime::loadScene(std::string name) {
     pendingScene_ = std::move(name);
 }
 
+void Runtime::applyPendingScene() {
+    g_current = this;
+    if (!pendingScene_.empty()) applySceneLoad();
+}
+
 void Runtime::applySceneLoad() {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();

@@ -80,6 +80,9 @@ class Runtime {
     bool hasScene(std::string_view name) const;
     // Loads between frames: at the end of the current frame (or before the first one).
     void loadScene(std::string name);
+    // Builds the scene asked for now rather than at the next frame's start (so that a window
+    // can read the first frame's pictures before it opens).
+    void applyPendingScene();
     const std::string& sceneName() const { return sceneName_; }
     int sceneLoads() const { return sceneLoads_; }
 

@@ -4,13 +4,19 @@
 // device has them (ids 1 and up); the window's drawable size and pixel ratio as the screen.
 // Frames are paced to the display's refresh rate (60 a second when it has none); a frame that
 // changes nothing on screen is neither drawn nor swapped. A minimised window runs no frames.
+#include <EGL/egl.h>
 #include <SDL.h>
+#include <dlfcn.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -19,6 +25,8 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/screenshot.h"
 #include "engine/render/gl/gl.h"
+// Last: Xlib's macros (None, Bool, Status...) reach nothing else.
+#include <SDL_syswm.h>
 
 namespace engine {
 
@@ -57,6 +65,115 @@ bool open(Window& w, const DesktopOptions& o, bool multisample, bool hidden = fa
     return true;
 }
 
+// Asks EGL to keep the window's picture across swaps (EGL_BUFFER_PRESERVED), so that a frame
+// may draw only what changed. True when the surface does so now.
+bool keepPicture() {
+    using GetDisplay = EGLDisplay(EGLAPIENTRY*)();
+    using GetSurface = EGLSurface(EGLAPIENTRY*)(EGLint);
+    using SurfaceAttrib = EGLBoolean(EGLAPIENTRY*)(EGLDisplay, EGLSurface, EGLint, EGLint);
+    using QuerySurface = EGLBoolean(EGLAPIENTRY*)(EGLDisplay, EGLSurface, EGLint, EGLint*);
+    const auto display =
+        reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+    const auto surface =
+        reinterpret_cast<GetSurface>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+    const auto set = reinterpret_cast<SurfaceAttrib>(SDL_GL_GetProcAddress("eglSurfaceAttrib"));
+    const auto query = reinterpret_cast<QuerySurface>(SDL_GL_GetProcAddress("eglQuerySurface"));
+    if (!display || !surface || !set || !query) return false;
+    const EGLDisplay d = display();
+    const EGLSurface s = surface(EGL_DRAW);
+    if (d == EGL_NO_DISPLAY || s == EGL_NO_SURFACE) return false;
+    EGLint behaviour = 0;
+    return set(d, s, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+           query(d, s, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
+}
+
+// Loads the GL driver on a thread of its own while SDL starts: initialising EGL on the default
+// display reads the driver and its libraries (a software one brings LLVM, some 20 ms), which
+// SDL's own EGL display then finds in memory. Ends before the window is shown.
+class DriverWarmUp {
+  public:
+    DriverWarmUp() {
+        try {
+            thread_ = std::thread([this] {
+                lib_ = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+                if (!lib_) return;
+                using GetDisplay = EGLDisplay(EGLAPIENTRY*)(EGLNativeDisplayType);
+                using Initialize = EGLBoolean(EGLAPIENTRY*)(EGLDisplay, EGLint*, EGLint*);
+                const auto get = reinterpret_cast<GetDisplay>(dlsym(lib_, "eglGetDisplay"));
+                const auto init = reinterpret_cast<Initialize>(dlsym(lib_, "eglInitialize"));
+                if (!get || !init) return;
+                const EGLDisplay d = get(EGL_DEFAULT_DISPLAY);
+                if (d != EGL_NO_DISPLAY && init(d, nullptr, nullptr)) display_ = d;
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~DriverWarmUp() { finish(); }
+    // Once SDL's context holds the driver: lets go of the warm-up's display.
+    void finish() {
+        if (thread_.joinable()) thread_.join();
+        if (display_ != EGL_NO_DISPLAY) {
+            using Terminate = EGLBoolean(EGLAPIENTRY*)(EGLDisplay);
+            if (const auto end = reinterpret_cast<Terminate>(dlsym(lib_, "eglTerminate")))
+                end(display_);
+            display_ = EGL_NO_DISPLAY;
+        }
+        if (lib_) dlclose(lib_);
+        lib_ = nullptr;
+    }
+
+  private:
+    std::thread thread_;
+    void* lib_ = nullptr;
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+};
+
+// Sets an X11 window's background to `color` (the X server paints it when the window is mapped
+// or exposed, with no GL frame), or with null back to none (exposed parts keep the GL picture
+// until it is drawn again). False where that cannot be done (not X11, not a true-colour visual).
+// Xlib is in the process with SDL; its functions are looked up, not linked.
+bool windowBackground(SDL_Window* window, const Vec3* color) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    using GetAttributes = Status (*)(Display*, ::Window, XWindowAttributes*);
+    using SetPixel = int (*)(Display*, ::Window, unsigned long);
+    using SetPixmap = int (*)(Display*, ::Window, Pixmap);
+    using ClearWindow = int (*)(Display*, ::Window);
+    using Flush = int (*)(Display*);
+    const auto attributes =
+        reinterpret_cast<GetAttributes>(dlsym(RTLD_DEFAULT, "XGetWindowAttributes"));
+    const auto setPixel = reinterpret_cast<SetPixel>(dlsym(RTLD_DEFAULT, "XSetWindowBackground"));
+    const auto setPixmap =
+        reinterpret_cast<SetPixmap>(dlsym(RTLD_DEFAULT, "XSetWindowBackgroundPixmap"));
+    const auto clear = reinterpret_cast<ClearWindow>(dlsym(RTLD_DEFAULT, "XClearWindow"));
+    const auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
+    if (!attributes || !setPixel || !setPixmap || !clear || !flush) return false;
+    Display* d = info.info.x11.display;
+    const ::Window xw = info.info.x11.window;
+    if (!color) {
+        setPixmap(d, xw, None);
+        flush(d);
+        return true;
+    }
+    XWindowAttributes a;
+    if (!attributes(d, xw, &a) || !a.visual || a.visual->c_class != TrueColor) return false;
+    auto channel = [](float c, unsigned long mask) {
+        if (!mask) return 0ul;
+        const int shift = __builtin_ctzl(mask);
+        const unsigned long most = mask >> shift;
+        return static_cast<unsigned long>(
+                   std::lround(std::clamp(c, 0.0f, 1.0f) * static_cast<float>(most)))
+               << shift;
+    };
+    setPixel(d, xw,
+             channel(color->r, a.visual->red_mask) | channel(color->g, a.visual->green_mask) |
+                 channel(color->b, a.visual->blue_mask));
+    clear(d, xw);
+    flush(d);
+    return true;
+}
+
 // Window points to screen pixels, y up.
 struct Mapping {
     int winW = 1, winH = 1, fbW = 1, fbH = 1;
@@ -77,6 +194,15 @@ class Desktop final : public Platform {
     Desktop(Runtime& rt, Graphics graphics, const DesktopOptions& o)
         : Platform(rt, std::move(graphics)), o_(o) {
         stopAfter(o.frames);
+#ifdef __GLIBC__
+        // Large blocks (decoded pictures, the GL driver's buffers) come from the system and
+        // go back to it when freed, rather than staying in the heap once glibc's threshold has
+        // risen past them; and two heaps for all threads rather than one per thread (the
+        // driver starts a dozen). About 4 MiB less memory, none of it in use. Set before any
+        // thread starts: the first pictures are read while the window opens.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        mallopt(M_ARENA_MAX, 2);
+#endif
     }
     ~Desktop() override {
         // The renderer lets go of its GPU objects while their context is still there.
@@ -91,7 +217,9 @@ class Desktop final : public Platform {
     void updateScreen();
     void handle(const SDL_Event& e);
     int fingerId(SDL_FingerID f);
-    double now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+    double now() const {
+        return std::chrono::duration<double>(Clock::now() - start_).count();
+    }
 
     DesktopOptions o_;
     Window w_;
@@ -104,9 +232,11 @@ class Desktop final : public Platform {
     int status_ = 0;
     double period_ = 1.0 / 60.0; // seconds per frame shown
     Clock::time_point start_ = Clock::now();
+    bool greenBackground_ = false; // the window's X background is the first colour
 };
 
 bool Desktop::open() {
+    DriverWarmUp warmUp;
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1"); // the same EGL/GLES driver as libGLESv2
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as touches only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -123,11 +253,16 @@ bool Desktop::open() {
         std::fprintf(stderr, "tilestack: no OpenGL ES 3.0 window: %s\n", SDL_GetError());
         return false;
     }
+    warmUp.finish();
     const std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const bool software = glRenderer.find("llvmpipe") != std::string::npos ||
                           glRenderer.find("softpipe") != std::string::npos ||
                           glRenderer.find("SwiftShader") != std::string::npos;
+    // The first pixels: the X server fills the window with the first colour as it maps it,
+    // with no GL frame (a clear and swap would hold the first picture back by about 10 ms on a
+    // software driver). Where it cannot, the window is cleared and swapped below.
     if (software) {
+        greenBackground_ = windowBackground(w.window, &o_.firstColor);
         SDL_ShowWindow(w.window);
     } else {
         SDL_GL_DeleteContext(w.context);
@@ -138,12 +273,20 @@ bool Desktop::open() {
             std::fprintf(stderr, "tilestack: no OpenGL ES 3.0 window: %s\n", SDL_GetError());
             return false;
         }
+        greenBackground_ = windowBackground(w.window, &o_.firstColor);
     }
     SDL_GL_SetSwapInterval(o_.vsync ? 1 : 0);
+    // A software driver pays for every pixel: there the picture is kept between frames and a
+    // frame draws only the part that changed (a turning model, a ticking clock). A GPU draws
+    // whole frames, as it may pay for a kept picture with a copy every frame.
+    const bool kept = software && keepPicture();
+    if (graphics_.softwareDrawing) graphics_.softwareDrawing(kept);
     // Pixels at once, before anything is loaded: the window is cleared and shown.
-    glClearColor(o_.firstColor.r, o_.firstColor.g, o_.firstColor.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(w.window);
+    if (!greenBackground_) {
+        glClearColor(o_.firstColor.r, o_.firstColor.g, o_.firstColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(w.window);
+    }
     marks_.firstPixels();
 
     SDL_DisplayMode mode;
@@ -154,7 +297,7 @@ bool Desktop::open() {
     SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
     rt_.log().write(std::string("GL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                     ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
-                    std::to_string(samples) + "x MSAA");
+                    std::to_string(samples) + "x MSAA" + (kept ? ", changed parts redrawn" : ""));
     updateScreen();
     if (graphics_.contextReady && !graphics_.contextReady()) {
         std::fprintf(stderr, "tilestack: the GL context cannot be used\n");
@@ -321,6 +464,12 @@ void Desktop::frame(double now) {
     redraw_ = false;
     SDL_GL_SwapWindow(w_.window);
     marks_.shown(rt_.sceneName());
+    if (greenBackground_) greenBackground_ = !windowBackground(w_.window, nullptr);
+    if (o_.afterFirstFrame) {
+        const auto after = std::move(o_.afterFirstFrame);
+        o_.afterFirstFrame = nullptr;
+        after();
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "engine/platform/frame_change.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -48,6 +51,203 @@ bool operator==(const UiBatch& a, const UiBatch& b) {
 }
 
 } // namespace
+
+namespace {
+
+// A box of screen pixels that grows to take in what is added to it.
+struct Box {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    bool empty() const { return x0 > x1 || y0 > y1; }
+    void add(float x, float y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    void add(const Box& b) {
+        if (b.empty()) return;
+        add(b.x0, b.y0);
+        add(b.x1, b.y1);
+    }
+    void add(const Camera::PixelRect& r) {
+        add(r.x, r.y);
+        add(r.x + r.w, r.y + r.h);
+    }
+    Box clipped(const Camera::PixelRect& r) const {
+        Box b{std::max(x0, r.x), std::max(y0, r.y), std::min(x1, r.x + r.w),
+              std::min(y1, r.y + r.h)};
+        return b;
+    }
+};
+
+// The screen points of the corners of a mesh's bounds drawn with `model` in `pass`; false
+// when one of them lies behind the eye.
+bool corners(const ViewPass& pass, const Mesh& mesh, const Mat4& model, std::array<Vec2, 8>& out) {
+    const Mat4 m = pass.projection * pass.view * model;
+    const Camera::PixelRect& v = pass.viewport;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 c((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
+                     (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                     (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+        const Vec4 p = m * Vec4(c, 1.0f);
+        if (p.w <= 1e-5f) return false;
+        out[static_cast<size_t>(i)] =
+            Vec2(v.x + (p.x / p.w * 0.5f + 0.5f) * v.w, v.y + (p.y / p.w * 0.5f + 0.5f) * v.h);
+    }
+    return true;
+}
+
+// Adds to `box` the pixels in which pass `a` of `shown` and pass `b` of `next` differ, and
+// raises `motion` to the farthest a corner of a moved mesh went on screen (infinity for a change
+// that is no movement).
+void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, const ViewPass& b,
+                Box& box, float& motion) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    if (a == b) {
+        // The same pass over other instances?
+        bool same = true;
+        for (const DrawBatch& batch : a.batches)
+            for (int i = batch.firstInstance; same && i < batch.firstInstance + batch.instanceCount;
+                 ++i)
+                same = shown.instances[static_cast<size_t>(i)] ==
+                       next.instances[static_cast<size_t>(i)];
+        if (same) return;
+    }
+    const bool sameLook = a.viewport == b.viewport && a.clear == b.clear &&
+                          a.clearColor == b.clearColor && a.ambient == b.ambient &&
+                          same(a.lights, b.lights) && same(a.batches, b.batches);
+    if (!sameLook) {
+        box.add(a.viewport);
+        box.add(b.viewport);
+        motion = kInfinity;
+        return;
+    }
+    // Only the camera or the instances moved: what they covered before and cover now. Nearest
+    // first within a batch, instances may trade places as they move: each is measured from the
+    // one of the same look that was closest on screen, looked for near its own place first.
+    const bool moved = !(a.view == b.view && a.projection == b.projection && a.eye == b.eye);
+    using Corners = std::array<Vec2, 8>;
+    std::vector<Corners> before, after;
+    for (const DrawBatch& batch : a.batches) {
+        const int first = batch.firstInstance, n = batch.instanceCount;
+        before.resize(static_cast<size_t>(n));
+        after.resize(static_cast<size_t>(n));
+        bool any = false;
+        for (int i = 0; i < n; ++i) {
+            const Instance& was = shown.instances[static_cast<size_t>(first + i)];
+            const Instance& is = next.instances[static_cast<size_t>(first + i)];
+            if (!moved && was == is) continue;
+            any = true;
+            if (!corners(a, *batch.mesh, was.model, before[static_cast<size_t>(i)]) ||
+                !corners(b, *batch.mesh, is.model, after[static_cast<size_t>(i)])) {
+                box.add(a.viewport);
+                box.add(b.viewport);
+                motion = kInfinity;
+                return;
+            }
+        }
+        if (!any) continue;
+        if (!moved) {
+            // Corners of unchanged instances are wanted too, as partners of changed ones.
+            for (int i = 0; i < n; ++i) {
+                const Instance& was = shown.instances[static_cast<size_t>(first + i)];
+                if (was == next.instances[static_cast<size_t>(first + i)]) {
+                    corners(a, *batch.mesh, was.model, before[static_cast<size_t>(i)]);
+                    corners(b, *batch.mesh, was.model, after[static_cast<size_t>(i)]);
+                }
+            }
+        }
+        auto distance = [&](int i, int j) {
+            float d = 0.0f;
+            for (int k = 0; k < 8; ++k)
+                d = std::max(d,
+                             glm::length(after[static_cast<size_t>(i)][static_cast<size_t>(k)] -
+                                         before[static_cast<size_t>(j)][static_cast<size_t>(k)]));
+            return d;
+        };
+        for (int i = 0; i < n; ++i) {
+            const Instance& was = shown.instances[static_cast<size_t>(first + i)];
+            const Instance& is = next.instances[static_cast<size_t>(first + i)];
+            if (!moved && was == is) continue;
+            Box drawn;
+            for (int k = 0; k < 8; ++k) {
+                drawn.add(before[static_cast<size_t>(i)][static_cast<size_t>(k)].x,
+                          before[static_cast<size_t>(i)][static_cast<size_t>(k)].y);
+                drawn.add(after[static_cast<size_t>(i)][static_cast<size_t>(k)].x,
+                          after[static_cast<size_t>(i)][static_cast<size_t>(k)].y);
+            }
+            box.add(drawn.clipped(a.viewport));
+            if (motion == kInfinity) continue;
+            float best = kInfinity;
+            auto consider = [&](int j) {
+                const Instance& other = shown.instances[static_cast<size_t>(first + j)];
+                if (other.color == is.color && other.uv == is.uv)
+                    best = std::min(best, distance(i, j));
+            };
+            for (int j = std::max(0, i - 4); j < std::min(n, i + 5); ++j) consider(j);
+            if (best > 2.0f)
+                for (int j = 0; j < n; ++j) consider(j);
+            motion = std::max(motion, best);
+        }
+    }
+}
+
+bool instancesInRange(const DrawList& list) {
+    for (const ViewPass& p : list.passes)
+        for (const DrawBatch& b : p.batches)
+            if (b.firstInstance < 0 || b.instanceCount < 0 || !b.mesh ||
+                static_cast<size_t>(b.firstInstance + b.instanceCount) > list.instances.size())
+                return false;
+    return true;
+}
+
+} // namespace
+
+FrameDamage frameDamage(const DrawList& shown, const DrawList& next) {
+    FrameDamage d;
+    if (sameDrawList(shown, next)) {
+        d.any = false;
+        return d;
+    }
+    d.any = true;
+    if (shown.screenWidth != next.screenWidth || shown.screenHeight != next.screenHeight ||
+        shown.passes.size() != next.passes.size() || !same(shown.ui.batches, next.ui.batches) ||
+        shown.ui.vertices.size() != next.ui.vertices.size() ||
+        shown.instances.size() != next.instances.size() || !instancesInRange(shown) ||
+        !instancesInRange(next))
+        return d;
+    Box box;
+    d.motion = 0.0f;
+    for (size_t i = 0; i < shown.passes.size(); ++i)
+        passDamage(shown, shown.passes[i], next, next.passes[i], box, d.motion);
+    const auto& was = shown.ui.vertices;
+    const auto& is = next.ui.vertices;
+    for (size_t q = 0; q + 3 < was.size(); q += 4) {
+        if (was[q] == is[q] && was[q + 1] == is[q + 1] && was[q + 2] == is[q + 2] &&
+            was[q + 3] == is[q + 3])
+            continue;
+        d.motion = std::numeric_limits<float>::infinity();
+        for (size_t k = q; k < q + 4; ++k) {
+            box.add(was[k].position.x, was[k].position.y);
+            box.add(is[k].position.x, is[k].position.y);
+        }
+    }
+    // Whole pixels, a pixel more on each side for filtering and rounding, within the screen.
+    const float w = static_cast<float>(next.screenWidth), h = static_cast<float>(next.screenHeight);
+    const float x0 = std::max(0.0f, std::floor(box.x0) - 1.0f);
+    const float y0 = std::max(0.0f, std::floor(box.y0) - 1.0f);
+    const float x1 = std::min(w, std::ceil(box.x1) + 1.0f);
+    const float y1 = std::min(h, std::ceil(box.y1) + 1.0f);
+    if (box.empty() || x1 <= x0 || y1 <= y0) {
+        // Differences that cover no pixel (a quad moved outside the screen): the same picture.
+        d.any = false;
+        return d;
+    }
+    if (x0 <= 0.0f && y0 <= 0.0f && x1 >= w && y1 >= h) return d;
+    d.whole = false;
+    d.rect = {x0, y0, x1 - x0, y1 - y0};
+    return d;
+}
 
 bool sameDrawList(const DrawList& a, const DrawList& b) {
     return a.screenWidth == b.screenWidth && a.screenHeight == b.screenHeight &&

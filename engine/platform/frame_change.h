@@ -8,16 +8,40 @@
 // draws nothing that the list does not name.
 #pragma once
 
+#include <limits>
+
 #include "engine/render/draw_list.h"
 
 namespace engine {
 
 bool sameDrawList(const DrawList& a, const DrawList& b);
 
+// The pixels of `next` that may differ from those of `shown`. Where a front end's window keeps
+// its picture between frames, only they need drawing again. A view pass whose camera or
+// instances moved damages the screen boxes of its instances' meshes before and after (a model
+// turning in a corner of the screen redraws that corner); a control that changed damages its
+// quad's box before and after; anything else (another viewport, other lights, another set of
+// batches or controls) damages the pass's viewport or the whole screen. A box covers the corners
+// of a mesh's bounds, so it may take in a few pixels that stay the same.
+struct FrameDamage {
+    bool any = false;                   // something differs
+    bool whole = true;                  // the whole screen; else only `rect`
+    Camera::PixelRect rect{0, 0, 0, 0}; // screen pixels, y up, whole pixels
+    // How far the change moves things on screen, in pixels: the farthest a corner of a moved
+    // mesh's bounds went; infinity for any change that is not only a movement.
+    float motion = std::numeric_limits<float>::infinity();
+};
+FrameDamage frameDamage(const DrawList& shown, const DrawList& next);
+
 class FrameChange {
   public:
     // True when `list` differs from the last one drawn, or nothing has been drawn yet.
     bool changed(const DrawList& list) const { return !any_ || !sameDrawList(list, last_); }
+    // What `list` changes on screen: everything when nothing has been drawn yet.
+    FrameDamage damage(const DrawList& list) const {
+        if (!any_) return FrameDamage{true, true, {}};
+        return frameDamage(last_, list);
+    }
     // `list` has been drawn: it is on screen now.
     void drawn(const DrawList& list) {
         last_ = list;

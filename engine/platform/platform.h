@@ -57,6 +57,12 @@ struct Graphics {
     // returns false without drawing when its picture equals the last one drawn and `force` is
     // false (the framebuffer is new, was resized or must be read back).
     std::function<bool(int width, int height, bool force)> draw;
+    // The front end draws on the CPU (a software GL driver) into a framebuffer that keeps its
+    // picture from one frame to the next: a frame then draws only the part that changed, and a
+    // movement of less than a pixel waits until it adds up to one. Without the call, or with
+    // false, every frame drawn is drawn whole.
+    // (Initialised, so that a brace list of the first three may leave it out.)
+    std::function<void(bool)> softwareDrawing = nullptr;
 };
 
 // Where a sound backend plugs in. The front end calls it from the game thread.
@@ -130,6 +136,9 @@ struct DesktopOptions {
     bool vsync = true;
     std::string screenshotPath; // after the last frame, write it to this PNG file
     Vec3 firstColor{0.0f};      // the window's first pixels, shown before anything is loaded
+    // Runs once the first frame of the game is on screen: slow start-up work that the first
+    // picture need not wait for (opening the sound device).
+    std::function<void()> afterFirstFrame;
 };
 
 std::unique_ptr<Platform> makeHeadlessPlatform(Runtime& rt, const HeadlessOptions& options);

@@ -11,23 +11,39 @@
 
 namespace engine {
 
+namespace {
+// Pixels a movement must reach on screen before a software driver draws it.
+constexpr float kLeastMotion = 1.0f;
+} // namespace
+
 Graphics rendererGraphics(Runtime& rt, Renderer& renderer, std::string assetRoot,
                           FrameTimer* timer) {
     auto change = std::make_shared<FrameChange>();
+    auto software = std::make_shared<bool>(false);
     Graphics g;
+    g.softwareDrawing = [software](bool on) { *software = on; };
     g.contextReady = [&rt, &renderer, change, root = std::move(assetRoot)] {
         *change = FrameChange{}; // a new context has nothing on screen
         return renderer.initGl(rt, root);
     };
     g.contextLost = [&renderer] { renderer.loseGl(); };
-    g.draw = [&rt, &renderer, change, timer](int width, int height, bool force) {
+    g.draw = [&rt, &renderer, change, software, timer](int width, int height, bool force) {
         using Clock = std::chrono::steady_clock;
         if (timer) glFinish(); // the previous frame's drawing is not counted
         const auto t0 = Clock::now();
         renderer.build(rt);
         const auto t1 = Clock::now();
-        if (!force && !change->changed(renderer.drawList())) return false;
-        renderer.renderGl(rt, width, height);
+        FrameDamage damage;
+        if (!force) {
+            damage = change->damage(renderer.drawList());
+            if (!damage.any) return false;
+            // On a software driver every pixel costs: a slow turn is drawn as it moves by a
+            // pixel, not 60 times a second by a fraction of one (what is on screen stays
+            // within a pixel of this frame's picture).
+            if (*software && damage.motion < kLeastMotion) return false;
+        }
+        // Where the framebuffer keeps the last picture, only what changed is drawn again.
+        renderer.renderGl(rt, width, height, *software && !damage.whole ? &damage.rect : nullptr);
         const auto t2 = Clock::now();
         change->drawn(renderer.drawList());
         if (timer)

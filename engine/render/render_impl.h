@@ -17,12 +17,19 @@ class GpuBackend {
     virtual ~GpuBackend() = default;
 };
 
+// Pictures being read before the GPU side exists (readAhead); only the GL build makes them.
+class PicturesAhead {
+  public:
+    virtual ~PicturesAhead() = default;
+};
+
 struct Renderer::Impl {
     DrawList list;
     TextureTable textures;
     FontCache fonts;
     std::string assetRoot;
     std::unique_ptr<GpuBackend> gpu;
+    std::unique_ptr<PicturesAhead> ahead;
 };
 
 // Builds the frame's draw list into `list` and returns its statistics.

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/camera.h"
+
 namespace engine {
 
 class Runtime;
@@ -35,14 +37,19 @@ class Renderer {
     // the built-in font.
     void setAssetRoot(const std::string& root);
 
+    // Starts reading the pictures the next frame draws, on threads of their own where there
+    // are threads, so that they are ready when the GL context is (a window's first frame).
+    void readAhead(Runtime& rt, const std::string& assetRoot);
     // GL side. initGl needs a current GLES 3.0 / WebGL2 context; pictures are read from files
     // under `assetRoot`. Returns false (and logs) when the context cannot be used.
     bool initGl(Runtime& rt, const std::string& assetRoot);
     // The context was lost: forget every GPU object without deleting it. initGl again when it
     // is restored.
     void loseGl();
-    // Builds and submits the frame to the current framebuffer.
-    FrameStats renderGl(Runtime& rt, int framebufferWidth, int framebufferHeight);
+    // Builds and submits the frame to the current framebuffer. With `region` (screen pixels,
+    // y up), only the pixels in it are drawn: the rest of the framebuffer keeps its picture.
+    FrameStats renderGl(Runtime& rt, int framebufferWidth, int framebufferHeight,
+                        const Camera::PixelRect* region = nullptr);
     // Bytes of the pictures' textures, all levels, that the GL side holds now.
     size_t textureBytes() const;
 

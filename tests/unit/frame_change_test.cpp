@@ -2,6 +2,7 @@
 // list differs from the last one drawn. An idle screen is not drawn again; any visible change is.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/platform/frame_change.h"
@@ -68,6 +69,74 @@ TEST_F(FrameChangeTest, EveryChangeOnScreenIsDrawn) {
         EXPECT_TRUE(draw());
         EXPECT_FALSE(draw());
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a frame changes on screen: where it changed (what a front end that keeps its picture
+// draws again) and how far things moved.
+class FrameDamageTest : public ::testing::Test {
+  public:
+    const engine::DrawList& build() {
+        renderer.build(g.rt);
+        return renderer.drawList();
+    }
+    testing_harness::GameHarness g;
+    engine::Renderer renderer;
+    engine::FrameChange change;
+};
+
+TEST_F(FrameDamageTest, TheMenuModelTurningDamagesOnlyItsOwnCornerAndMovesBelowAPixelAFrame) {
+    g.boot("Menu");
+    g.rt.screen().width = 1280;
+    g.rt.screen().height = 720;
+    g.run(1.0f);
+    EXPECT_TRUE(change.damage(build()).whole) << "nothing drawn yet: all of it";
+    change.drawn(build());
+    EXPECT_FALSE(change.damage(build()).any) << "the same frame again";
+    const engine::Camera::PixelRect view = build().passes.back().viewport;
+
+    g.step();
+    const engine::FrameDamage one = change.damage(build());
+    ASSERT_TRUE(one.any);
+    ASSERT_FALSE(one.whole);
+    EXPECT_GE(one.rect.x, view.x - 1);
+    EXPECT_GE(one.rect.y, view.y - 1);
+    EXPECT_LE(one.rect.x + one.rect.w, view.x + view.w + 1);
+    EXPECT_LE(one.rect.y + one.rect.h, view.y + view.h + 1);
+    EXPECT_LT(one.rect.w * one.rect.h, 0.3f * 1280 * 720) << "the model, not the menu";
+    EXPECT_GT(one.motion, 0.05f);
+    EXPECT_LT(one.motion, 1.0f) << "a slow turn moves by a fraction of a pixel a frame";
+
+    // Against the same picture on screen, the movement adds up frame by frame.
+    g.step(5);
+    const engine::FrameDamage six = change.damage(build());
+    EXPECT_GT(six.motion, 4.0f * one.motion);
+    EXPECT_LT(six.motion, 8.0f * one.motion);
+}
+
+TEST_F(FrameDamageTest, AnythingButAMovementCountsAsBigAndAChangedScreenAsWhole) {
+    g.boot("MainGame");
+    g.run(8.0f);
+    change.drawn(build());
+    engine::Object* tile = nullptr;
+    for (engine::Object* o : g.rt.objects())
+        if (o->name.rfind("MJ:", 0) == 0) tile = o;
+    ASSERT_NE(tile, nullptr);
+
+    tile->setPosition(tile->position() + engine::Vec3(1e-3f, 0.0f, 0.0f));
+    const engine::FrameDamage moved = change.damage(build());
+    ASSERT_TRUE(moved.any);
+    EXPECT_FALSE(moved.whole) << "one tile's box";
+    EXPECT_LT(moved.motion, 1.0f);
+
+    tile->setActive(false);
+    EXPECT_EQ(change.damage(build()).motion, std::numeric_limits<float>::infinity());
+    tile->setActive(true);
+    g.rt.screen().width -= 2;
+    EXPECT_TRUE(change.damage(build()).whole);
 }
 
 } // namespace

@@ -214,6 +214,24 @@ void decode(Decoded& d) {
     }
 }
 
+// Pictures read ahead of the GL context, each on a thread of its own.
+class GlPicturesAhead : public PicturesAhead {
+  public:
+    std::vector<Decoded> pictures;
+#ifndef __EMSCRIPTEN__
+    std::vector<std::thread> workers;
+#endif
+    ~GlPicturesAhead() override {
+        wait();
+    }
+    void wait() {
+#ifndef __EMSCRIPTEN__
+        for (std::thread& w : workers) w.join();
+        workers.clear();
+#endif
+    }
+};
+
 // A mesh program and its uniform locations (the unlit one has only the first two).
 struct MeshProgram {
     GLuint id = 0;
@@ -223,7 +241,8 @@ struct MeshProgram {
 
 class GlBackend : public GpuBackend {
   public:
-    MeshProgram lit, unlit;
+    MeshProgram lit, unlit; // lit is compiled once a frame draws with it (litReady)
+    bool litFailed = false;
     GLuint uiProgram = 0;
     // Uniform locations.
     GLint uScreen = -1, uTex = -1, uMode = -1, uAlphaField = -1;
@@ -240,11 +259,17 @@ class GlBackend : public GpuBackend {
     long long sceneStart = 0; // the frame the current scene began
 
     GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
+    // Whether the lit program is there, compiled now on its first use (the start scene draws
+    // nothing lit, and its first frame comes a few milliseconds sooner without it).
+    bool litReady(Log& log);
     // The texture to bind for a picture; `text`: it is drawn as text.
     GpuTexture texture(int id, const TextureTable& table, Log& log, bool text = false);
     // Reads and uploads every picture of the list that has no texture yet; false when one of
     // them is still on its way (filesArriving).
     bool loadPictures(const DrawList& list, const TextureTable& table, Log& log);
+    // Pictures read before the context was there (Renderer::readAhead), taken by the first
+    // frame that draws them.
+    std::unique_ptr<GlPicturesAhead> ahead;
     // Deletes the textures that have not been drawn for kKeepFrames frames, nor in this scene.
     void dropUnused();
     size_t textureBytes() const;
@@ -253,6 +278,23 @@ class GlBackend : public GpuBackend {
     void read(std::vector<Decoded>& pictures);
     void upload(Decoded& d, Log& log);
 };
+
+// The pictures of a draw list that `loaded` has no texture for, each once: id to whether it is
+// drawn only as text (a font atlas).
+template <class Loaded>
+std::unordered_map<int, bool> missingPictures(const DrawList& list, const TextureTable& table,
+                                              Loaded loaded) {
+    std::unordered_map<int, bool> textOnly;
+    auto want = [&](int id, bool text) {
+        if (id < 0 || id >= table.size() || loaded(id)) return;
+        auto [it, added] = textOnly.emplace(id, text);
+        if (!added) it->second = it->second && text;
+    };
+    for (const ViewPass& pass : list.passes)
+        for (const DrawBatch& b : pass.batches) want(b.texture, false);
+    for (const UiBatch& b : list.ui.batches) want(b.texture, b.kind == UiKind::Text);
+    return textOnly;
+}
 
 GLuint compile(GLenum type, const char* src, Log& log, const char* prelude = "") {
     GLuint s = glCreateShader(type);
@@ -291,6 +333,17 @@ GLuint link(const char* vs, const char* fs, Log& log, const char* prelude = "") 
         return 0;
     }
     return p;
+}
+
+void findUniforms(MeshProgram& p) {
+    p.viewProj = glGetUniformLocation(p.id, "u_viewProj");
+    p.tex = glGetUniformLocation(p.id, "u_tex");
+    p.eye = glGetUniformLocation(p.id, "u_eye");
+    p.ambient = glGetUniformLocation(p.id, "u_ambient");
+    p.lightCount = glGetUniformLocation(p.id, "u_lightCount");
+    p.lightPos = glGetUniformLocation(p.id, "u_lightPos");
+    p.lightDir = glGetUniformLocation(p.id, "u_lightDir");
+    p.lightColor = glGetUniformLocation(p.id, "u_lightColor");
 }
 
 GLuint makeTexture(int w, int h, const unsigned char* rgba, bool mipmaps) {
@@ -356,9 +409,17 @@ GpuMesh& GlBackend::mesh(const std::shared_ptr<const Mesh>& m) {
     return meshes.emplace(m.get(), std::move(g)).first->second;
 }
 
+bool GlBackend::litReady(Log& log) {
+    if (lit.id || litFailed) return lit.id != 0;
+    lit.id = link(kMeshVs, kMeshFs, log, "#version 300 es\n#define LIT 1\n");
+    litFailed = !lit.id; // logged once; lit batches are left out
+    if (lit.id) findUniforms(lit);
+    return lit.id != 0;
+}
+
 GpuTexture GlBackend::texture(int id, const TextureTable& table, Log& log, bool text) {
     if (id == TextureTable::kWhite) return {white};
-    if (id == TextureTable::kDot) return {dot};
+    if (id == TextureTable::kDot) return {dot, true}; // a soft dot: its alpha matters
     if (id < 0 || id >= table.size()) return {missing};
     if (textures.size() < static_cast<size_t>(table.size()))
         textures.resize(static_cast<size_t>(table.size()));
@@ -383,17 +444,21 @@ GpuTexture GlBackend::texture(int id, const TextureTable& table, Log& log, bool 
 bool GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Log& log) {
     if (textures.size() < static_cast<size_t>(table.size()))
         textures.resize(static_cast<size_t>(table.size()));
-    // Each missing picture once; a picture drawn only as text is a font atlas.
-    std::unordered_map<int, bool> textOnly;
-    auto want = [&](int id, bool text) {
-        if (id < 0 || id >= table.size() || textures[static_cast<size_t>(id)].id) return;
-        auto [it, added] = textOnly.emplace(id, text);
-        if (!added) it->second = it->second && text;
-    };
-    for (const ViewPass& pass : list.passes)
-        for (const DrawBatch& b : pass.batches) want(b.texture, false);
-    for (const UiBatch& b : list.ui.batches) want(b.texture, b.kind == UiKind::Text);
+    std::unordered_map<int, bool> textOnly = missingPictures(
+        list, table, [this](int id) { return textures[static_cast<size_t>(id)].id != 0; });
     if (textOnly.empty()) return true;
+    bool all = true;
+    if (ahead) {
+        ahead->wait();
+        for (Decoded& d : ahead->pictures) {
+            auto it = textOnly.find(d.id);
+            if (it == textOnly.end() || it->second != d.field) continue;
+            all = all && !d.arriving;
+            upload(d, log);
+            textOnly.erase(it);
+        }
+        ahead.reset();
+    }
     std::vector<Decoded> pictures;
     pictures.reserve(textOnly.size());
     for (const auto& [id, text] : textOnly) {
@@ -403,7 +468,6 @@ bool GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Lo
         d.path = root + "/" + table.file(id);
         pictures.push_back(std::move(d));
     }
-    bool all = true;
     // A few at a time, so that no more than a few decoded pictures wait for their upload.
 #ifdef __EMSCRIPTEN__
     const size_t group = 1;
@@ -533,9 +597,48 @@ void setBlend(Blend b) {
     }
 }
 
+// Whether a batch's picture has no alpha channel and every instance is fully opaque.
+bool opaquePicture(const GpuTexture& t, const DrawList& list, const DrawBatch& b) {
+    if (t.alphaField || t.field || t.id == 0) return false;
+    for (int i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i)
+        if (list.instances[static_cast<size_t>(i)].color.a < 1.0f) return false;
+    return true;
+}
+
+// The frame's region in framebuffer pixels: all of it, or a part that alone is drawn.
+struct Region {
+    bool part = false;
+    GLint x = 0, y = 0;
+    GLsizei w = 0, h = 0;
+};
+
+// Scissors to a rectangle, within the frame's region.
+void scissor(const Region& r, GLint x, GLint y, GLsizei w, GLsizei h) {
+    if (r.part) {
+        const GLint x0 = std::max(x, r.x), y0 = std::max(y, r.y);
+        const GLint x1 = std::min(x + w, r.x + r.w), y1 = std::min(y + h, r.y + r.h);
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    } else {
+        glScissor(x, y, w, h);
+    }
+}
+
+// Back to drawing the whole region.
+void endScissor(const Region& r) {
+    if (r.part)
+        glScissor(r.x, r.y, r.w, r.h);
+    else
+        glDisable(GL_SCISSOR_TEST);
+}
+
 void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, Log& log, float sx,
-                float sy) {
+                float sy, const Region& region) {
+    bool anyLit = false;
+    for (const ViewPass& pass : list.passes)
+        for (const DrawBatch& b : pass.batches) anyLit = anyLit || b.shading == Shading::Lit;
+    const bool lit = anyLit && g.litReady(log);
     for (const MeshProgram* p : {&g.unlit, &g.lit}) {
+        if (!p->id) continue;
         glUseProgram(p->id);
         glUniform1i(p->tex, 0);
     }
@@ -553,7 +656,7 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
         glViewport(x, y, w, h);
         if (pass.clear != ClearFlags::Nothing) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(x, y, w, h);
+            scissor(region, x, y, w, h);
             glDepthMask(GL_TRUE);
             GLbitfield bits = GL_DEPTH_BUFFER_BIT;
             if (pass.clear == ClearFlags::SolidColor) {
@@ -562,40 +665,50 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
                 bits |= GL_COLOR_BUFFER_BIT;
             }
             glClear(bits);
-            glDisable(GL_SCISSOR_TEST);
+            endScissor(region);
         }
         const Mat4 vp = pass.projection * pass.view;
         glUseProgram(g.unlit.id);
         glUniformMatrix4fv(g.unlit.viewProj, 1, GL_FALSE, &vp[0][0]);
-        glUseProgram(g.lit.id);
-        const MeshProgram* current = &g.lit;
-        glUniformMatrix4fv(g.lit.viewProj, 1, GL_FALSE, &vp[0][0]);
-        glUniform3fv(g.lit.eye, 1, &pass.eye[0]);
-        glUniform3fv(g.lit.ambient, 1, &pass.ambient[0]);
-        Vec4 pos[4], dir[4], col[4];
-        const int n = static_cast<int>(std::min<size_t>(4, pass.lights.size()));
-        for (int i = 0; i < n; ++i) {
-            const LightData& l = pass.lights[static_cast<size_t>(i)];
-            pos[i] = Vec4(l.position, l.point ? 1.0f : 0.0f);
-            dir[i] = Vec4(l.direction, 0.0f);
-            col[i] = Vec4(l.color, l.range);
-        }
-        glUniform1i(g.lit.lightCount, n);
-        if (n > 0) {
-            glUniform4fv(g.lit.lightPos, n, &pos[0][0]);
-            glUniform4fv(g.lit.lightDir, n, &dir[0][0]);
-            glUniform4fv(g.lit.lightColor, n, &col[0][0]);
+        const MeshProgram* current = &g.unlit;
+        if (lit) {
+            glUseProgram(g.lit.id);
+            current = &g.lit;
+            glUniformMatrix4fv(g.lit.viewProj, 1, GL_FALSE, &vp[0][0]);
+            glUniform3fv(g.lit.eye, 1, &pass.eye[0]);
+            glUniform3fv(g.lit.ambient, 1, &pass.ambient[0]);
+            Vec4 pos[4], dir[4], col[4];
+            const int n = static_cast<int>(std::min<size_t>(4, pass.lights.size()));
+            for (int i = 0; i < n; ++i) {
+                const LightData& l = pass.lights[static_cast<size_t>(i)];
+                pos[i] = Vec4(l.position, l.point ? 1.0f : 0.0f);
+                dir[i] = Vec4(l.direction, 0.0f);
+                col[i] = Vec4(l.color, l.range);
+            }
+            glUniform1i(g.lit.lightCount, n);
+            if (n > 0) {
+                glUniform4fv(g.lit.lightPos, n, &pos[0][0]);
+                glUniform4fv(g.lit.lightDir, n, &dir[0][0]);
+                glUniform4fv(g.lit.lightColor, n, &col[0][0]);
+            }
         }
         for (const DrawBatch& b : pass.batches) {
+            if (b.shading == Shading::Lit && !lit) continue;
             const SubMesh& sm = b.mesh->subMeshes[static_cast<size_t>(b.subMesh)];
             GpuMesh& gm = g.mesh(b.mesh);
             glBindVertexArray(gm.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
             setInstanceAttributes(b.firstInstance);
-            glBindTexture(GL_TEXTURE_2D, g.texture(b.texture, table, log).id);
+            const GpuTexture tex = g.texture(b.texture, table, log);
+            glBindTexture(GL_TEXTURE_2D, tex.id);
             const MeshProgram* want = b.shading == Shading::Lit ? &g.lit : &g.unlit;
             if (want != current) glUseProgram((current = want)->id);
             setBlend(b.blend);
+            if (b.blend == Blend::Alpha && opaquePicture(tex, list, b)) {
+                // Blending a picture without alpha at full opacity gives the picture itself:
+                // written straight, it costs no read of the pixels below (a background).
+                glDisable(GL_BLEND);
+            }
             // The view is left-handed, so a face wound outwards turns clockwise on screen.
             if (b.mesh->closed)
                 glEnable(GL_CULL_FACE);
@@ -658,25 +771,47 @@ void drawUi(GlBackend& g, const DrawList& list, const TextureTable& table, Log& 
 
 } // namespace
 
+void Renderer::readAhead(Runtime& rt, const std::string& assetRoot) {
+    setAssetRoot(assetRoot);
+    build(rt);
+    const std::unordered_map<int, bool> wanted =
+        missingPictures(impl_->list, impl_->textures, [](int) { return false; });
+    auto ahead = std::make_unique<GlPicturesAhead>();
+    ahead->pictures.resize(wanted.size());
+    size_t i = 0;
+    for (const auto& [id, text] : wanted) {
+        Decoded& d = ahead->pictures[i++];
+        d.id = id;
+        d.field = text;
+        d.path = assetRoot + "/" + impl_->textures.file(id);
+    }
+#ifndef __EMSCRIPTEN__
+    for (Decoded& d : ahead->pictures) {
+        try {
+            ahead->workers.emplace_back([&d] { decode(d); });
+        } catch (const std::system_error&) {
+            decode(d);
+        }
+    }
+#else
+    for (Decoded& d : ahead->pictures) decode(d);
+#endif
+    impl_->ahead = std::move(ahead);
+}
+
 bool Renderer::initGl(Runtime& rt, const std::string& assetRoot) {
+    const bool sameRoot = assetRoot == impl_->assetRoot;
     setAssetRoot(assetRoot);
     auto g = std::make_unique<GlBackend>();
     g->root = assetRoot;
+    if (impl_->ahead && sameRoot)
+        g->ahead.reset(static_cast<GlPicturesAhead*>(impl_->ahead.release()));
+    impl_->ahead.reset();
     Log& log = rt.log();
-    g->lit.id = link(kMeshVs, kMeshFs, log, "#version 300 es\n#define LIT 1\n");
     g->unlit.id = link(kMeshVs, kMeshFs, log, "#version 300 es\n");
     g->uiProgram = link(kUiVs, kUiFs, log);
-    if (!g->lit.id || !g->unlit.id || !g->uiProgram) return false;
-    for (MeshProgram* p : {&g->lit, &g->unlit}) {
-        p->viewProj = glGetUniformLocation(p->id, "u_viewProj");
-        p->tex = glGetUniformLocation(p->id, "u_tex");
-        p->eye = glGetUniformLocation(p->id, "u_eye");
-        p->ambient = glGetUniformLocation(p->id, "u_ambient");
-        p->lightCount = glGetUniformLocation(p->id, "u_lightCount");
-        p->lightPos = glGetUniformLocation(p->id, "u_lightPos");
-        p->lightDir = glGetUniformLocation(p->id, "u_lightDir");
-        p->lightColor = glGetUniformLocation(p->id, "u_lightColor");
-    }
+    if (!g->unlit.id || !g->uiProgram) return false;
+    findUniforms(g->unlit);
     const GLuint up = g->uiProgram;
     g->uScreen = glGetUniformLocation(up, "u_screen");
     g->uTex = glGetUniformLocation(up, "u_tex");
@@ -743,7 +878,7 @@ void Renderer::loseGl() {
     impl_->gpu.reset();
 }
 
-FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh) {
+FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh, const Camera::PixelRect* part) {
     const FrameStats stats = buildDrawList(rt, *impl_);
     auto* g = static_cast<GlBackend*>(impl_->gpu.get());
     if (!g || fbw <= 0 || fbh <= 0) return stats;
@@ -759,10 +894,33 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh) {
     // A frame whose pictures are not all there yet is not drawn: the last one stays on screen
     // (the start scene, while the rest of the pictures arrive).
     if (!g->loadPictures(list, impl_->textures, rt.log())) return stats;
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawPasses(*g, list, impl_->textures, rt.log(), sx, sy);
+    Region region;
+    if (part) {
+        // Outward to whole framebuffer pixels.
+        region.part = true;
+        region.x = std::clamp(static_cast<GLint>(std::floor(part->x * sx)), 0, fbw);
+        region.y = std::clamp(static_cast<GLint>(std::floor(part->y * sy)), 0, fbh);
+        region.w =
+            std::clamp(static_cast<GLint>(std::ceil((part->x + part->w) * sx)), 0, fbw) - region.x;
+        region.h =
+            std::clamp(static_cast<GLint>(std::ceil((part->y + part->h) * sy)), 0, fbh) - region.y;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(region.x, region.y, region.w, region.h);
+    }
+    // A first view that clears the whole framebuffer itself leaves nothing to clear here.
+    const bool firstClearsAll =
+        !list.passes.empty() && list.passes[0].clear == ClearFlags::SolidColor &&
+        std::lround(list.passes[0].viewport.x * sx) <= 0 &&
+        std::lround(list.passes[0].viewport.y * sy) <= 0 &&
+        std::lround((list.passes[0].viewport.x + list.passes[0].viewport.w) * sx) >= fbw &&
+        std::lround((list.passes[0].viewport.y + list.passes[0].viewport.h) * sy) >= fbh;
+    if (!firstClearsAll) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    drawPasses(*g, list, impl_->textures, rt.log(), sx, sy, region);
     drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh);
+    glDisable(GL_SCISSOR_TEST);
     if (rt.sceneLoads() != g->sceneLoads) {
         g->sceneLoads = rt.sceneLoads();
         g->sceneStart = g->frame;
