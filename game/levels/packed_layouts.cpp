@@ -3,9 +3,17 @@
 namespace game {
 
 namespace {
+// The value of each character as a digit (0 for a character that is none), by table: every
+// layout is unpacked at start-up, a few hundred thousand characters in all.
+constexpr std::array<unsigned char, 256> kDigitOf = [] {
+    std::array<unsigned char, 256> t{};
+    for (size_t d = 0; d < kPackDigits.size(); ++d)
+        t[static_cast<unsigned char>(kPackDigits[d])] = static_cast<unsigned char>(d);
+    return t;
+}();
+
 size_t digit(char ch) {
-    const size_t d = kPackDigits.find(ch);
-    return d == std::string_view::npos ? 0 : d;
+    return kDigitOf[static_cast<unsigned char>(ch)];
 }
 } // namespace
 
