@@ -1,5 +1,5 @@
 // What a frame costs the browser as a whole, measured from outside the page: the frames the page
-// delivers in a few seconds (animation-frame callbacks, each one drawn frame), the time from
+// delivers in a few seconds (animation frames in which it drew), the time from
 // one frame to the next, and the CPU time of Chromium's GPU process over the same seconds
 // (SwiftShader draws on the CPU there, so that is the GPU's work) divided by the frames.
 //
@@ -32,13 +32,23 @@ async function gpuCpuSeconds(browserCdp) {
   return gpu.reduce((a, p) => a + p.cpuTime, 0);
 }
 
-// Runs in the page: records the time of every animation frame from now on.
+// Runs in the page: records the time of every animation frame from now on in which the page
+// drew with WebGL (a page that skips frames where nothing changes delivers only those it draws).
 function startFrameClock() {
-  const clock = { times: [], on: true };
+  const clock = { times: [], on: true, drew: false };
   window.__frameClock = clock;
+  const proto = WebGL2RenderingContext.prototype;
+  for (const name of ["drawArrays", "drawElements", "drawArraysInstanced", "drawElementsInstanced", "drawRangeElements"]) {
+    const draw = proto[name];
+    proto[name] = function (...args) {
+      clock.drew = true;
+      return draw.apply(this, args);
+    };
+  }
   const tick = (t) => {
     if (!clock.on) return;
-    clock.times.push(t);
+    if (clock.drew) clock.times.push(t);
+    clock.drew = false;
     requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);

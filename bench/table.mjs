@@ -140,9 +140,9 @@ async function main() {
   const dl = need(web.download, "the web download");
   const visit = need(web.firstVisit, "the first visit");
   const twice = visit.fetchedTwice.length ? `fetched twice: ${visit.fetchedTwice.join(", ")}` : "each file once";
-  row("Web: first visit, bytes as served (gzip where the server compresses; the service worker's fetches included)",
-      `${mb(visit.bytes)}, ${Object.keys(visit.files).length} files, ${twice}`, "≤ 1.0 MB, each file once", yes(visit.bytes <= 1e6 && !visit.fetchedTwice.length));
-  row("Web: the WebAssembly, code (all but its data segments) and gzipped whole",
+  row("Web: first visit, bytes as served (gzip by zopfli where the server compresses; the service worker's fetches included)",
+      `${visit.bytes.toLocaleString("en")} B, ${Object.keys(visit.files).length} files, ${twice}`, "≤ 1.0 MB, each file once", yes(visit.bytes <= 1e6 && !visit.fetchedTwice.length));
+  row("Web: the WebAssembly, code (all but its data segments) and gzipped whole as served (zopfli)",
       `code ${(dl.wasm.code / 1024).toFixed(0)} KiB, data segments ${(dl.wasm.data / 1024).toFixed(0)} KiB; ${(dl.wasm.gzip / 1024).toFixed(0)} KiB gzipped`,
       "code ≤ 450 KB, ≤ 170 KB gzipped", yes(dl.wasm.code <= 450e3 && dl.wasm.gzip <= 170e3));
   const ff = need(web.firstFrame, "the first frame");

@@ -23,7 +23,7 @@
 // and counts the WebGL draw calls issued inside it. Writes one JSON object to --out.
 import { promises as fs } from "node:fs";
 import path from "node:path";
-import { gzipSync } from "node:zlib";
+import { gzipFile } from "../scripts/serve.mjs";
 
 import { launchChromium, openPage as openRecordedPage, serve } from "../tests/e2e/browser.mjs";
 import { boxesPage, measureFrames, median, pause, percentile } from "./gpu.mjs";
@@ -83,7 +83,8 @@ async function downloadSize(site) {
                       "tilestack-start-en.data", "tilestack-rest.js", "tilestack-rest.data",
                       "tilestack-en.js", "tilestack-en.data"]) {
     const bytes = await fs.readFile(path.join(site, name)); // a missing file fails the figure
-    const z = gzipSync(bytes, { level: 9 }).length;
+    // Gzipped as the server sends it (the .data packs go out as they are).
+    const z = name.endsWith(".data") ? bytes.length : gzipFile(path.join(site, name), bytes).length;
     files[name] = { raw: bytes.length, gzip: z };
     raw += bytes.length;
     gzip += z;
@@ -383,6 +384,26 @@ async function levelFrames(browser, args, base, route) {
   }
 }
 
+// One finger held on the screen's middle and moved left and right by up to a fifth of the width,
+// a step every 16 ms, until the returned stop() lifts it.
+function turnToAndFro(cdp, shape) {
+  let on = true;
+  const y = shape.height / 2, x0 = shape.width / 2, reach = shape.width / 5;
+  const done = (async () => {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: x0, y }] });
+    for (let step = 0; on; ++step) {
+      const x = x0 + reach * Math.sin(step / 30);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x, y }] });
+      await pause(16);
+    }
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  })();
+  return async () => {
+    on = false;
+    await done;
+  };
+}
+
 // Level 211 (the route's level) on a phone, portrait and landscape at pixel ratio 3, beside the
 // trivial page (bench/gpu.mjs) at the same sizes: delivered frames, frame-to-frame times and the
 // GPU process' CPU per frame, all in this browser. The page opens the level at ratio 1, as the
@@ -406,7 +427,11 @@ async function phoneFrames(browser, args, base, route) {
     for (const shape of shapes) {
       await page.setViewportSize(shape);
       await pause(1500);
+      // A finger turns the stack to and fro all the while, so the game draws every frame (it
+      // draws nothing while nothing on screen changes).
+      const stop = turnToAndFro(cdp, shape);
       const m = await measureFrames(page, browserCdp, args.gpuSeconds);
+      await stop();
       result.game.push({ viewport: `${shape.width}x${shape.height}`, ...m });
       await page.screenshot({ path: `${args.out.replace(/\.json$/, "")}-level-${shape.width}x${shape.height}.png` });
     }

@@ -15,7 +15,7 @@ for g in "${groups[@]}"; do
     art) pkgs+=(pkg-config libpng-dev libjpeg-dev libfreetype-dev libcairo2-dev libstb-dev fonts-noto-cjk
                 fonts-noto-color-emoji fonts-dejavu-core) ;;
     # A NodeSource nodejs brings its own npm, which Debian's npm package conflicts with.
-    web) pkgs+=(emscripten nodejs node-terser)
+    web) pkgs+=(emscripten nodejs node-terser zopfli)
          command -v npm >/dev/null 2>&1 || pkgs+=(npm) ;;
     browser) pkgs+=(chromium) ;;
     # The two games the benchmark compares with, and what starts and watches them under Xvfb.

@@ -13,11 +13,25 @@ import { promises as fs } from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { gzipSync } from "node:zlib";
+import { spawnSync } from "node:child_process";
+import { gunzipSync, gzipSync } from "node:zlib";
 
 // Worth compressing: text and the WebAssembly; pictures and the packed pictures are compressed
 // already.
 const COMPRESS = new Set([".html", ".js", ".mjs", ".wasm", ".json", ".webmanifest", ".css", ".svg", ".txt"]);
+
+// A file gzipped as small as we can: by zopfli (Debian's zopfli; about 5 % smaller than zlib's
+// best, and any browser reads it), else by zlib at level 9. A static host would keep such a
+// copy beside each file; here it is made once per file and version.
+export function gzipFile(file, raw) {
+  const z = spawnSync("zopfli", ["--i1", "-c", file], { maxBuffer: 256 << 20 });
+  if (z.status === 0 && z.stdout.length > 0) {
+    try {
+      if (gunzipSync(z.stdout).equals(raw)) return z.stdout;
+    } catch { /* not what zlib reads: the fallback below */ }
+  }
+  return gzipSync(raw, { level: 9 });
+}
 
 // Each file's bytes, and gzipped ones where worth it, kept while its size and time stay.
 const cache = new Map();
@@ -26,7 +40,7 @@ async function body(file, stat) {
   if (hit && hit.mtimeMs === stat.mtimeMs && hit.size === stat.size) return hit;
   const raw = await fs.readFile(file);
   const entry = { mtimeMs: stat.mtimeMs, size: stat.size, raw,
-                  gzip: COMPRESS.has(path.extname(file).toLowerCase()) ? gzipSync(raw, { level: 9 }) : null };
+                  gzip: COMPRESS.has(path.extname(file).toLowerCase()) ? gzipFile(file, raw) : null };
   cache.set(file, entry);
   return entry;
 }
