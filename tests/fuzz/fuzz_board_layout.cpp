@@ -128,6 +128,7 @@ void CheckBoard(fuzz::BoardRig& rig, const std::set<Cell>& stored, int removed) 
     using game::MakeCube;
     MakeCube& b = *rig.board;
     const int built = std::min(static_cast<int>(stored.size()), MakeCube::CardDefAmount);
+    const bool spread = rig.rt.log().count("yyyyyyy ") > 0;
     FUZZ_CHECK(MakeCube::CardAmount == MakeCube::CardDefAmount - removed);
 
     std::map<int, int> faces; // face number -> tiles
@@ -141,8 +142,9 @@ void CheckBoard(fuzz::BoardRig& rig, const std::set<Cell>& stored, int removed) 
                     return "tile " + std::to_string(idx) + " in [" + std::to_string(x) + ", " +
                            std::to_string(y) + ", " + std::to_string(z) + "]";
                 };
-                // A spreading move after a removal may put a tile on a cell of its own.
-                FUZZ_CHECK_MSG(removed > 0 || stored.count({x, y, z}) == 1,
+                // A spreading move may put a tile on a cell of its own: after a removal, or at
+                // the start when a single tile is free (the board logs each spread).
+                FUZZ_CHECK_MSG(removed > 0 || spread || stored.count({x, y, z}) == 1,
                                at() + " is no layout cell");
                 FUZZ_CHECK_MSG(
                     z < MakeCube::DefMaxZ && x < MakeCube::DefMaxX && y < MakeCube::DefMaxY, at());

@@ -36,7 +36,8 @@ class BoardRig {
 
     game::MakeCube& Fresh(uint32_t seed = 20261223) {
         for (engine::Object* o : rt.objects()) rt.destroy(o);
-        rt.frame(0.0f); // destroys take effect at the end of a frame
+        rt.frame(0.0f);   // destroys take effect at the end of a frame
+        rt.log().clear(); // the lines of this input alone
         testing_harness::resetProcessStatics();
         rt.random().seed(seed);
         rt.create("MjMast");
