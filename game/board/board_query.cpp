@@ -10,22 +10,17 @@ namespace game {
 std::vector<BoardTile> BoardTiles(const MakeCube& b) {
     std::vector<BoardTile> tiles;
     tiles.reserve(static_cast<size_t>(std::max(0, MakeCube::CardAmount)));
-    // The extents read once and a row at a time: most cells hold no tile.
-    const int mx = MakeCube::DefMaxX, my = MakeCube::DefMaxY, mz = MakeCube::DefMaxZ;
     const int count = static_cast<int>(b.childCubeObj.size());
-    for (int z = 0; z < mz; ++z)
-        for (int y = 1; y < my; ++y) {
-            const int* row = &b.childCubeObjIdx(0, y, z);
-            for (int x = 1; x < mx; ++x) {
-                const int idx = row[x];
-                if (idx <= 0 || idx >= count) continue;
-                tiles.push_back({{x, y, z},
-                                 idx,
-                                 b.childCubeObjType(x, y, z),
-                                 b.CheckOneCanbeSelect(x, y, z),
-                                 b.childCubeObj[static_cast<size_t>(idx)].get()});
-            }
-        }
+    b.ForEachTile(
+        [&](int x, int y, int z, int idx) {
+            if (idx >= count) return;
+            tiles.push_back({{x, y, z},
+                             idx,
+                             b.childCubeObjType(x, y, z),
+                             b.CheckOneCanbeSelect(x, y, z),
+                             b.childCubeObj[static_cast<size_t>(idx)].get()});
+        },
+        1);
     return tiles;
 }
 

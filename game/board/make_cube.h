@@ -102,6 +102,20 @@ class MakeCube : public engine::Component {
 
     MakeCube();
 
+    // Calls f(x, y, z, idx) for every cell within the board's extents that holds a tile
+    // (idx > 0), x and y from `from` on, in layer, row, column order. The grid is read a row
+    // at a time with the extents read once: most cells are empty, and these scans run after
+    // every pair and on every frame of the fly-in.
+    template <class F> void ForEachTile(F&& f, int from = 0) const {
+        const int mx = DefMaxX, my = DefMaxY, mz = DefMaxZ;
+        for (int z = 0; z < mz; ++z)
+            for (int y = from; y < my; ++y) {
+                const int* row = &childCubeObjIdx(0, y, z);
+                for (int x = from; x < mx; ++x)
+                    if (row[x] > 0) f(x, y, z, row[x]);
+            }
+    }
+
     // --- grids (allocated once per board at their fixed maximum sizes) ---
     Grid<int, 64, 28, 12> childCubeObjLoc;             // cell codes (0, 120, 113, 46)
     Grid<int, 64, 28, 12> childCubeObjIdx;             // tile number here; 0 or -1 = none

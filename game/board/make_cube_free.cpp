@@ -31,7 +31,7 @@ bool MakeCube::CheckOneCanbeSelect(int x, int y, int z) const {
 }
 
 int MakeCube::MaskCanbeSelect() {
-    // The extents read once and the grids a row at a time: these scans run after every pair.
+    // The grids cleared a row at a time: this runs after every pair.
     const int mx = DefMaxX, my = DefMaxY, mz = DefMaxZ;
     for (int z = 0; z < mz; ++z)
         for (int y = 0; y < my; ++y) {
@@ -40,19 +40,16 @@ int MakeCube::MaskCanbeSelect() {
             std::fill_n(&childCubeObjTempB(0, y, z), mx, 0); // the pair count relies on it
         }
     int count = 0;
-    for (int z = 0; z < mz; ++z)
-        for (int y = 1; y < my; ++y) {
-            const int* row = &childCubeObjIdx(0, y, z);
-            for (int x = 1; x < mx; ++x) {
-                if (row[x] > 0 && CheckOneCanbeSelect(x, y, z)) {
-                    childCubeObjEnChk(x, y, z) = 1;
-                    SelectOneOnlyX = x;
-                    SelectOneOnlyY = y;
-                    SelectOneOnlyZ = z;
-                    ++count;
-                }
-            }
-        }
+    ForEachTile(
+        [&](int x, int y, int z, int) {
+            if (!CheckOneCanbeSelect(x, y, z)) return;
+            childCubeObjEnChk(x, y, z) = 1;
+            SelectOneOnlyX = x;
+            SelectOneOnlyY = y;
+            SelectOneOnlyZ = z;
+            ++count;
+        },
+        1);
     return count;
 }
 
@@ -63,17 +60,9 @@ int MakeCube::FaceIndex(int face) const {
 }
 
 void MakeCube::ChangeAllMaterials() {
-    const int mx = DefMaxX, my = DefMaxY, mz = DefMaxZ;
-    for (int z = 0; z < mz; ++z)
-        for (int y = 0; y < my; ++y) {
-            const int* row = &childCubeObjIdx(0, y, z);
-            for (int x = 0; x < mx; ++x) {
-                const int idx = row[x];
-                if (idx <= 0) continue;
-                const int rem = FaceIndex(childCubeObjType(x, y, z));
-                SetLook(Tile(idx), rem, childCubeObjEnChk(x, y, z) == 0);
-            }
-        }
+    ForEachTile([this](int x, int y, int z, int idx) {
+        SetLook(Tile(idx), FaceIndex(childCubeObjType(x, y, z)), childCubeObjEnChk(x, y, z) == 0);
+    });
 }
 
 void MakeCube::ChangeMaterialsToNormal(engine::Object* obj, int rem) {

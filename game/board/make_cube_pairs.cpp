@@ -19,14 +19,11 @@ int MakeCube::CheckAllEnPair() {
     };
     std::array<Cell, 500> free;
     size_t n = 0;
-    const int mx = DefMaxX, my = DefMaxY, mz = DefMaxZ;
-    for (int z = 0; z < mz; ++z)
-        for (int y = 1; y < my; ++y) {
-            const int* row = &childCubeObjIdx(0, y, z); // a row at a time: most cells are empty
-            for (int x = 1; x < mx; ++x)
-                if (n < free.size() && row[x] > 0 && childCubeObjEnChk(x, y, z) != 0)
-                    free[n++] = {x, y, z};
-        }
+    ForEachTile(
+        [&](int x, int y, int z, int) {
+            if (n < free.size() && childCubeObjEnChk(x, y, z) != 0) free[n++] = {x, y, z};
+        },
+        1);
     int sum = 0;
     for (size_t i = 0; i < n; ++i) {
         const Cell a = free[i];

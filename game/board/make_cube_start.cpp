@@ -90,23 +90,13 @@ void MakeCube::InitStartAni() {
 void MakeCube::UpdateStartAni(float dtime) {
     MoveSpeed = kStartAniSpeed;
     const MastSpace m = TakeMastSpace();
-    // The extents read once and a row at a time: this runs every frame of the fly-in, and
-    // most cells hold no tile.
-    const int mx = DefMaxX, my = DefMaxY, mz = DefMaxZ;
-    for (int z = 0; z < mz; ++z)
-        for (int y = 0; y < my; ++y) {
-            const int* row = &childCubeObjIdx(0, y, z);
-            for (int x = 0; x < mx; ++x) {
-                const int idx = row[x];
-                if (idx <= 0) continue;
-                engine::Object* obj = Tile(idx);
-                if (!obj) continue;
-                const engine::Vec3 spot = Spot(x, y, z) + m.origin;
-                SetWorldPosition(
-                    m, obj,
-                    engine::moveTowards(WorldPosition(m, obj), spot, kStartAniSpeed * dtime));
-            }
-        }
+    ForEachTile([&](int x, int y, int z, int idx) {
+        engine::Object* obj = Tile(idx);
+        if (!obj) return;
+        const engine::Vec3 spot = Spot(x, y, z) + m.origin;
+        SetWorldPosition(m, obj,
+                         engine::moveTowards(WorldPosition(m, obj), spot, kStartAniSpeed * dtime));
+    });
 }
 
 } // namespace game
