@@ -88,9 +88,11 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        parent_->treeChanged();
     }
     parent_ = newParent;
     ++hierarchyChanges_;
+    treeChanged();
     if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         setPosition(wp);
@@ -146,6 +148,7 @@ void Object::attach(std::unique_ptr<Component> c) {
     raw->object_ = this;
     lookupCount_ = lookupNext_ = 0;
     components_.push_back(std::move(c));
+    treeChanged();
     rt_.componentAttached(raw);
 }
 

@@ -101,6 +101,10 @@ class Object : public std::enable_shared_from_this<Object> {
 
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }
+    // A number that changes whenever this object or one under it gains or loses a child or a
+    // component, or is marked for destruction: what a walk over the subtree found stays good
+    // while it is the same.
+    unsigned long long treeVersion() const { return treeChanges_; }
     // Re-parents; by default keeps the world position, rotation and (approximately) scale.
     void setParent(Object* newParent, bool keepWorld = true);
     // Child lookup by relative path ("Canvas/ControlPanel/Text"); finds inactive objects too.
@@ -178,6 +182,11 @@ class Object : public std::enable_shared_from_this<Object> {
     mutable unsigned long long activeAsOf_ = 0;
     mutable bool activeInHierarchy_ = false;
     bool findActiveInHierarchy() const;
+    unsigned long long treeChanges_ = 0;
+    // Counts a change of the tree at this object, for it and every object above it.
+    void treeChanged() {
+        for (Object* o = this; o; o = o->parent_) ++o->treeChanges_;
+    }
     bool keepOnLoad_ = false;
     bool destroyPending_ = false;
     Object* parent_ = nullptr;

@@ -52,6 +52,7 @@ Object& Runtime::create(std::string name, Object* parent) {
 
 void Runtime::destroy(Object* obj) {
     if (!obj || obj->destroyPending_) return;
+    obj->treeChanged();
     std::vector<Object*> stack{obj};
     while (!stack.empty()) {
         Object* o = stack.back();
@@ -70,6 +71,7 @@ void Runtime::flushDestroyed() {
         if (o->parent_ && !o->parent_->destroyPending_) {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
+            o->parent_->treeChanged();
         }
         o->components_.clear();
     }

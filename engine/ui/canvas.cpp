@@ -38,6 +38,52 @@ void walk(Object& o, const std::function<void(Object&)>& f) {
 
 } // namespace
 
+// --- the objects under a canvas ------------------------------------------------------------
+
+// One object under a canvas, with the components the layout and the pointer look at. The
+// first component of each kind, as get<>() finds it; an object's components only change
+// together with the tree version.
+struct UiNode {
+    Object* object;
+    UiRect* rect;
+    const Button* button;
+    const Scrollbar* scrollbar;
+    const Image* image;
+    const Text* text;
+    int parent; // the parent's node; -1: a child of the canvas object
+    int end;    // one past the last node under this one
+};
+
+struct Canvas::Tree {
+    std::vector<UiNode> nodes; // parents before children, earlier siblings first
+    unsigned long long version = 0;
+    // Scratch for a pass over the nodes: each node's rectangle, or its world matrix.
+    std::vector<Vec4> rects;
+    std::vector<Mat4> matrices;
+
+    // Lists `o` and everything under it, as the layout walks it: objects being destroyed are
+    // left out, and a canvas inside the canvas is laid out on its own.
+    void add(Object& o, int parent) {
+        if (o.destroyPending() || o.get<Canvas>()) return;
+        const int at = static_cast<int>(nodes.size());
+        nodes.push_back(UiNode{&o, o.get<UiRect>(), o.get<Button>(), o.get<Scrollbar>(),
+                               o.get<Image>(), o.get<Text>(), parent, 0});
+        for (Object* c : o.children()) add(*c, at);
+        nodes[static_cast<size_t>(at)].end = static_cast<int>(nodes.size());
+    }
+};
+
+Canvas::Tree& Canvas::tree() {
+    if (!tree_) tree_ = std::make_unique<Tree>();
+    Tree& t = *tree_;
+    if (t.version != object().treeVersion() + 1) {
+        t.version = object().treeVersion() + 1; // 0: not listed yet
+        t.nodes.clear();
+        for (Object* c : object().children()) t.add(*c, -1);
+    }
+    return t;
+}
+
 // --- layout ------------------------------------------------------------------------------
 
 struct UiLayout {
@@ -50,35 +96,30 @@ struct UiLayout {
     }
 
     // Lays out `o` inside the parent rectangle `p` (x0, y0, x1, y1 in the parent's local
-    // units, relative to the parent's pivot), then its children.
-    static void object(Object& o, Vec4 p, float unitsPerPoint) {
-        if (o.get<Canvas>()) return; // laid out on its own
-        Vec4 mine = p;
-        if (UiRect* r = o.get<UiRect>()) {
-            const Vec2 span(p.z - p.x, p.w - p.y);
-            const Vec2 a0 = Vec2(p.x, p.y) + r->anchorMin * span;
-            const Vec2 a1 = Vec2(p.x, p.y) + r->anchorMax * span;
-            const Vec2 size =
-                atLeast(*r, glm::max(Vec2(0.0f), (a1 - a0) + r->sizeDelta), unitsPerPoint);
-            const Vec2 ref = a0 + (a1 - a0) * r->pivot;
-            // Moved by someone else since the last layout: take it as the new position.
-            const Vec3 lp = o.localPosition;
-            if (r->laidOut_ &&
-                (std::abs(lp.x - r->written_.x) > 1e-3f || std::abs(lp.y - r->written_.y) > 1e-3f))
-                r->anchoredPosition = Vec2(lp.x, lp.y) - ref;
-            const Vec2 pos = ref + r->anchoredPosition;
-            o.localPosition = Vec3(pos, lp.z);
-            r->written_ = o.localPosition;
-            r->laidOut_ = true;
-            r->size_ = size;
-            mine = Vec4(-size * r->pivot, size * (Vec2(1.0f) - r->pivot));
-        } else {
+    // units, relative to the parent's pivot); returns the rectangle its children lie in.
+    static Vec4 object(Object& o, UiRect* r, Vec4 p, float unitsPerPoint) {
+        if (!r) {
             // A plain object passes the rectangle on, seen from its own position.
-            mine = p -
+            return p -
                    Vec4(o.localPosition.x, o.localPosition.y, o.localPosition.x, o.localPosition.y);
         }
-        for (Object* c : o.children())
-            if (!c->destroyPending()) object(*c, mine, unitsPerPoint);
+        const Vec2 span(p.z - p.x, p.w - p.y);
+        const Vec2 a0 = Vec2(p.x, p.y) + r->anchorMin * span;
+        const Vec2 a1 = Vec2(p.x, p.y) + r->anchorMax * span;
+        const Vec2 size =
+            atLeast(*r, glm::max(Vec2(0.0f), (a1 - a0) + r->sizeDelta), unitsPerPoint);
+        const Vec2 ref = a0 + (a1 - a0) * r->pivot;
+        // Moved by someone else since the last layout: take it as the new position.
+        const Vec3 lp = o.localPosition;
+        if (r->laidOut_ &&
+            (std::abs(lp.x - r->written_.x) > 1e-3f || std::abs(lp.y - r->written_.y) > 1e-3f))
+            r->anchoredPosition = Vec2(lp.x, lp.y) - ref;
+        const Vec2 pos = ref + r->anchoredPosition;
+        o.localPosition = Vec3(pos, lp.z);
+        r->written_ = o.localPosition;
+        r->laidOut_ = true;
+        r->size_ = size;
+        return Vec4(-size * r->pivot, size * (Vec2(1.0f) - r->pivot));
     }
 };
 
@@ -118,8 +159,13 @@ void layoutCanvas(Canvas& c) {
     const Vec3 ps = o.parent() ? o.parent()->lossyScale() : Vec3(1.0f);
     o.localScale = Vec3(ps.x != 0 ? k / ps.x : k, ps.y != 0 ? k / ps.y : k, 1.0f);
     const Vec4 rect(-c.size_ * 0.5f, c.size_ * 0.5f);
-    for (Object* ch : o.children())
-        if (!ch->destroyPending()) UiLayout::object(*ch, rect, c.unitsPerPoint_);
+    Canvas::Tree& t = c.tree();
+    t.rects.resize(t.nodes.size());
+    for (size_t i = 0; i < t.nodes.size(); ++i) {
+        const UiNode& n = t.nodes[i];
+        const Vec4 p = n.parent < 0 ? rect : t.rects[static_cast<size_t>(n.parent)];
+        t.rects[i] = UiLayout::object(*n.object, n.rect, p, c.unitsPerPoint_);
+    }
 }
 
 void layoutUi(Runtime& rt) {
@@ -159,25 +205,39 @@ std::vector<Canvas*> Canvas::all(const Runtime& rt) {
 // --- pointer input -----------------------------------------------------------------------
 
 struct UiInputRouter {
-    static bool isTarget(const Object& o) {
-        if (o.get<Button>() || o.get<Scrollbar>()) return true;
-        if (const Image* i = o.get<Image>()) return i->enabled && i->raycastTarget;
-        if (const Text* t = o.get<Text>()) return t->enabled && t->raycastTarget;
+    static bool isTarget(const UiNode& n) {
+        if (n.button || n.scrollbar) return true;
+        if (n.image) return n.image->enabled && n.image->raycastTarget;
+        if (n.text) return n.text->enabled && n.text->raycastTarget;
         return false;
     }
 
-    // Walks as forEachUiObject does, handing each object's world matrix down to its children
-    // (the parent's times the child's own, as localToWorld() has it), so that testing a
-    // rectangle does not work out the chain of its parents again.
-    static void hitIn(Object& o, const Mat4& parentToWorld, Vec2 p, Object*& top) {
-        if (!o.activeSelf() || o.destroyPending() || o.get<Canvas>()) return;
-        const UiRect* r = o.get<UiRect>();
-        const bool target = r && isTarget(o);
-        // Most leaves are captions and pictures that take no taps: they need no matrix.
-        if (!target && o.children().empty()) return;
-        const Mat4 m = o.localToWorld(parentToWorld);
-        if (target && r->contains(p, m)) top = &o; // later ones lie on top
-        for (size_t i = 0; i < o.children().size(); ++i) hitIn(*o.children()[i], m, p, top);
+    // The last target under the point among the canvas' active objects, in drawing order
+    // (later ones lie on top), or nullptr. Each object's world matrix is its parent's times
+    // its own, as localToWorld() has it, so that testing a rectangle does not work out the
+    // chain of its parents again.
+    static Object* hitIn(Canvas& c, Vec2 p) {
+        Canvas::Tree& t = c.tree();
+        const Mat4 canvasToWorld = c.object().localToWorld();
+        t.matrices.resize(t.nodes.size());
+        Object* top = nullptr;
+        for (size_t i = 0; i < t.nodes.size();) {
+            const UiNode& n = t.nodes[i];
+            if (!n.object->activeSelf()) {
+                i = static_cast<size_t>(n.end); // nor anything under it
+                continue;
+            }
+            const bool target = n.rect && isTarget(n);
+            // Most leaves are captions and pictures that take no taps: they need no matrix.
+            if (target || n.end > static_cast<int>(i) + 1) {
+                const Mat4& parentToWorld =
+                    n.parent < 0 ? canvasToWorld : t.matrices[static_cast<size_t>(n.parent)];
+                t.matrices[i] = n.object->localToWorld(parentToWorld);
+                if (target && n.rect->contains(p, t.matrices[i])) top = n.object;
+            }
+            ++i;
+        }
+        return top;
     }
 
     // The topmost target under the point, or nullptr.
@@ -186,11 +246,7 @@ struct UiInputRouter {
         for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
             Canvas* c = *it;
             if (!c->enabled || !c->object().activeInHierarchy()) continue;
-            Object* top = nullptr;
-            const Mat4 m = c->object().localToWorld();
-            for (size_t i = 0; i < c->object().children().size(); ++i)
-                hitIn(*c->object().children()[i], m, p, top);
-            if (top) return top;
+            if (Object* top = hitIn(*c, p)) return top;
         }
         return nullptr;
     }

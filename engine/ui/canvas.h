@@ -10,11 +10,14 @@
 // marker does) is taken over by the layout as a new anchored position.
 //
 // The layout runs every frame before any control reads the pointer, and when a canvas is
-// created. A scene builder that wants control positions valid for its components' creation
-// calls layoutUi(rt) at its end.
+// created. The objects it goes through are listed once, in order, and listed again only when
+// an object somewhere gains or loses a child or a component: a frame's layout and each look
+// for the control under a point go down that list rather than walking the tree. A scene builder
+// that wants control positions valid for its components' creation calls layoutUi(rt) at its end.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -58,6 +61,11 @@ class Canvas : public Component {
 
   private:
     friend void layoutCanvas(Canvas& c);
+    friend struct UiInputRouter;
+    struct Tree;
+    // The objects under the canvas, found once per change of the object tree.
+    Tree& tree();
+    std::unique_ptr<Tree> tree_;
     float scale_ = 1.0f;
     float unitsPerPoint_ = 1.0f;
     Vec2 size_{0.0f};

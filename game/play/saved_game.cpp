@@ -51,6 +51,12 @@ void putCells(std::string& o, const std::vector<BoardCell>& cells) {
     }
 }
 
+// A step's line of a saved game, and the step it was written from.
+struct StepLine {
+    UndoStep step;
+    std::string text;
+};
+
 // The words of one line (split at spaces), read in turn. Plain C++ rather than streams, which
 // would bring a locale library into the web build.
 class Words {
@@ -152,16 +158,27 @@ std::string WriteSavedGame(const SavedGame& g) {
     o += "\ncells ";
     putCells(o, g.cells);
     o += "\nsteps " + std::to_string(g.steps.size()) + '\n';
-    for (const UndoStep& s : g.steps) {
-        o += "step " + std::to_string(s.score) + ' ' + std::to_string(s.chain.count) + ' ' +
-             num(s.chain.window);
-        for (const BoardCell& c : s.pair) {
-            o += ' ';
-            putCell(o, c);
+    // A game is written after every pair with all its steps, nearly all of them as the last
+    // time: the lines of the last game written are kept with their steps and used again.
+    static std::vector<StepLine> lines;
+    lines.resize(std::min(lines.size(), g.steps.size()));
+    for (size_t i = 0; i < g.steps.size(); ++i) {
+        const UndoStep& s = g.steps[i];
+        if (i == lines.size()) lines.emplace_back();
+        StepLine& l = lines[i];
+        if (l.text.empty() || !(l.step == s)) {
+            l.step = s;
+            l.text = "step " + std::to_string(s.score) + ' ' + std::to_string(s.chain.count) + ' ' +
+                     num(s.chain.window);
+            for (const BoardCell& c : s.pair) {
+                l.text += ' ';
+                putCell(l.text, c);
+            }
+            l.text += ' ';
+            putCells(l.text, s.before);
+            l.text += '\n';
         }
-        o += ' ';
-        putCells(o, s.before);
-        o += '\n';
+        o += l.text;
     }
     char sum[32];
     std::snprintf(sum, sizeof sum, "sum %08x\n", checksum(o));
