@@ -35,6 +35,7 @@ Runtime::~Runtime() {
     // Components may look at other objects while they go; drop them before the objects.
     for (auto& o : objects_) o->components_.clear();
     objects_.clear();
+    ++componentChanges_;
     if (g_current == this) g_current = nullptr;
 }
 
@@ -66,6 +67,7 @@ void Runtime::destroy(Object* obj) {
 void Runtime::flushDestroyed() {
     if (!destroyQueued_) return;
     destroyQueued_ = false;
+    ++componentChanges_;
     for (auto& o : objects_) {
         if (!o->destroyPending_) continue;
         if (o->parent_ && !o->parent_->destroyPending_) {
@@ -216,6 +218,7 @@ void Runtime::applySceneLoad() {
 
 void Runtime::componentAttached(Component* c) {
     passesStale_ = true;
+    ++componentChanges_;
     if (deferCreate_ > 0)
         deferred_.push_back(c);
     else

@@ -63,6 +63,10 @@ class Runtime {
         for (const auto& o : objects_) f(*o);
     }
     size_t objectCount() const { return objects_.size(); }
+    // A number that changes whenever a component is added anywhere, objects are removed or a
+    // runtime goes: a list of objects picked by their components stays good while it is the
+    // same (the list of live objects keeps its order otherwise, new ones coming last).
+    static unsigned long long componentsVersion() { return componentChanges_; }
 
     // Instantiates a template at a world position and rotation, optionally under a parent.
     Object* instantiate(const Template& t, Vec3 position, const Quat& rotation,
@@ -132,6 +136,7 @@ class Runtime {
     // they stood at the start of the frame. Rebuilt when a component has been attached or
     // objects removed since; between rebuilds, started components leave `unstarted_` and those
     // whose frame or drawing call turned out empty leave `updating_` or `drawing_`.
+    static inline unsigned long long componentChanges_ = 1;
     bool passesStale_ = true;
     std::vector<Component*> unstarted_, updating_, drawing_, starting_;
     void rebuildPasses();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -58,6 +59,63 @@ bool hitBox(const Ray& ray, const BoxCollider& box, const Mat4& m, float& tHit) 
     return true;
 }
 
+// The ray seen from a parent's space, to pass over its children's boxes that it misses by far
+// before working out their world matrices. A ray's line meets a box just where its image in
+// the parent's space meets the box's image there; each child's box lies in a sphere round the
+// child's position, so a line that passes the sphere well clear misses the box. Unused when
+// the parent's matrix flattens space or is not finite.
+struct ParentRay {
+    bool usable = false;
+    Vec3 origin{0.0f}, direction{0.0f};
+    float dd = 0.0f;
+
+    ParentRay() = default;
+    ParentRay(const Ray& ray, const Mat4& parentToWorld) {
+        const Mat3 a(parentToWorld);
+        const float stretch2 = glm::dot(a[0], a[0]) + glm::dot(a[1], a[1]) + glm::dot(a[2], a[2]);
+        const float stretch = std::sqrt(stretch2);
+        if (!(std::abs(glm::determinant(a)) > 1e-3f * stretch2 * stretch)) return;
+        const Mat4 inv = glm::affineInverse(parentToWorld);
+        origin = Vec3(inv * Vec4(ray.origin, 1.0f));
+        direction = Vec3(inv * Vec4(ray.direction, 0.0f));
+        dd = glm::dot(direction, direction);
+        usable = dd > 0.0f && std::isfinite(dd) && std::isfinite(glm::dot(origin, origin));
+    }
+
+    // True when the line certainly misses the box of `o`, a child of the parent.
+    bool clearOf(const Object& o, const BoxCollider& box) const {
+        if (!usable) return false;
+        const Quat& q = o.localRotation;
+        // A rotation of unit length keeps lengths; any other is left to the full test.
+        if (!(std::abs(glm::dot(q, q) - 1.0f) < 1e-4f)) return false;
+        const Vec3 s = glm::abs(o.localScale);
+        const float most = std::max(s.x, std::max(s.y, s.z));
+        const float radius =
+            glm::length(o.localScale * box.center) + 0.5f * glm::length(box.size) * most;
+        const Vec3 oc = o.localPosition - origin;
+        const Vec3 off = oc - direction * (glm::dot(oc, direction) / dd);
+        // Far more room than rounding takes, here or in the world-space test.
+        const float r = radius * 1.05f + 1e-4f * glm::length(oc) + 1e-5f;
+        return glm::dot(off, off) > r * r; // false for figures that are not finite
+    }
+};
+
+// The objects that have a box, in the runtime's order, for the last runtime that cast a ray.
+const std::vector<Object*>& objectsWithBoxes(Runtime& rt) {
+    static const Runtime* listedFor = nullptr;
+    static unsigned long long listedAt = 0;
+    static std::vector<Object*> list;
+    if (listedFor != &rt || listedAt != Runtime::componentsVersion()) {
+        listedFor = &rt;
+        listedAt = Runtime::componentsVersion();
+        list.clear();
+        rt.forEachObject([&](Object& o) {
+            if (o.get<BoxCollider>()) list.push_back(&o);
+        });
+    }
+    return list;
+}
+
 } // namespace
 
 bool raycast(Runtime& rt, const Ray& ray, float maxDistance, RaycastHit& hit,
@@ -68,25 +126,26 @@ bool raycast(Runtime& rt, const Ray& ray, float maxDistance, RaycastHit& hit,
     // another, so it is worked out once a cast rather than once a tile.
     const Object* parent = nullptr;
     Mat4 parentToWorld(1.0f);
-    rt.forEachObject([&](Object& o) {
-        if (o.destroyPending() || !(layerMask & (1u << (o.layer & 31))) || !o.get<BoxCollider>() ||
-            !o.activeInHierarchy())
-            return;
+    ParentRay parentRay;
+    for (Object* op : objectsWithBoxes(rt)) {
+        Object& o = *op;
+        if (o.destroyPending() || !(layerMask & (1u << (o.layer & 31))) || !o.activeInHierarchy())
+            continue;
         bool placed = false;
         Mat4 m(1.0f);
         o.forEach<BoxCollider>([&](BoxCollider& box) {
             if (!box.enabled || box.isTrigger) return;
+            if (o.parent()) {
+                if (o.parent() != parent) {
+                    parent = o.parent();
+                    parentToWorld = parent->localToWorld();
+                    parentRay = ParentRay(ray, parentToWorld);
+                }
+                if (parentRay.clearOf(o, box)) return;
+            }
             if (!placed) {
                 placed = true;
-                if (!o.parent()) {
-                    m = o.localToWorld();
-                } else {
-                    if (o.parent() != parent) {
-                        parent = o.parent();
-                        parentToWorld = parent->localToWorld();
-                    }
-                    m = o.localToWorld(parentToWorld);
-                }
+                m = o.parent() ? o.localToWorld(parentToWorld) : o.localToWorld();
             }
             float t;
             if (hitBox(ray, box, m, t) && t <= maxDistance && (!found || t < best)) {
@@ -98,7 +157,7 @@ bool raycast(Runtime& rt, const Ray& ray, float maxDistance, RaycastHit& hit,
                 hit.point = ray.point(t);
             }
         });
-    });
+    }
     return found;
 }
 
