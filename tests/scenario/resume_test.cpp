@@ -162,6 +162,44 @@ std::string withVersion(int v) {
     return t;
 }
 
+// Games written one after another, as after each pair: the steps grow, an undo takes one off,
+// an earlier step comes back altered. Each text reads back as its own game, whatever was
+// written before it.
+TEST(SavedGameText, EachWriteReadsBackAsItsOwnGame) {
+    game::SavedGame g;
+    g.level = 3;
+    g.cells = {{1, 1, 0, 120, 1, 5}, {3, 1, 0, 120, 2, 5}, {5, 1, 0, 113, 0, 0}};
+    const auto step = [](int score, int tile, std::vector<game::BoardCell> before) {
+        return game::UndoStep{
+            {game::BoardCell{5, 1, 0, 120, tile, 7}, game::BoardCell{7, 1, 0, 120, tile + 1, 7}},
+            score,
+            {1, 0.25f * static_cast<float>(score)},
+            std::move(before)};
+    };
+    const auto readsBack = [&](const char* what) {
+        SCOPED_TRACE(what);
+        std::string why;
+        const auto back = game::ReadSavedGame(game::WriteSavedGame(g), why);
+        ASSERT_TRUE(back.has_value()) << why;
+        EXPECT_EQ(back->steps, g.steps);
+        EXPECT_EQ(back->cells, g.cells);
+    };
+    g.steps = {step(0, 3, {})};
+    readsBack("one step");
+    g.steps.push_back(step(40, 5, {}));
+    g.steps.push_back(step(90, 9, g.cells));
+    readsBack("three steps");
+    g.steps.pop_back();
+    readsBack("one undone");
+    g.steps[0].score = 20;
+    g.steps[1].before = g.cells;
+    readsBack("earlier steps altered");
+    g.steps.clear();
+    readsBack("none");
+    g.steps = {step(0, 3, {}), step(40, 5, {})};
+    readsBack("again");
+}
+
 TEST_F(ResumeTest, SavedGamesThatDoNotReadBackAreDroppedAndNothingElseIsLost) {
     std::string why;
     ASSERT_TRUE(game::ReadSavedGame(validText(), why).has_value()) << why;

@@ -91,6 +91,38 @@ TEST_F(PhysicsTest, RaysGrazingTheCornersOfTurnedBoxes) {
     EXPECT_EQ(hit.collider, two.components()[1].get());
 }
 
+// Casts keep a list of the objects with boxes: boxes added after a cast count in the next one,
+// and destroyed objects no longer do.
+TEST_F(PhysicsTest, BoxesAddedOrDestroyedAfterACast) {
+    const Ray ray{Vec3(0, 0, 0), Vec3(0, 0, 1)};
+    RaycastHit hit;
+    Object& far = box("far", Vec3(0, 0, 10));
+    ASSERT_TRUE(raycast(rt, ray, 20.0f, hit));
+    EXPECT_EQ(hit.object, &far);
+    Object& plain = rt.create("plain");
+    plain.localPosition = Vec3(0, 0, 5);
+    ASSERT_TRUE(raycast(rt, ray, 20.0f, hit));
+    EXPECT_EQ(hit.object, &far);
+    plain.add<BoxCollider>(); // the object was there before: only its box is new
+    ASSERT_TRUE(raycast(rt, ray, 20.0f, hit));
+    EXPECT_EQ(hit.object, &plain);
+    rt.destroy(&plain);
+    rt.frame(1.0f / 60);
+    ASSERT_TRUE(raycast(rt, ray, 20.0f, hit));
+    EXPECT_EQ(hit.object, &far);
+    // Another runtime's boxes are its own.
+    MemoryPrefs otherPrefs;
+    Runtime other{otherPrefs};
+    EXPECT_FALSE(raycast(other, ray, 20.0f, hit));
+    Object& mine = other.create("mine");
+    mine.localPosition = Vec3(0, 0, 3);
+    mine.add<BoxCollider>();
+    ASSERT_TRUE(raycast(other, ray, 20.0f, hit));
+    EXPECT_EQ(hit.object, &mine);
+    ASSERT_TRUE(raycast(rt, ray, 20.0f, hit));
+    EXPECT_EQ(hit.object, &far);
+}
+
 TEST_F(PhysicsTest, ScreenPointRaysThroughAViewportRectangle) {
     rt.screen().width = 1000;
     rt.screen().height = 500;

@@ -172,6 +172,40 @@ TEST_F(UiFixture, AnchoredRectanglesFollowTheScreenAndMovedObjectsStayMoved) {
     EXPECT_EQ(Vec2(a.position()), Vec2(10, 20)); // its pivot: the bottom-left corner
 }
 
+// The layout and the look for the control under a point go down a list of the objects under
+// a canvas, made once: each change of the tree after that must reach them.
+TEST_F(UiFixture, ChangesToTheTreeReachTheLayoutAndThePointer) {
+    screen(1280, 720);
+    makeCanvas();
+    Object& left = rect("Left", nullptr, Vec2(0, 0.5f), Vec2(0), Vec2(400, 400));
+    Object& right = rect("Right", nullptr, Vec2(1, 0.5f), Vec2(0), Vec2(400, 400));
+    Object& item = rect("Item", &left, Vec2(0.5f), Vec2(0), Vec2(100, 100));
+    rt.frame(1.0f / 60);
+    EXPECT_EQ(item.get<UiRect>()->screenRect(), Vec4(150, 310, 250, 410));
+    item.setParent(&right, false); // moved to another parent
+    rt.frame(1.0f / 60);
+    EXPECT_EQ(item.get<UiRect>()->screenRect(), Vec4(1030, 310, 1130, 410));
+
+    // A button made after the first frames takes taps; once destroyed, at once no more.
+    int clicks = 0;
+    Button& late = button("Late", &left, Vec2(0.5f), Vec2(0), Vec2(100, 100), clicks);
+    rt.frame(1.0f / 60);
+    EXPECT_EQ(uiObjectAt(rt, Vec2(200, 360)), &late.object());
+    tap(Vec2(200, 360), Vec2(200, 360));
+    EXPECT_EQ(clicks, 1);
+    rt.destroy(&late.object());
+    EXPECT_EQ(uiObjectAt(rt, Vec2(200, 360)), nullptr);
+    rt.frame(1.0f / 60);
+    EXPECT_EQ(uiObjectAt(rt, Vec2(200, 360)), nullptr);
+
+    // A plain object that gains a rectangle later is laid out from then on.
+    Object& plain = rt.create("Plain", &right);
+    rt.frame(1.0f / 60);
+    plain.add<UiRect>().place(Vec2(0), Vec2(0), Vec2(50, 50));
+    rt.frame(1.0f / 60);
+    EXPECT_EQ(plain.get<UiRect>()->screenRect(), Vec4(880, 160, 930, 210));
+}
+
 TEST_F(UiFixture, ScrollbarFollowsTheDragAndReportsChanges) {
     screen(1280, 720);
     makeCanvas();
