@@ -68,6 +68,15 @@ void Runtime::flushDestroyed() {
     if (!destroyQueued_) return;
     destroyQueued_ = false;
     ++componentChanges_;
+    // With no component added since the passes were made, they stay as they are less the
+    // components that go (what making them again would give), which spares a walk over every
+    // object's components.
+    if (!passesStale_) {
+        const auto going = [](Component* c) { return c->object_->destroyPending_; };
+        std::erase_if(unstarted_, going);
+        std::erase_if(updating_, going);
+        std::erase_if(drawing_, going);
+    }
     for (auto& o : objects_) {
         if (!o->destroyPending_) continue;
         if (o->parent_ && !o->parent_->destroyPending_) {
@@ -87,7 +96,6 @@ void Runtime::flushDestroyed() {
         std::remove_if(objects_.begin(), objects_.end(),
                        [](const std::shared_ptr<Object>& o) { return o->destroyPending_; }),
         objects_.end());
-    passesStale_ = true;
 }
 
 Object* Runtime::find(std::string_view nameOrPath) const {

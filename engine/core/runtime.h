@@ -132,11 +132,11 @@ class Runtime {
 
     std::vector<std::shared_ptr<Object>> objects_;
     unsigned long long nextId_ = 1;
-    // The frame's passes: components in the order of their objects and their own order, as
-    // they stood at the start of the frame. Rebuilt when a component has been attached or
-    // objects removed since; between rebuilds, started components leave `unstarted_` and those
-    // whose frame or drawing call turned out empty leave `updating_` or `drawing_`.
     static inline unsigned long long componentChanges_ = 1;
+    // The frame's passes: components in the order of their objects and their own order, as
+    // they stood at the start of the frame. Rebuilt when a component has been attached since;
+    // between rebuilds, started components leave `unstarted_`, those whose frame or drawing
+    // call turned out empty leave `updating_` or `drawing_`, and removed objects' leave all.
     bool passesStale_ = true;
     std::vector<Component*> unstarted_, updating_, drawing_, starting_;
     void rebuildPasses();

@@ -15,6 +15,7 @@ namespace {
 // Per runtime: its canvases and the state of the pointer over the controls.
 struct UiState {
     std::vector<Canvas*> canvases;
+    std::vector<Canvas*> sorted; // scratch of sortedCanvases()
     long long laidOutFrame = -1;
     ObjectRef pressed; // the object whose Button or Scrollbar holds the press
 };
@@ -26,6 +27,22 @@ std::map<const Runtime*, UiState>& states() {
 
 UiState& stateOf(const Runtime& rt) {
     return states()[&rt];
+}
+
+// The runtime's canvases in drawing order: by sorting order, the earlier made first among
+// equals. Sorted again at each call (a sorting order may change at any time) in a list kept
+// for it, since the layout and each look under a point ask for it.
+const std::vector<Canvas*>& sortedCanvases(const Runtime& rt) {
+    static const std::vector<Canvas*> none;
+    auto it = states().find(&rt);
+    if (it == states().end()) return none;
+    std::vector<Canvas*>& out = it->second.sorted;
+    out = it->second.canvases;
+    // Insertion: stable, and a handful of canvases needs no more.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+            std::swap(out[j], out[j - 1]);
+    return out;
 }
 
 void walk(Object& o, const std::function<void(Object&)>& f) {
@@ -169,7 +186,7 @@ void layoutCanvas(Canvas& c) {
 }
 
 void layoutUi(Runtime& rt) {
-    for (Canvas* c : Canvas::all(rt))
+    for (Canvas* c : sortedCanvases(rt))
         if (c->object().activeInHierarchy()) layoutCanvas(*c);
 }
 
@@ -193,13 +210,7 @@ Canvas::~Canvas() {
 }
 
 std::vector<Canvas*> Canvas::all(const Runtime& rt) {
-    auto it = states().find(&rt);
-    if (it == states().end()) return {};
-    std::vector<Canvas*> out = it->second.canvases;
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
-    return out;
+    return sortedCanvases(rt);
 }
 
 // --- pointer input -----------------------------------------------------------------------
@@ -242,7 +253,7 @@ struct UiInputRouter {
 
     // The topmost target under the point, or nullptr.
     static Object* hit(Runtime& rt, Vec2 p) {
-        auto canvases = Canvas::all(rt);
+        const std::vector<Canvas*>& canvases = sortedCanvases(rt);
         for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
             Canvas* c = *it;
             if (!c->enabled || !c->object().activeInHierarchy()) continue;
