@@ -273,7 +273,7 @@ void PlayExtras::Write() {
     SavedState& s = saved();
     s.read = true;
     s.game = TakeGame(history_.known()); // the board as the history has just taken it
-    engine::savedGameSlot().write(WriteSavedGame(*s.game));
+    engine::savedGameSlot().write(writer_.write(*s.game));
 }
 
 void PlayExtras::ApplicationPause(bool hidden) {

@@ -78,6 +78,7 @@ class PlayExtras : public engine::Component {
     void SetSoundLook();
 
     UndoHistory history_;
+    SavedGameWriter writer_; // the saved game's text, written after every pair
     engine::ObjectRef scripts_, mast_, camera_, controls_, pausePanel_, soundButton_;
     std::optional<SavedGame> resume_; // the game to put back once the board is dealt
     bool resumed_ = false;            // put back; the clock and view follow when play opens

@@ -51,12 +51,6 @@ void putCells(std::string& o, const std::vector<BoardCell>& cells) {
     }
 }
 
-// A step's line of a saved game, and the step it was written from.
-struct StepLine {
-    UndoStep step;
-    std::string text;
-};
-
 // The words of one line (split at spaces), read in turn. Plain C++ rather than streams, which
 // would bring a locale library into the web build.
 class Words {
@@ -146,6 +140,10 @@ bool field(Lines& in, const char* key, Words& rest) {
 } // namespace
 
 std::string WriteSavedGame(const SavedGame& g) {
+    return SavedGameWriter().write(g);
+}
+
+std::string SavedGameWriter::write(const SavedGame& g) {
     std::string o = std::string(kHeader) + "\nversion " + std::to_string(SavedGame::kVersion);
     o += "\nlevel " + std::to_string(g.level) + "\nstyle " + std::to_string(g.style) +
          "\nbackground " + std::to_string(g.background) + "\nscore " + std::to_string(g.score) +
@@ -158,14 +156,12 @@ std::string WriteSavedGame(const SavedGame& g) {
     o += "\ncells ";
     putCells(o, g.cells);
     o += "\nsteps " + std::to_string(g.steps.size()) + '\n';
-    // A game is written after every pair with all its steps, nearly all of them as the last
-    // time: the lines of the last game written are kept with their steps and used again.
-    static std::vector<StepLine> lines;
-    lines.resize(std::min(lines.size(), g.steps.size()));
+    // The lines of the last game's steps, used again for the steps that are the same.
+    lines_.resize(std::min(lines_.size(), g.steps.size()));
     for (size_t i = 0; i < g.steps.size(); ++i) {
         const UndoStep& s = g.steps[i];
-        if (i == lines.size()) lines.emplace_back();
-        StepLine& l = lines[i];
+        if (i == lines_.size()) lines_.emplace_back();
+        StepLine& l = lines_[i];
         if (l.text.empty() || !(l.step == s)) {
             l.step = s;
             l.text = "step " + std::to_string(s.score) + ' ' + std::to_string(s.chain.count) + ' ' +

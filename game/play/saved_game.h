@@ -40,6 +40,21 @@ struct SavedGame {
 };
 
 std::string WriteSavedGame(const SavedGame& g);
+
+// Writes game after game as WriteSavedGame does, keeping the lines of the steps of the last
+// one: a game is written after every pair with all its steps, nearly all of them as the last
+// time, and those are not written again.
+class SavedGameWriter {
+  public:
+    std::string write(const SavedGame& g);
+
+  private:
+    struct StepLine {
+        UndoStep step;
+        std::string text;
+    };
+    std::vector<StepLine> lines_;
+};
 // The game, or nullopt with the reason in `why`.
 std::optional<SavedGame> ReadSavedGame(const std::string& text, std::string& why);
 

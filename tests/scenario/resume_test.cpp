@@ -162,9 +162,9 @@ std::string withVersion(int v) {
     return t;
 }
 
-// Games written one after another, as after each pair: the steps grow, an undo takes one off,
-// an earlier step comes back altered. Each text reads back as its own game, whatever was
-// written before it.
+// Games written one after another by one writer, as after each pair: the steps grow, an undo
+// takes one off, an earlier step comes back altered. Each text is the one a fresh write gives
+// and reads back as its own game.
 TEST(SavedGameText, EachWriteReadsBackAsItsOwnGame) {
     game::SavedGame g;
     g.level = 3;
@@ -176,10 +176,13 @@ TEST(SavedGameText, EachWriteReadsBackAsItsOwnGame) {
             {1, 0.25f * static_cast<float>(score)},
             std::move(before)};
     };
+    game::SavedGameWriter writer;
     const auto readsBack = [&](const char* what) {
         SCOPED_TRACE(what);
+        const std::string text = writer.write(g);
+        EXPECT_EQ(text, game::WriteSavedGame(g));
         std::string why;
-        const auto back = game::ReadSavedGame(game::WriteSavedGame(g), why);
+        const auto back = game::ReadSavedGame(text, why);
         ASSERT_TRUE(back.has_value()) << why;
         EXPECT_EQ(back->steps, g.steps);
         EXPECT_EQ(back->cells, g.cells);
