@@ -11,9 +11,10 @@
 //
 // The layout runs every frame before any control reads the pointer, and when a canvas is
 // created. The objects it goes through are listed once, in order, and listed again only when
-// an object somewhere gains or loses a child or a component: a frame's layout and each look
-// for the control under a point go down that list rather than walking the tree. A scene builder
-// that wants control positions valid for its components' creation calls layoutUi(rt) at its end.
+// the canvas or an object under it gains or loses a child or a component: a frame's layout and
+// each look for the control under a point go down that list rather than walking the tree. A scene
+// builder that wants control positions valid for its components' creation calls layoutUi(rt) at its
+// end.
 #pragma once
 
 #include <functional>
