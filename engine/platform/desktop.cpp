@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <system_error>
@@ -237,6 +238,10 @@ class Desktop final : public Platform {
 
 bool Desktop::open() {
     DriverWarmUp warmUp;
+    // The game takes no typed text, so X11's input method needs no compose table: reading the
+    // system's (thousands of lines, a character at a time) is about half of SDL's start there.
+    // A table the user names is read as before.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1"); // the same EGL/GLES driver as libGLESv2
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as touches only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
