@@ -447,8 +447,8 @@ std::string executableFolder(const std::string& executable) {
 // then either; a waiting request passes the page's service worker by, so it would only fail),
 // -2 (and the reason in `out`) when it could not be fetched.
 EM_JS(int, ts_fetch_ads_conf, (char* out, int capacity), {
-    // The page (web/index.html) asks for the file as it loads, beside the program: its answer
-    // is usually in by now, and the game does not wait for it. -1 there: it asked for none.
+    // The page (web/index.html) asks for the file as it loads, beside the program, and starts
+    // the program once it is answered: no waiting here. -1 there: it asked for none.
     var answer = Module["tilestackAdsConf"];
     if (answer === -1 || navigator.onLine === false) return -1;
     var status, text;
