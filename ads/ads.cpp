@@ -441,28 +441,45 @@ std::string executableFolder(const std::string& executable) {
 // The bodies are JavaScript, which clang-format would break.
 // clang-format off
 
-// Fetches the page's "ads.conf" (beside index.html) and waits for it: its size in bytes with the
-// text in `out` (cut to `capacity`), -1 when the site has none or the browser is offline (no ad
-// could load then either; a waiting request passes the page's service worker by, so it would
-// only fail), -2 (and the reason in `out`) when it could not be fetched.
+// The page's "ads.conf" (beside index.html), as the page's own request got it or, when that has
+// not been answered yet, fetched here and waited for: its size in bytes with the text in `out`
+// (cut to `capacity`), -1 when the site has none or the browser is offline (no ad could load
+// then either; a waiting request passes the page's service worker by, so it would only fail),
+// -2 (and the reason in `out`) when it could not be fetched.
 EM_JS(int, ts_fetch_ads_conf, (char* out, int capacity), {
-    if (navigator.onLine === false) return -1;
-    try {
-        var request = new XMLHttpRequest();
-        request.open("GET", "ads.conf", false);
-        request.send(null);
-        if (request.status === 404) return -1;
-        if (request.status !== 200 && request.status !== 0) {
-            stringToUTF8("HTTP status " + request.status, out, capacity);
+    // The page (web/index.html) asks for the file as it loads, beside the program, and starts
+    // the program once it is answered: no waiting here. -1 there: it asked for none.
+    var answer = Module["tilestackAdsConf"];
+    if (answer === -1 || navigator.onLine === false) return -1;
+    var status, text;
+    if (answer && typeof answer === "object") {
+        status = answer.status;
+        text = answer.text;
+        if (status === 0) {
+            stringToUTF8(text, out, capacity);
             return -2;
         }
-        var text = request.responseText || "";
-        stringToUTF8(text, out, capacity);
-        return lengthBytesUTF8(text);
-    } catch (e) {
-        stringToUTF8(String((e && e.name) || e), out, capacity);
+    } else {
+        // Not answered yet (or another page): asked here, and waited for.
+        try {
+            var request = new XMLHttpRequest();
+            request.open("GET", "ads.conf", false);
+            request.send(null);
+            status = request.status || 200; // 0: a file the browser read itself
+            text = request.responseText || "";
+        } catch (e) {
+            stringToUTF8(String((e && e.name) || e), out, capacity);
+            return -2;
+        }
+    }
+    if (status === 404) return -1;
+    if (status !== 200) {
+        stringToUTF8("HTTP status " + status, out, capacity);
         return -2;
     }
+    text = text || "";
+    stringToUTF8(text, out, capacity);
+    return lengthBytesUTF8(text);
 });
 
 // clang-format on

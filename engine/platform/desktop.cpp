@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -203,6 +205,14 @@ class Desktop final : public Platform {
         mallopt(M_MMAP_THRESHOLD, 256 * 1024);
         mallopt(M_ARENA_MAX, 2);
 #endif
+        // The game takes no typed text, so X11's input method needs no compose table: reading
+        // the system's (thousands of lines, a character at a time) is about half of SDL's start
+        // there. A table the user names is read as before. Set before any thread starts (the
+        // driver reads the environment as it loads).
+        setenv("XCOMPOSEFILE", "/dev/null", 0);
+        // The driver loads from here on, while the first scene is built and its pictures read
+        // and SDL starts.
+        warmUp_ = std::make_unique<DriverWarmUp>();
     }
     ~Desktop() override {
         // The renderer lets go of its GPU objects while their context is still there.
@@ -232,11 +242,11 @@ class Desktop final : public Platform {
     int status_ = 0;
     double period_ = 1.0 / 60.0; // seconds per frame shown
     Clock::time_point start_ = Clock::now();
-    bool greenBackground_ = false; // the window's X background is the first colour
+    bool greenBackground_ = false;         // the window's X background is the first colour
+    std::unique_ptr<DriverWarmUp> warmUp_; // until the window's context is there
 };
 
 bool Desktop::open() {
-    DriverWarmUp warmUp;
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1"); // the same EGL/GLES driver as libGLESv2
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as touches only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -253,7 +263,7 @@ bool Desktop::open() {
         std::fprintf(stderr, "tilestack: no OpenGL ES 3.0 window: %s\n", SDL_GetError());
         return false;
     }
-    warmUp.finish();
+    warmUp_.reset(); // SDL's context holds the driver now
     const std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const bool software = glRenderer.find("llvmpipe") != std::string::npos ||
                           glRenderer.find("softpipe") != std::string::npos ||

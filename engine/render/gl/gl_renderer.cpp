@@ -232,6 +232,12 @@ class GlPicturesAhead : public PicturesAhead {
     }
 };
 
+// A program whose shaders are compiled and linked but not yet asked about: the first question
+// (a status, a uniform) waits until the driver has built it.
+struct Linking {
+    GLuint program = 0, vs = 0, fs = 0;
+};
+
 // A mesh program and its uniform locations (the unlit one has only the first two).
 struct MeshProgram {
     GLuint id = 0;
@@ -296,43 +302,55 @@ std::unordered_map<int, bool> missingPictures(const DrawList& list, const Textur
     return textOnly;
 }
 
-GLuint compile(GLenum type, const char* src, Log& log, const char* prelude = "") {
+GLuint compile(GLenum type, const char* src, const char* prelude) {
     GLuint s = glCreateShader(type);
     const char* parts[2] = {prelude, src};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log.error(std::string("renderer: shader does not compile: ") + buf);
-        glDeleteShader(s);
-        return 0;
-    }
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, Log& log, const char* prelude = "") {
-    const GLuint v = compile(GL_VERTEX_SHADER, vs, log, prelude);
-    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, log, prelude);
-    if (!v || !f) return 0;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
+Linking startLink(const char* vs, const char* fs, const char* prelude = "") {
+    Linking l;
+    l.vs = compile(GL_VERTEX_SHADER, vs, prelude);
+    l.fs = compile(GL_FRAGMENT_SHADER, fs, prelude);
+    l.program = glCreateProgram();
+    glAttachShader(l.program, l.vs);
+    glAttachShader(l.program, l.fs);
+    glLinkProgram(l.program);
+    return l;
+}
+
+// The program once linked, or 0 with the compiler's or the linker's complaint logged.
+GLuint finishLink(Linking& l, Log& log) {
     GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        log.error(std::string("renderer: shaders do not link: ") + buf);
-        glDeleteProgram(p);
-        return 0;
+    glGetProgramiv(l.program, GL_LINK_STATUS, &ok);
+    char buf[2048];
+    bool compiled = true;
+    for (const GLuint sh : {l.vs, l.fs}) {
+        if (ok) break;
+        GLint shaderOk = 0;
+        glGetShaderiv(sh, GL_COMPILE_STATUS, &shaderOk);
+        if (shaderOk) continue;
+        compiled = false;
+        glGetShaderInfoLog(sh, sizeof buf, nullptr, buf);
+        log.error(std::string("renderer: shader does not compile: ") + buf);
     }
+    if (!ok && compiled) {
+        glGetProgramInfoLog(l.program, sizeof buf, nullptr, buf);
+        log.error(std::string("renderer: shaders do not link: ") + buf);
+    }
+    glDeleteShader(l.vs);
+    glDeleteShader(l.fs);
+    if (!ok) glDeleteProgram(l.program);
+    const GLuint p = ok ? l.program : 0;
+    l = Linking{};
     return p;
+}
+
+GLuint link(const char* vs, const char* fs, Log& log, const char* prelude = "") {
+    Linking l = startLink(vs, fs, prelude);
+    return finishLink(l, log);
 }
 
 void findUniforms(MeshProgram& p) {
@@ -807,9 +825,13 @@ bool Renderer::initGl(Runtime& rt, const std::string& assetRoot) {
     if (impl_->ahead && sameRoot)
         g->ahead.reset(static_cast<GlPicturesAhead*>(impl_->ahead.release()));
     impl_->ahead.reset();
+    // Both programs on their way before either is asked about: one wait for the driver (a
+    // browser's GPU process answers each question in turn) rather than one for each shader.
     Log& log = rt.log();
-    g->unlit.id = link(kMeshVs, kMeshFs, log, "#version 300 es\n");
-    g->uiProgram = link(kUiVs, kUiFs, log);
+    Linking unlit = startLink(kMeshVs, kMeshFs, "#version 300 es\n");
+    Linking ui = startLink(kUiVs, kUiFs);
+    g->unlit.id = finishLink(unlit, log);
+    g->uiProgram = finishLink(ui, log);
     if (!g->unlit.id || !g->uiProgram) return false;
     findUniforms(g->unlit);
     const GLuint up = g->uiProgram;
