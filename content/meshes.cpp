@@ -276,10 +276,14 @@ Mesh quadMesh() {
 
 void registerMeshes(engine::Runtime& rt) {
     engine::Resources& res = rt.resources();
-    res.addMesh(tileMesh("Meshes/Tile", 2, false));
+    // The board's tile: one step across its rounded edges. The rounding is a few pixels wide
+    // even on a large screen, where two steps bend the silhouette by under a pixel more; with
+    // 188 triangles a tile, not 428, a phone's software rasteriser spends about a quarter less
+    // on a frame of the largest board.
+    res.addMesh(tileMesh("Meshes/Tile", 1, false));
     // Where tiles are always small on screen (the menu's model: a few pixels of rounded edge,
     // a face rim under a pixel), one step across the rounding and the face to the front's flat
-    // edges look the same for under a third of the triangles (132, not 428).
+    // edges look the same for fewer triangles still (132, not 188).
     res.addMesh(tileMesh("Meshes/TileSmall", 1, true));
     res.addMesh(highlightMesh());
     res.addMesh(hintMarkerMesh());

@@ -48,6 +48,10 @@ struct DrawBatch {
     int texture = TextureTable::kWhite;
     Shading shading = Shading::Lit;
     Blend blend = Blend::Opaque;
+    // Every texel of the picture covers at least a screen pixel (a background stretched over
+    // the view): the smaller mipmap levels are never read, and a sampler without them gives
+    // the same pixels for less work a pixel.
+    bool magnified = false;
     int firstInstance = 0;
     int instanceCount = 0;
 };

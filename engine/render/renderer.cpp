@@ -78,15 +78,16 @@ struct Item {
     int texture = TextureTable::kWhite;
     Shading shading = Shading::Lit;
     Blend blend = Blend::Opaque;
-    int order = 0;         // blended: sorting order
-    float distance = 0.0f; // blended: from the eye, farthest first
-    int group = 0;         // blended: items of one renderer stay together
+    bool magnified = false; // see DrawBatch
+    int order = 0;          // blended: sorting order
+    float distance = 0.0f;  // blended: from the eye, farthest first
+    int group = 0;          // blended: items of one renderer stay together
     Instance inst;
 };
 
 bool sameBatch(const Item& a, const Item& b) {
     return a.meshKey == b.meshKey && a.subMesh == b.subMesh && a.texture == b.texture &&
-           a.shading == b.shading && a.blend == b.blend;
+           a.shading == b.shading && a.blend == b.blend && a.magnified == b.magnified;
 }
 
 struct Scene {
@@ -176,12 +177,16 @@ void addSprite(std::vector<Item>& blended, const SpriteRenderer& s, const Camera
     const Vec3 pos = o.position();
     const Quat rot = s.billboard ? camRot : o.rotation();
     Vec2 size;
+    bool magnified = false;
     if (s.coverView) {
         const float d = std::max(cam.nearClip, glm::dot(pos - eye, camRot * Vec3(0, 0, 1)));
         const float h = 2.0f * d * std::tan(glm::radians(cam.effectiveFieldOfView()) * 0.5f);
         const float w = h * cam.aspect();
         size = w / h > pa ? Vec2(w, w / pa) : Vec2(h * pa, h);
         size *= 1.001f; // no hairline at the edges
+        // Facing the camera, the quad is as many pixels high as the view, times size.y / h.
+        if (pic && s.billboard)
+            magnified = size.y / h * cam.pixelRect().h >= static_cast<float>(pic->height);
     } else {
         const Vec3 ls = o.lossyScale();
         size = s.size * Vec2(ls.x, ls.y);
@@ -198,6 +203,7 @@ void addSprite(std::vector<Item>& blended, const SpriteRenderer& s, const Camera
     it.texture = pic ? tex.id(pic->file) : TextureTable::kWhite;
     it.shading = Shading::Unlit;
     it.blend = Blend::Alpha;
+    it.magnified = magnified;
     it.order = s.sortingOrder;
     it.distance = glm::length(pos - eye);
     it.group = group;
@@ -249,6 +255,7 @@ void emit(DrawList& list, ViewPass& pass, std::vector<Item>& items) {
             b.texture = it.texture;
             b.shading = it.shading;
             b.blend = it.blend;
+            b.magnified = it.magnified;
             b.firstInstance = static_cast<int>(list.instances.size());
             pass.batches.push_back(std::move(b));
         }

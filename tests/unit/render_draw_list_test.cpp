@@ -213,6 +213,40 @@ TEST_F(RenderFixture, SpritesKeepTheirPictureProportionsAndCoverTheViewInAnyWind
     }
 }
 
+TEST_F(RenderFixture, ACoverPictureIsMarkedMagnifiedOnlyWhereEachTexelCoversAPixel) {
+    camera("Main", Vec3(0, 0, -10));
+    auto& s = rt.create("Background").add<SpriteRenderer>();
+    s.coverView = true;
+    // The picture is 400 x 200; the view covers it at the larger of the two scales.
+    s.picture =
+        std::make_shared<const Picture>(Picture{"Wide", "wide.png", 400, 200, {0, 0, 1, 1}});
+    struct Case {
+        int w, h;
+        bool billboard, magnified;
+    } cases[] = {
+        {1280, 720, true, true},                           // 720 pixels high over 200
+        {720, 1280, true, true},   {400, 200, true, true}, // one texel a pixel
+        {300, 150, true, false},                           // shrunk: the smaller levels are read
+        {200, 300, true, true}, // a portrait window covered by height: 300 over 200
+        {1280, 720, false, false},
+    };
+    for (const Case& c : cases) {
+        rt.screen().width = c.w;
+        rt.screen().height = c.h;
+        s.billboard = c.billboard;
+        renderer.build(rt);
+        const DrawBatch& b = renderer.drawList().passes.at(0).batches.at(0);
+        EXPECT_EQ(b.magnified, c.magnified) << c.w << "x" << c.h << " billboard " << c.billboard;
+    }
+    // A sprite of its own size is not a cover picture.
+    s.coverView = false;
+    s.billboard = true;
+    rt.screen().width = 1280;
+    rt.screen().height = 720;
+    renderer.build(rt);
+    EXPECT_FALSE(renderer.drawList().passes.at(0).batches.at(0).magnified);
+}
+
 TEST_F(RenderFixture, PortraitViewsWidenInsteadOfCuttingOffTheSides) {
     Camera& cam = camera("Main", Vec3(0, 0, -9));
     cam.referenceAspect = 16.0f / 9.0f;

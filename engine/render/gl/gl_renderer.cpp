@@ -256,6 +256,7 @@ class GlBackend : public GpuBackend {
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     size_t uiIndexQuads = 0;
     GLuint white = 0, dot = 0, missing = 0;
+    GLuint magnifiedSampler = 0; // level 0 alone, for pictures drawn magnified (made when needed)
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::vector<GpuTexture> textures; // by texture id; id 0 means not loaded
     std::set<std::string> reported;
@@ -732,9 +733,23 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
                 glEnable(GL_CULL_FACE);
             else
                 glDisable(GL_CULL_FACE);
+            // A magnified picture never reads its smaller levels: without them in the sampler
+            // the pixels are the same, and a software rasteriser skips the level choice.
+            const bool magnified = b.magnified && tex.id != g.missing;
+            if (magnified) {
+                if (!g.magnifiedSampler) {
+                    glGenSamplers(1, &g.magnifiedSampler);
+                    glSamplerParameteri(g.magnifiedSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                    glSamplerParameteri(g.magnifiedSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                    glSamplerParameteri(g.magnifiedSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                    glSamplerParameteri(g.magnifiedSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                }
+                glBindSampler(0, g.magnifiedSampler);
+            }
             glDrawElementsInstanced(
                 GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                 reinterpret_cast<const void*>(sm.firstIndex * sizeof(unsigned)), b.instanceCount);
+            if (magnified) glBindSampler(0, 0);
         }
     }
     glBindVertexArray(0);
