@@ -44,8 +44,9 @@ class PlayScript : public engine::Component {
     static constexpr int kBonusSlots = 10;
     static constexpr float kBonusLift = 100.0f, kBonusTime = 2.35f, kBonusRiseFrom = 2.0f;
     static constexpr float kBonusRise = 0.0002f, kBonusFadeTime = 0.5f, kBonusFade = 0.9f;
-    // On the screen a picture keeps 0.02 screen widths from the screen's edges, from the panel
-    // and the controls and from the other pictures; shown together, the later ones give way.
+    // On the screen a picture keeps 0.02 screen widths from the screen's sides, and 0.02 of the
+    // screen's shorter side from the panel, the controls and the other pictures; shown
+    // together, the later ones give way.
     static constexpr float kBonusMargin = 0.02f;
     // The final panel's two effects, at (-0.6, 1.65, 0.5) and (0.6, 1.65, 0.5), twice their size.
     static constexpr float kFinalEffectX = 0.6f, kFinalEffectY = 1.65f, kFinalEffectZ = 0.5f;
