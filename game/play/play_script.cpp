@@ -467,14 +467,23 @@ ScreenBox boxOf(const engine::UiRect& ui) {
     return {r.x, r.y, r.z, r.w};
 }
 
-// The screen rectangles of the active buttons under `o` and of everything they carry (a
-// count's badge stands out of its button).
-void controlBoxes(const engine::Object& o, bool inButton, std::vector<ScreenBox>& out) {
-    if (!o.activeSelf()) return;
-    inButton = inButton || o.get<engine::Button>();
-    if (inButton)
-        if (const auto* ui = o.get<engine::UiRect>()) out.push_back(boxOf(*ui));
-    for (const engine::Object* c : o.children()) controlBoxes(*c, inButton, out);
+// The screen rectangles of the active buttons among the children of `parent` (whose
+// localToWorld() is `parentToWorld`), and of everything they carry (a count's badge stands out
+// of its button). Each object's matrix is worked out once, from its parent's.
+void controlBoxes(const engine::Object& parent, const engine::Mat4& parentToWorld, bool inButton,
+                  std::vector<ScreenBox>& out) {
+    for (const engine::Object* o : parent.children()) {
+        if (!o->activeSelf()) continue;
+        const bool mine = inButton || o->get<engine::Button>();
+        if (!mine && o->children().empty()) continue;
+        const engine::Mat4 m = o->localToWorld(parentToWorld);
+        if (mine)
+            if (const auto* ui = o->get<engine::UiRect>()) {
+                const engine::Vec4 r = ui->screenRect(m);
+                out.push_back({r.x, r.y, r.z, r.w});
+            }
+        controlBoxes(*o, m, mine, out);
+    }
 }
 
 } // namespace
@@ -512,14 +521,16 @@ void PlayScript::PlaceBonusScoreObjects() {
     const float gap = kBonusMargin * std::min(view.w, view.h);
     const ScreenBox area{view.x + margin, view.y + gap, view.x + view.w - margin,
                          view.y + view.h - gap};
-    std::vector<ScreenBox> controls;
+    std::vector<ScreenBox>& controls = bonusControls_;
+    controls.clear();
     if (const engine::Object* title = found(ScreenTitle, "Panel/Canvas/ControlPanel/Title"))
         if (const auto* ui = title->get<engine::UiRect>(); ui && title->activeInHierarchy())
             controls.push_back(boxOf(*ui));
     if (const engine::Object* cv = found(ScreenCanvas, "Panel/Canvas"))
-        if (cv->activeInHierarchy()) controlBoxes(*cv, false, controls);
-    std::vector<ScreenBox> placed; // the pictures before, earliest first
-    std::vector<ScreenBox> blockers;
+        if (cv->activeInHierarchy()) controlBoxes(*cv, cv->localToWorld(), false, controls);
+    std::vector<ScreenBox>& placed = bonusPlaced_; // the pictures before, earliest first
+    std::vector<ScreenBox>& blockers = bonusBlockers_;
+    placed.clear();
 
     // The camera's right and up as the screen sees them.
     const Vec3 origin = camObj->position() + camObj->forward();

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -16,6 +17,7 @@
 #include "engine/math/math.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/controls.h"
+#include "game/play/bonus_layout.h"
 
 namespace game {
 
@@ -184,6 +186,8 @@ class PlayScript : public engine::Component {
 
   private:
     void setText(const engine::ObjectRef& obj, const std::string& text);
+    // Kept from frame to frame so that placing the bonus pictures allocates nothing.
+    std::vector<ScreenBox> bonusControls_, bonusPlaced_, bonusBlockers_;
     void UpdateClock();
     void Dispatch();
     void StepMachine();
