@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
@@ -12,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "game/board/make_cube.h"
 #include "game/menu/menu_script.h"
+#include "game/play/bonus_layout.h"
 #include "game/play/play_extras.h"
 #include "game/play/tap_assist.h"
 #include "game/startup/start_script.h"
@@ -66,6 +70,7 @@ void PlayScript::onCreate() {
         BonusScoreObject[i].reset();
         BonusScoreExist[i] = false;
         BonusScoreTime[i] = 0.0f;
+        BonusScoreShift[i] = 0.0f;
     }
     SelModernMode = MenuScript::SelModernMode;
     SelThemes0 = MenuScript::SelThemes;
@@ -431,6 +436,8 @@ void PlayScript::CreateBonusScoreObject(int value) {
     runtime().log().write("CreateBonusScoreObject   " + describe(BonusScoreOrgPos));
     BonusScoreTime[slot] = kBonusTime;
     BonusScoreExist[slot] = true;
+    BonusScoreBase[slot] = at;
+    BonusScoreShift[slot] = 0.0f;
 }
 
 void PlayScript::UpdateBonusScoreObject(float dt) {
@@ -444,15 +451,126 @@ void PlayScript::UpdateBonusScoreObject(float dt) {
         if (o && t <= kBonusFadeTime)
             if (auto* sprite = o->getInChildren<engine::SpriteRenderer>())
                 sprite->color.a *= kBonusFade;
-        if (o) {
-            Vec3 p = o->position();
-            p.y += rise;
-            o->setPosition(p);
-        }
+        BonusScoreBase[i].y += rise;
         if (t <= 0.0f) {
             if (o) runtime().destroy(o);
             BonusScoreExist[i] = false;
         }
+    }
+    PlaceBonusScoreObjects();
+}
+
+namespace {
+
+ScreenBox boxOf(const engine::UiRect& ui) {
+    const engine::Vec4 r = ui.screenRect();
+    return {r.x, r.y, r.z, r.w};
+}
+
+// The screen rectangles of the active buttons among the children of `parent` (whose
+// localToWorld() is `parentToWorld`), and of everything they carry (a count's badge stands out
+// of its button). Each object's matrix is worked out once, from its parent's.
+void controlBoxes(const engine::Object& parent, const engine::Mat4& parentToWorld, bool inButton,
+                  std::vector<ScreenBox>& out) {
+    for (const engine::Object* o : parent.children()) {
+        if (!o->activeSelf()) continue;
+        const bool mine = inButton || o->get<engine::Button>();
+        if (!mine && o->children().empty()) continue;
+        const engine::Mat4 m = o->localToWorld(parentToWorld);
+        if (mine)
+            if (const auto* ui = o->get<engine::UiRect>()) {
+                const engine::Vec4 r = ui->screenRect(m);
+                out.push_back({r.x, r.y, r.z, r.w});
+            }
+        controlBoxes(*o, m, mine, out);
+    }
+}
+
+} // namespace
+
+void PlayScript::PlaceBonusScoreObjects() {
+    engine::Runtime& rt = runtime();
+    std::array<int, kBonusSlots> order{};
+    int shown = 0;
+    for (int i = 0; i < kBonusSlots; ++i)
+        if (BonusScoreExist[i] && BonusScoreObject[i]) order[shown++] = i;
+    if (shown == 0) return;
+    // The earliest picture keeps its place; each later one finds room beside those before it.
+    std::sort(order.begin(), order.begin() + shown,
+              [this](int a, int b) { return BonusScoreTime[a] < BonusScoreTime[b]; });
+
+    auto found = [&rt](engine::ObjectRef& ref, const char* path) {
+        if (!ref)
+            if (engine::Object* o = rt.find(path)) ref = o;
+        return ref.get();
+    };
+    engine::Object* camObj = found(BonusCamera, "Bonus Camera");
+    const auto* cam = camObj ? camObj->get<engine::Camera>() : nullptr;
+    const engine::Camera::ScreenProjector screen =
+        cam ? cam->screenProjector() : engine::Camera::ScreenProjector{};
+    const engine::Camera::PixelRect view = screen.rect;
+    if (!cam || view.w <= 0.0f || view.h <= 0.0f) {
+        for (int k = 0; k < shown; ++k)
+            BonusScoreObject[order[k]]->setPosition(BonusScoreBase[order[k]]);
+        return;
+    }
+
+    // The same side margins as the picture's own slide onto the screen; the gaps between
+    // pictures and controls a share of the screen's shorter side.
+    const float margin = kBonusMargin * view.w;
+    const float gap = kBonusMargin * std::min(view.w, view.h);
+    const ScreenBox area{view.x + margin, view.y + gap, view.x + view.w - margin,
+                         view.y + view.h - gap};
+    std::vector<ScreenBox>& controls = bonusControls_;
+    controls.clear();
+    if (const engine::Object* title = found(ScreenTitle, "Panel/Canvas/ControlPanel/Title"))
+        if (const auto* ui = title->get<engine::UiRect>(); ui && title->activeInHierarchy())
+            controls.push_back(boxOf(*ui));
+    if (const engine::Object* cv = found(ScreenCanvas, "Panel/Canvas"))
+        if (cv->activeInHierarchy()) controlBoxes(*cv, cv->localToWorld(), false, controls);
+    std::vector<ScreenBox>& placed = bonusPlaced_; // the pictures before, earliest first
+    std::vector<ScreenBox>& blockers = bonusBlockers_;
+    placed.clear();
+
+    // The camera's right and up as the screen sees them.
+    const Vec3 origin = camObj->position() + camObj->forward();
+    const Vec3 o0 = screen(origin);
+    Vec3 right = camObj->right(), up = camObj->up();
+    if (screen(origin + right * 0.1f).x < o0.x) right = -right;
+    if (screen(origin + up * 0.1f).y < o0.y) up = -up;
+    const float tanHalf = std::tan(glm::radians(cam->effectiveFieldOfView()) * 0.5f);
+
+    for (int k = 0; k < shown; ++k) {
+        const int i = order[k];
+        engine::Object* o = BonusScoreObject[i].get();
+        const Vec3 base = BonusScoreBase[i];
+        const Vec3 s = screen(base);
+        const auto* sprite = o->getInChildren<engine::SpriteRenderer>();
+        if (!sprite || s.z <= 0.01f || sprite->size.x <= 0.0f) {
+            o->setPosition(base);
+            continue;
+        }
+        // The picture's size on the screen: as wide as at its depth, at most the screen's
+        // width less the margins.
+        const float perUnit = view.h / (2.0f * s.z * tanHalf);
+        const float w = std::min(sprite->size.x * perUnit, area.x1 - area.x0);
+        const float h = w * sprite->size.y / sprite->size.x;
+        const float x = std::clamp(s.x, area.x0 + 0.5f * w, area.x1 - 0.5f * w);
+        const float y = s.y + BonusScoreShift[i];
+        const ScreenBox box{x - 0.5f * w, y - 0.5f * h, x + 0.5f * w, y + 0.5f * h};
+        // Clear of the controls and the other pictures; with too many at once, of the later
+        // ones (the earliest are the first to go); with no room at all, on the screen.
+        std::optional<float> dy;
+        for (size_t skip = 0; !dy && skip <= placed.size(); ++skip) {
+            blockers.assign(controls.begin(), controls.end());
+            blockers.insert(blockers.end(), placed.begin() + static_cast<std::ptrdiff_t>(skip),
+                            placed.end());
+            dy = ClearShift(box, area, blockers, gap);
+        }
+        if (!dy) dy = std::max(std::min(0.0f, area.y1 - box.y1), area.y0 - box.y0);
+        BonusScoreShift[i] += *dy;
+        placed.push_back({box.x0, box.y0 + *dy, box.x1, box.y1 + *dy});
+        o->setPosition(base + right * ((x - s.x) / perUnit) + up * ((y + *dy - s.y) / perUnit));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -16,6 +17,7 @@
 #include "engine/math/math.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/controls.h"
+#include "game/play/bonus_layout.h"
 
 namespace game {
 
@@ -44,6 +46,10 @@ class PlayScript : public engine::Component {
     static constexpr int kBonusSlots = 10;
     static constexpr float kBonusLift = 100.0f, kBonusTime = 2.35f, kBonusRiseFrom = 2.0f;
     static constexpr float kBonusRise = 0.0002f, kBonusFadeTime = 0.5f, kBonusFade = 0.9f;
+    // On the screen a picture keeps 0.02 screen widths from the screen's sides, and 0.02 of the
+    // screen's shorter side from the panel, the controls and the other pictures; shown
+    // together, the later ones give way.
+    static constexpr float kBonusMargin = 0.02f;
     // The final panel's two effects, at (-0.6, 1.65, 0.5) and (0.6, 1.65, 0.5), twice their size.
     static constexpr float kFinalEffectX = 0.6f, kFinalEffectY = 1.65f, kFinalEffectZ = 0.5f;
     static constexpr float kFinalEffectScale = 2.0f;
@@ -102,6 +108,11 @@ class PlayScript : public engine::Component {
     std::array<engine::ObjectRef, kBonusSlots> BonusScoreObject;
     std::array<bool, kBonusSlots> BonusScoreExist{};
     std::array<float, kBonusSlots> BonusScoreTime{};
+    // Where each picture would stand (above its pair, rising), and how far up or down the
+    // screen (pixels) it stands from there to keep clear.
+    std::array<engine::Vec3, kBonusSlots> BonusScoreBase{};
+    std::array<float, kBonusSlots> BonusScoreShift{};
+    engine::ObjectRef BonusCamera, ScreenCanvas, ScreenTitle;
 
     // --- records ---
     float RecordTime = 0.0f;
@@ -163,6 +174,8 @@ class PlayScript : public engine::Component {
     // Bonus pictures.
     void CreateBonusScoreObject(int value);
     void UpdateBonusScoreObject(float dt);
+    // Puts the pictures shown where they stand clear of each other and of the controls.
+    void PlaceBonusScoreObjects();
 
     // Input routines.
     void KeyProc();
@@ -173,6 +186,8 @@ class PlayScript : public engine::Component {
 
   private:
     void setText(const engine::ObjectRef& obj, const std::string& text);
+    // Kept from frame to frame so that placing the bonus pictures allocates nothing.
+    std::vector<ScreenBox> bonusControls_, bonusPlaced_, bonusBlockers_;
     void UpdateClock();
     void Dispatch();
     void StepMachine();

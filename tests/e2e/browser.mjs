@@ -1,6 +1,6 @@
 // What the browser scripts share: Debian's headless Chromium with its flags, the web build served
 // on a free localhost port, pages that record their errors and console lines, and a small check
-// runner. Used by tests/e2e/*.mjs and bench/web.mjs.
+// runner with the main every suite runs in. Used by tests/e2e/*.mjs and bench/web.mjs.
 import { promises as fs, constants as fsConstants } from "node:fs";
 import path from "node:path";
 
@@ -125,4 +125,29 @@ export function checkRunner() {
     return counts.failed === 0 && counts.passed > 0;
   }
   return { check, summary, counts };
+}
+
+// The main of a browser suite. `prepare()` reads the command line and checks the build, and
+// resolves to { root, checks, after }: the folder to serve, the checks to run with
+// { browser, launch, server, base, check }, and what to print once the browser and the server
+// are closed. Prints the closing line and exits 0 when at least one check ran and none failed;
+// an error outside a check ends the run with status 1, printed under the suite's name.
+export function runSuite(name, prepare) {
+  (async () => {
+    const { root, checks, after } = await prepare();
+    const server = await serve(root);
+    const { browser, launch } = await launchChromium();
+    const { check, summary } = checkRunner();
+    try {
+      await checks({ browser, launch, server, base: server.base, check });
+    } finally {
+      await browser.close();
+      await server.close();
+    }
+    if (after) await after();
+    process.exit(summary() ? 0 : 1);
+  })().catch((e) => {
+    console.error(`${name}: ${e.stack || e.message}`);
+    process.exit(1);
+  });
 }

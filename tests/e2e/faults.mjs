@@ -42,8 +42,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import {
-  LANDSCAPE, PHONE, PORTRAIT, checkRunner, expect, frames, launchChromium, noErrors, openPage, serve, sleep,
-  waitForFrames,
+  LANDSCAPE, PHONE, PORTRAIT, expect, frames, noErrors, openPage, runSuite, sleep, waitForFrames,
 } from "./browser.mjs";
 import { pngDifference, pngIsFlat } from "./png.mjs";
 import { playToTheEnd, query, removePair, requireTestBuild, settledPair, tapObject, tapPair, waitFor, waitGameTime } from "./query.mjs";
@@ -514,7 +513,7 @@ const CHECKS = [
   ["mouse", "a desktop browser's mouse: a drag turns and tilts the view, a click picks", mouse],
 ];
 
-async function main() {
+runSuite("faults", async () => {
   const args = parseArgs(process.argv.slice(2));
   const site = path.join(args.build, "site");
   try {
@@ -527,22 +526,13 @@ async function main() {
   if (args.only && !CHECKS.some(([name]) => name === args.only))
     throw new Error(`--only takes ${CHECKS.map(([name]) => name).join(", ")}`);
 
-  const server = await serve(site);
-  const { browser, launch } = await launchChromium();
-  const { check, summary } = checkRunner();
-  try {
-    console.log(`Chromium ${browser.version()} (${launch.executablePath}), ${server.base}`);
-    for (const [name, title, fn] of CHECKS)
-      if (!args.only || args.only === name) await check(title, () => fn(browser, server.base, args.out));
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-  console.log(`Screenshots: ${args.out}`);
-  process.exit(summary() ? 0 : 1);
-}
-
-main().catch((e) => {
-  console.error(`faults: ${e.stack || e.message}`);
-  process.exit(1);
+  return {
+    root: site,
+    checks: async ({ browser, launch, base, check }) => {
+      console.log(`Chromium ${browser.version()} (${launch.executablePath}), ${base}`);
+      for (const [name, title, fn] of CHECKS)
+        if (!args.only || args.only === name) await check(title, () => fn(browser, base, args.out));
+    },
+    after: () => console.log(`Screenshots: ${args.out}`),
+  };
 });

@@ -23,8 +23,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import {
-  LANDSCAPE, PHONE, PORTRAIT, checkRunner, chromium, expect, launchChromium, noErrors, openPage, serve, sleep,
-  waitForFrames,
+  LANDSCAPE, PHONE, PORTRAIT, chromium, expect, noErrors, openPage, runSuite, serve, sleep, waitForFrames,
 } from "./browser.mjs";
 import { playToTheEnd, query, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
@@ -403,7 +402,7 @@ async function checkUpdate(browser, site, out) {
   }
 }
 
-async function main() {
+runSuite("game", async () => {
   const args = parseArgs(process.argv.slice(2));
   const site = path.join(args.build, "site");
   for (const file of ["index.html", "tilestack.wasm", "sw.js", "manifest.webmanifest"]) {
@@ -416,33 +415,23 @@ async function main() {
   await requireTestBuild(site);
   await fs.mkdir(args.out, { recursive: true });
 
-  const server = await serve(site);
-  const { base } = server;
-  const { browser, launch } = await launchChromium();
-  const { check, summary } = checkRunner();
   const wanted = (name) => !args.only || args.only === name;
-  try {
-    console.log(`Chromium ${browser.version()} (${launch.executablePath}), ${base}`);
-    for (const name of ["landscape", "portrait"])
-      if (wanted(name))
-        await check(`a game on a phone in ${name}: menu, list, a level by taps, records after a reload, offline`,
-                    () => playThrough(browser, base, args.out, name));
-    if (wanted("language"))
-      await check("a Chinese page gets the Chinese pictures alone and starts offline; an English page never the Chinese",
-                  () => checkLanguagePacks(browser, server, args.out));
-    if (wanted("install")) {
-      await check("installable: the manifest and its icons as Chromium reads them", () => checkManifest(launch, base, site));
-      await check("a new version replaces the installed one", () => checkUpdate(browser, site, args.out));
-    }
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-  console.log(`Screenshots: ${args.out}`);
-  process.exit(summary() ? 0 : 1);
-}
-
-main().catch((e) => {
-  console.error(`game: ${e.stack || e.message}`);
-  process.exit(1);
+  return {
+    root: site,
+    checks: async ({ browser, launch, server, base, check }) => {
+      console.log(`Chromium ${browser.version()} (${launch.executablePath}), ${base}`);
+      for (const name of ["landscape", "portrait"])
+        if (wanted(name))
+          await check(`a game on a phone in ${name}: menu, list, a level by taps, records after a reload, offline`,
+                      () => playThrough(browser, base, args.out, name));
+      if (wanted("language"))
+        await check("a Chinese page gets the Chinese pictures alone and starts offline; an English page never the Chinese",
+                    () => checkLanguagePacks(browser, server, args.out));
+      if (wanted("install")) {
+        await check("installable: the manifest and its icons as Chromium reads them", () => checkManifest(launch, base, site));
+        await check("a new version replaces the installed one", () => checkUpdate(browser, site, args.out));
+      }
+    },
+    after: () => console.log(`Screenshots: ${args.out}`),
+  };
 });

@@ -14,7 +14,7 @@ import { promises as fs } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { LANDSCAPE, PHONE, PORTRAIT, checkRunner, expect, launchChromium, noErrors, openPage, serve, waitForFrames } from "./browser.mjs";
+import { LANDSCAPE, PHONE, PORTRAIT, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
 import { query, removePair, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -152,28 +152,19 @@ async function checkForeign(browser, base, out) {
   }
 }
 
-async function main() {
+runSuite("resume", async () => {
   const args = parseArgs(process.argv.slice(2));
   const site = path.join(args.build, "site");
   await requireTestBuild(site);
   await fs.mkdir(args.out, { recursive: true });
-  const server = await serve(site);
-  const { browser } = await launchChromium();
-  const { check, summary } = checkRunner();
-  try {
-    await check("a reload mid-game continues the same board, landscape",
-                () => checkReload(browser, server.base, args.out, "landscape", LANDSCAPE));
-    await check("a reload mid-game continues the same board, portrait",
-                () => checkReload(browser, server.base, args.out, "portrait", PORTRAIT));
-    await check("a saved game that does not read back is dropped", () => checkForeign(browser, server.base, args.out));
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-  process.exit(summary() ? 0 : 1);
-}
-
-main().catch((e) => {
-  console.error(`resume: ${e.message}`);
-  process.exit(1);
+  return {
+    root: site,
+    checks: async ({ browser, base, check }) => {
+      await check("a reload mid-game continues the same board, landscape",
+                  () => checkReload(browser, base, args.out, "landscape", LANDSCAPE));
+      await check("a reload mid-game continues the same board, portrait",
+                  () => checkReload(browser, base, args.out, "portrait", PORTRAIT));
+      await check("a saved game that does not read back is dropped", () => checkForeign(browser, base, args.out));
+    },
+  };
 });

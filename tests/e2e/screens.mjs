@@ -12,7 +12,7 @@ import { promises as fs } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { LANDSCAPE, PHONE, PORTRAIT, checkRunner, expect, launchChromium, noErrors, openPage, serve } from "./browser.mjs";
+import { LANDSCAPE, PHONE, PORTRAIT, expect, noErrors, openPage, runSuite } from "./browser.mjs";
 import { playToTheEnd, query, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -128,27 +128,18 @@ async function walk(browser, base, out, shape, lang) {
   }
 }
 
-async function main() {
+runSuite("screens", async () => {
   const args = parseArgs(process.argv.slice(2));
   const site = path.join(args.build, "site");
   await requireTestBuild(site);
   await fs.mkdir(args.out, { recursive: true });
-  const server = await serve(site);
-  const { browser } = await launchChromium();
-  const { check, summary } = checkRunner();
-  try {
-    for (const lang of Object.keys(LANGUAGES).filter((l) => !args.lang || l === args.lang))
-      for (const shape of Object.keys(SHAPES).filter((s) => !args.only || s === args.only))
-        await check(`${lang} ${shape}: every control at least ${MIN_SIDE} px${lang === "zh" ? ", no Latin letter in any text" : ""}`,
-                    () => walk(browser, server.base, args.out, shape, lang));
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-  process.exit(summary() ? 0 : 1);
-}
-
-main().catch((e) => {
-  console.error(`screens: ${e.stack || e.message}`);
-  process.exit(1);
+  return {
+    root: site,
+    checks: async ({ browser, base, check }) => {
+      for (const lang of Object.keys(LANGUAGES).filter((l) => !args.lang || l === args.lang))
+        for (const shape of Object.keys(SHAPES).filter((s) => !args.only || s === args.only))
+          await check(`${lang} ${shape}: every control at least ${MIN_SIDE} px${lang === "zh" ? ", no Latin letter in any text" : ""}`,
+                      () => walk(browser, base, args.out, shape, lang));
+    },
+  };
 });

@@ -19,8 +19,7 @@ import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 
 import {
-  LANDSCAPE, PHONE, PORTRAIT, checkRunner, expect, frames, launchChromium, noErrors, openPage, serve,
-  waitForFrames, waitForLine,
+  LANDSCAPE, PHONE, PORTRAIT, expect, frames, noErrors, openPage, runSuite, waitForFrames, waitForLine,
 } from "./browser.mjs";
 import { pngIsFlat } from "./png.mjs";
 
@@ -210,7 +209,7 @@ async function sizes(site) {
   return rows;
 }
 
-async function main() {
+runSuite("smoke", async () => {
   const args = parseArgs(process.argv.slice(2));
   const site = path.join(args.build, "site");
   for (const file of [path.join(site, "index.html"), path.join(site, "tilestack.wasm"),
@@ -223,35 +222,26 @@ async function main() {
   }
   await fs.mkdir(args.out, { recursive: true });
 
-  const server = await serve(args.build);
-  const { base } = server;
-  const { browser, launch } = await launchChromium();
-  const { check, summary } = checkRunner();
   const result = {};
-  try {
-    console.log(`Chromium ${browser.version()} (${launch.executablePath}), ${base}`);
-    await check("front end tests in the browser (wasm-tests)", () => checkWasmTests(browser, base));
-    await check("game on a phone, portrait", () => checkGame(browser, base, args.out, "portrait", PORTRAIT, result));
-    await check("game on a phone, landscape", () => checkGame(browser, base, args.out, "landscape", LANDSCAPE, result));
-    await check("lost WebGL context is restored", () => checkContextLoss(browser, base, args.out));
-    await check("readable message without WebGL2", () => checkNoWebGL2(browser, base, args.out));
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-
-  const rows = await sizes(site);
-  const total = rows.reduce((a, r) => ({ raw: a.raw + r.raw, gzip: a.gzip + r.gzip }), { raw: 0, gzip: 0 });
-  console.log("Download (site):");
-  for (const r of rows) console.log(`  ${r.name.padEnd(16)} ${String(r.raw).padStart(10)} B  gzip ${String(r.gzip).padStart(9)} B`);
-  console.log(`  ${"total".padEnd(16)} ${String(total.raw).padStart(10)} B  gzip ${String(total.gzip).padStart(9)} B`);
-  if (result.firstFrameMs !== undefined)
-    console.log(`First frame: ${result.firstFrameMs} ms from goto (page: "${result.firstFrameLine}")`);
-  console.log(`Screenshots: ${args.out}`);
-  process.exit(summary() ? 0 : 1);
-}
-
-main().catch((e) => {
-  console.error(`smoke: ${e.message}`);
-  process.exit(1);
+  return {
+    root: args.build,
+    checks: async ({ browser, launch, base, check }) => {
+      console.log(`Chromium ${browser.version()} (${launch.executablePath}), ${base}`);
+      await check("front end tests in the browser (wasm-tests)", () => checkWasmTests(browser, base));
+      await check("game on a phone, portrait", () => checkGame(browser, base, args.out, "portrait", PORTRAIT, result));
+      await check("game on a phone, landscape", () => checkGame(browser, base, args.out, "landscape", LANDSCAPE, result));
+      await check("lost WebGL context is restored", () => checkContextLoss(browser, base, args.out));
+      await check("readable message without WebGL2", () => checkNoWebGL2(browser, base, args.out));
+    },
+    after: async () => {
+      const rows = await sizes(site);
+      const total = rows.reduce((a, r) => ({ raw: a.raw + r.raw, gzip: a.gzip + r.gzip }), { raw: 0, gzip: 0 });
+      console.log("Download (site):");
+      for (const r of rows) console.log(`  ${r.name.padEnd(16)} ${String(r.raw).padStart(10)} B  gzip ${String(r.gzip).padStart(9)} B`);
+      console.log(`  ${"total".padEnd(16)} ${String(total.raw).padStart(10)} B  gzip ${String(total.gzip).padStart(9)} B`);
+      if (result.firstFrameMs !== undefined)
+        console.log(`First frame: ${result.firstFrameMs} ms from goto (page: "${result.firstFrameLine}")`);
+      console.log(`Screenshots: ${args.out}`);
+    },
+  };
 });

@@ -14,7 +14,7 @@ import { promises as fs } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { LANDSCAPE, PHONE, PORTRAIT, checkRunner, expect, launchChromium, noErrors, openPage, serve, sleep } from "./browser.mjs";
+import { LANDSCAPE, PHONE, PORTRAIT, expect, noErrors, openPage, runSuite, sleep } from "./browser.mjs";
 import { query, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -236,29 +236,20 @@ async function tapFeedback(browser, base, out, name, viewport) {
   }
 }
 
-async function main() {
+runSuite("touch", async () => {
   const args = parseArgs(process.argv.slice(2));
   const site = path.join(args.build, "site");
   await requireTestBuild(site);
   await fs.mkdir(args.out, { recursive: true });
-  const server = await serve(site);
-  const { browser } = await launchChromium();
-  const { check, summary } = checkRunner();
-  try {
-    for (const [name, viewport] of [["portrait", PORTRAIT], ["landscape", LANDSCAPE]].filter(([n]) => !args.only || n === args.only)) {
-      await check(`touch on a phone in ${name}: pinch and pan to a 44 px tile, a tap on it, back to the start view`,
-                  () => touchPlay(browser, server.base, args.out, name, viewport));
-      await check(`touch on a phone in ${name}: a blocked tap shakes, a tap just off a free tile picks it, a mismatch flashes`,
-                  () => tapFeedback(browser, server.base, args.out, name, viewport));
-    }
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-  process.exit(summary() ? 0 : 1);
-}
-
-main().catch((e) => {
-  console.error(`touch: ${e.stack || e.message}`);
-  process.exit(1);
+  return {
+    root: site,
+    checks: async ({ browser, base, check }) => {
+      for (const [name, viewport] of [["portrait", PORTRAIT], ["landscape", LANDSCAPE]].filter(([n]) => !args.only || n === args.only)) {
+        await check(`touch on a phone in ${name}: pinch and pan to a 44 px tile, a tap on it, back to the start view`,
+                    () => touchPlay(browser, base, args.out, name, viewport));
+        await check(`touch on a phone in ${name}: a blocked tap shakes, a tap just off a free tile picks it, a mismatch flashes`,
+                    () => tapFeedback(browser, base, args.out, name, viewport));
+      }
+    },
+  };
 });
