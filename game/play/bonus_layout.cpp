@@ -1,19 +1,24 @@
 #include "game/play/bonus_layout.h"
 
 #include <cmath>
+#include <vector>
 
 namespace game {
 
 std::optional<float> ClearShift(const ScreenBox& box, const ScreenBox& area,
                                 std::span<const ScreenBox> blockers, float gap) {
     constexpr float kSlack = 0.01f; // pixels: an edge that just touches is clear
-    auto sharesColumns = [&](const ScreenBox& b) { return b.x0 < box.x1 && box.x0 < b.x1; };
+    // Only the blockers in the box's columns can stand in its way: pick them out once, so each
+    // place tried is checked against a handful rather than every control.
+    thread_local std::vector<ScreenBox> inColumns;
+    inColumns.clear();
+    for (const ScreenBox& b : blockers)
+        if (b.x0 < box.x1 && box.x0 < b.x1) inColumns.push_back(b);
     auto fits = [&](float dy) {
         const float y0 = box.y0 + dy, y1 = box.y1 + dy;
         if (y0 < area.y0 - kSlack || y1 > area.y1 + kSlack) return false;
-        for (const ScreenBox& b : blockers)
-            if (sharesColumns(b) && y0 < b.y1 + gap - kSlack && b.y0 - gap + kSlack < y1)
-                return false;
+        for (const ScreenBox& b : inColumns)
+            if (y0 < b.y1 + gap - kSlack && b.y0 - gap + kSlack < y1) return false;
         return true;
     };
     std::optional<float> best;
@@ -26,11 +31,10 @@ std::optional<float> ClearShift(const ScreenBox& box, const ScreenBox& area,
     if (best) return best;
     consider(area.y0 - box.y0);
     consider(area.y1 - box.y1);
-    for (const ScreenBox& b : blockers)
-        if (sharesColumns(b)) {
-            consider(b.y1 + gap - box.y0);
-            consider(b.y0 - gap - box.y1);
-        }
+    for (const ScreenBox& b : inColumns) {
+        consider(b.y1 + gap - box.y0);
+        consider(b.y0 - gap - box.y1);
+    }
     return best;
 }
 

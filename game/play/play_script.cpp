@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -468,21 +469,40 @@ ScreenBox boxOf(const engine::UiRect& ui) {
 }
 
 // The screen rectangles of the active buttons among the children of `parent` (whose
-// localToWorld() is `parentToWorld`), and of everything they carry (a count's badge stands out
-// of its button). Each object's matrix is worked out once, from its parent's.
-void controlBoxes(const engine::Object& parent, const engine::Mat4& parentToWorld, bool inButton,
+// localToWorld() is `parentToWorld`), each grown to hold everything the button carries (a
+// count's badge stands out of its button). Each object's matrix is worked out once, from its
+// parent's. `into`: the box of the button being walked, if any.
+void controlBoxes(const engine::Object& parent, const engine::Mat4& parentToWorld, ScreenBox* into,
                   std::vector<ScreenBox>& out) {
     for (const engine::Object* o : parent.children()) {
         if (!o->activeSelf()) continue;
-        const bool mine = inButton || o->get<engine::Button>();
-        if (!mine && o->children().empty()) continue;
+        const bool button = !into && o->get<engine::Button>();
+        if (!into && !button && o->children().empty()) continue;
         const engine::Mat4 m = o->localToWorld(parentToWorld);
-        if (mine)
+        ScreenBox* box = into;
+        if (into || button)
             if (const auto* ui = o->get<engine::UiRect>()) {
                 const engine::Vec4 r = ui->screenRect(m);
-                out.push_back({r.x, r.y, r.z, r.w});
+                if (button) {
+                    out.push_back({r.x, r.y, r.z, r.w});
+                    box = &out.back();
+                } else {
+                    box->x0 = std::min(box->x0, r.x);
+                    box->y0 = std::min(box->y0, r.y);
+                    box->x1 = std::max(box->x1, r.z);
+                    box->y1 = std::max(box->y1, r.w);
+                }
             }
-        controlBoxes(*o, m, mine, out);
+        // A button without a rectangle of its own is outlined by what it carries.
+        const bool outline = button && !box;
+        if (outline) {
+            constexpr float kBig = std::numeric_limits<float>::max();
+            out.push_back({kBig, kBig, -kBig, -kBig});
+            box = &out.back();
+        }
+        // Nothing is added to `out` below a button, so `box` stays where it is.
+        controlBoxes(*o, m, box, out);
+        if (outline && out.back().x0 > out.back().x1) out.pop_back();
     }
 }
 
@@ -494,7 +514,10 @@ void PlayScript::PlaceBonusScoreObjects() {
     int shown = 0;
     for (int i = 0; i < kBonusSlots; ++i)
         if (BonusScoreExist[i] && BonusScoreObject[i]) order[shown++] = i;
-    if (shown == 0) return;
+    if (shown == 0) {
+        bonusControlsAge_ = kBonusControlFrames;
+        return;
+    }
     // The earliest picture keeps its place; each later one finds room beside those before it.
     std::sort(order.begin(), order.begin() + shown,
               [this](int a, int b) { return BonusScoreTime[a] < BonusScoreTime[b]; });
@@ -522,12 +545,18 @@ void PlayScript::PlaceBonusScoreObjects() {
     const ScreenBox area{view.x + margin, view.y + gap, view.x + view.w - margin,
                          view.y + view.h - gap};
     std::vector<ScreenBox>& controls = bonusControls_;
-    controls.clear();
-    if (const engine::Object* title = found(ScreenTitle, "Panel/Canvas/ControlPanel/Title"))
-        if (const auto* ui = title->get<engine::UiRect>(); ui && title->activeInHierarchy())
-            controls.push_back(boxOf(*ui));
-    if (const engine::Object* cv = found(ScreenCanvas, "Panel/Canvas"))
-        if (cv->activeInHierarchy()) controlBoxes(*cv, cv->localToWorld(), false, controls);
+    const float viewNow[4] = {view.x, view.y, view.w, view.h};
+    if (++bonusControlsAge_ >= kBonusControlFrames ||
+        !std::equal(viewNow, viewNow + 4, bonusControlsView_)) {
+        bonusControlsAge_ = 0;
+        std::copy(viewNow, viewNow + 4, bonusControlsView_);
+        controls.clear();
+        if (const engine::Object* title = found(ScreenTitle, "Panel/Canvas/ControlPanel/Title"))
+            if (const auto* ui = title->get<engine::UiRect>(); ui && title->activeInHierarchy())
+                controls.push_back(boxOf(*ui));
+        if (const engine::Object* cv = found(ScreenCanvas, "Panel/Canvas"))
+            if (cv->activeInHierarchy()) controlBoxes(*cv, cv->localToWorld(), nullptr, controls);
+    }
     std::vector<ScreenBox>& placed = bonusPlaced_; // the pictures before, earliest first
     std::vector<ScreenBox>& blockers = bonusBlockers_;
     placed.clear();

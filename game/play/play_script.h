@@ -188,6 +188,11 @@ class PlayScript : public engine::Component {
     void setText(const engine::ObjectRef& obj, const std::string& text);
     // Kept from frame to frame so that placing the bonus pictures allocates nothing.
     std::vector<ScreenBox> bonusControls_, bonusPlaced_, bonusBlockers_;
+    // The controls' boxes are read again when a picture comes up after none, when the view
+    // changes size, and every kBonusControlFrames frames (a walk of the whole canvas).
+    static constexpr int kBonusControlFrames = 10;
+    int bonusControlsAge_ = kBonusControlFrames;
+    float bonusControlsView_[4] = {0, 0, 0, 0};
     void UpdateClock();
     void Dispatch();
     void StepMachine();
