@@ -544,7 +544,7 @@ void loadSettings(const std::string& executable,
         if (log)
             log("ads: " + line);
         else
-            std::fprintf(notes(), "ads: %s\n", line.c_str());
+            std::fputs(("ads: " + line + "\n").c_str(), notes());
     };
     const std::string fallback = "; using the built-in house ads";
     std::string text, source;

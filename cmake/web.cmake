@@ -47,11 +47,8 @@ foreach(lib ts_engine ts_ads ts_game ts_content)
     target_compile_options(${lib} PRIVATE ${TS_WEB_OPT})
   endif()
 endforeach()
-# The GL library is made after this file is read. Its picture decoder (image_file.cpp) stays
-# optimised for speed: the first frame waits for it to read the start scene's background.
+# The GL library is made after this file is read.
 cmake_language(DEFER CALL target_compile_options ts_gl PRIVATE ${TS_WEB_OPT})
-set_source_files_properties(engine/render/gl/image_file.cpp PROPERTIES COMPILE_OPTIONS
-                            $<$<CONFIG:Release>:-O3>)
 
 # No ports (-sUSE_SDL and the like): nothing may be fetched at build time. The small allocator
 # (emmalloc) is 4.5 KB smaller gzipped than the default; the game allocates little per frame, and
@@ -86,6 +83,10 @@ target_link_libraries(tilestack PRIVATE ts_content)
 target_compile_options(tilestack PRIVATE ${TS_WEB_OPT})
 ts_warnings(tilestack)
 target_link_options(tilestack PRIVATE ${TS_WEB_LINK_OPTIONS})
+# The browser decodes the pictures (engine/render/gl/web_pictures.js) in place of stb_image.
+set(TS_WEB_PICTURES ${CMAKE_SOURCE_DIR}/engine/render/gl/web_pictures.js)
+target_link_options(tilestack PRIVATE --js-library=${TS_WEB_PICTURES})
+set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_WEB_PICTURES})
 set_target_properties(tilestack PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${TS_SITE_DIR}
   RULE_LAUNCH_LINK "${TS_WEB_LINK_LAUNCHER}")

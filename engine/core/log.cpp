@@ -17,7 +17,7 @@ void Log::write(std::string line) {
 
 void Log::error(std::string line) {
     if (echo && !sink) {
-        std::fprintf(stderr, "error: %s\n", line.c_str());
+        std::fputs(("error: " + line + "\n").c_str(), stderr); // fputs: no printf in the web build
         const bool was = echo;
         echo = false;
         write(std::move(line));

@@ -43,7 +43,10 @@ Graphics rendererGraphics(Runtime& rt, Renderer& renderer, std::string assetRoot
             if (*software && damage.motion < kLeastMotion) return false;
         }
         // Where the framebuffer keeps the last picture, only what changed is drawn again.
-        renderer.renderGl(rt, width, height, *software && !damage.whole ? &damage.rect : nullptr);
+        const FrameStats drawn = renderer.renderGl(
+            rt, width, height, *software && !damage.whole ? &damage.rect : nullptr);
+        // Nothing drawn while a picture is on its way: the frame is drawn again once it is there.
+        if (drawn.waiting) return false;
         const auto t2 = Clock::now();
         change->drawn(renderer.drawList());
         if (timer)

@@ -161,7 +161,7 @@ void WebPrefs::report(const std::string& line) const {
     if (log_)
         log_(text);
     else
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fputs((text + "\n").c_str(), stderr);
 }
 
 } // namespace engine

@@ -20,6 +20,7 @@ struct FrameStats {
     int sceneDrawCalls = 0; // of the 3D views only
     int instances = 0;
     int triangles = 0;
+    bool waiting = false; // renderGl drew nothing: a picture is still on its way
 };
 
 class Renderer {

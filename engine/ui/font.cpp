@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/number_text.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -168,9 +170,8 @@ class Words {
     template <class T> bool number(T& out) {
         std::string w;
         if (!word(w)) return false;
-        char* end = nullptr;
-        const double v = std::strtod(w.c_str(), &end);
-        if (end != w.c_str() + w.size()) return false;
+        double v = 0.0;
+        if (!engine::parseNumber(w, v)) return false;
         out = static_cast<T>(v);
         return true;
     }

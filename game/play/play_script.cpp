@@ -4,11 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <vector>
 
+#include "engine/core/number_text.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
@@ -40,9 +40,9 @@ std::string backgroundFolder(int background) {
 }
 
 std::string describe(Vec3 v) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
-    return buf;
+    using engine::formatFixed;
+    return "(" + formatFixed(v.x, 2) + ", " + formatFixed(v.y, 2) + ", " + formatFixed(v.z, 2) +
+           ")";
 }
 
 std::string recordKey(const char* prefix, int ret, int rel) {
@@ -275,9 +275,7 @@ void PlayScript::ReadRecord(int ret, int rel) {
     RecordScore = prefs.getInt(recordKey("RecordScore", ret, rel));
     if (RecordScore < kRecordMinScore) RecordScore = 0;
     RecordCount = prefs.getInt(recordKey("RecordCount", ret, rel));
-    char time[32];
-    std::snprintf(time, sizeof time, "%g", RecordTime);
-    runtime().log().write("Read " + std::to_string(rel) + " " + time + " " +
+    runtime().log().write("Read " + std::to_string(rel) + " " + engine::formatG(RecordTime) + " " +
                           std::to_string(RecordCount));
 }
 

@@ -5,10 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "engine/core/number_text.h"
 
 namespace game {
 
@@ -23,9 +23,13 @@ std::uint32_t checksum(std::string_view s) {
 }
 
 std::string num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-    return buf;
+    return engine::formatG(static_cast<double>(v), 9); // enough digits to read back the same float
+}
+
+// A whole number that is all of `w`.
+template <class N> bool whole(std::string_view w, N& v) {
+    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    return ec == std::errc() && end == w.data() + w.size() && !w.empty();
 }
 
 // Appends a whole number without a temporary string: a game is saved after every pair, and its
@@ -68,16 +72,11 @@ class Words {
     template <class T> bool number(T& v) {
         std::string_view w;
         if (!word(w)) return false;
-        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-        return ec == std::errc() && end == w.data() + w.size();
+        return whole(w, v);
     }
     bool number(float& v) {
         std::string_view w;
-        if (!word(w)) return false;
-        const std::string t(w);
-        char* end = nullptr;
-        v = std::strtof(t.c_str(), &end);
-        return end == t.c_str() + t.size() && std::isfinite(v);
+        return word(w) && engine::parseNumber(w, v) && std::isfinite(v);
     }
     template <class... T> bool numbers(T&... v) { return (number(v) && ...); }
     std::string_view rest() const { return s_.substr(at_); }
@@ -90,11 +89,13 @@ class Words {
 bool getCell(Words& in, BoardCell& c) {
     std::string_view w;
     if (!in.word(w)) return false;
-    const std::string t(w);
-    char tail = 0;
-    if (std::sscanf(t.c_str(), "%d,%d,%d,%d,%d,%d%c", &c.x, &c.y, &c.z, &c.loc, &c.idx, &c.face,
-                    &tail) != 6)
-        return false;
+    // Six whole numbers with a comma between each two.
+    int* const parts[] = {&c.x, &c.y, &c.z, &c.loc, &c.idx, &c.face};
+    for (size_t i = 0; i < 6; ++i) {
+        const size_t comma = i < 5 ? w.find(',') : w.size();
+        if (comma == std::string_view::npos || !whole(w.substr(0, comma), *parts[i])) return false;
+        w.remove_prefix(std::min(w.size(), comma + 1));
+    }
     const bool inGrid = c.x >= 0 && c.x < 64 && c.y >= 0 && c.y < 28 && c.z >= 0 && c.z < 12;
     const bool code = c.loc == 120 || c.loc == 113 || c.loc == 46;
     const bool tile = c.idx == 0 ? c.face == 0 : c.loc == 120 && c.idx < 500 && c.face > 0;
@@ -176,8 +177,10 @@ std::string SavedGameWriter::write(const SavedGame& g) {
         }
         o += l.text;
     }
-    char sum[32];
-    std::snprintf(sum, sizeof sum, "sum %08x\n", checksum(o));
+    // "sum " and the checksum in eight hexadecimal digits.
+    char sum[] = "sum 00000000\n";
+    const std::uint32_t h = checksum(o);
+    for (int i = 0; i < 8; ++i) sum[4 + i] = "0123456789abcdef"[(h >> (28 - 4 * i)) & 15];
     return o + sum;
 }
 
@@ -189,7 +192,13 @@ std::optional<SavedGame> ReadSavedGame(const std::string& text, std::string& why
         return std::nullopt;
     }
     int version = 0;
-    if (std::sscanf(text.c_str() + std::strlen(kHeader) + 1, "version %d", &version) != 1) {
+    // "version", spaces, and a whole number (whatever follows it is a later version's).
+    const char* at = text.c_str() + std::strlen(kHeader) + 1;
+    const char* const end = text.c_str() + text.size();
+    const bool word = std::strncmp(at, "version", 7) == 0;
+    if (word) at += 7;
+    while (at < end && std::isspace(static_cast<unsigned char>(*at))) ++at;
+    if (!word || std::from_chars(at, end, version).ec != std::errc()) {
         why = "no version";
         return std::nullopt;
     }
@@ -199,11 +208,11 @@ std::optional<SavedGame> ReadSavedGame(const std::string& text, std::string& why
         return std::nullopt;
     }
     const size_t last = text.rfind("sum ");
-    unsigned sum = 0;
-    char tail = 0;
+    std::uint32_t sum = 0;
     if (last == std::string::npos || (last > 0 && text[last - 1] != '\n') ||
-        std::sscanf(text.c_str() + last, "sum %8x%c", &sum, &tail) != 2 || tail != '\n' ||
-        last + 13 != text.size()) {
+        last + 13 != text.size() || text.back() != '\n' ||
+        std::from_chars(text.data() + last + 4, text.data() + last + 12, sum, 16).ptr !=
+            text.data() + last + 12) {
         why = "cut short";
         return std::nullopt;
     }

@@ -176,7 +176,20 @@ struct Decoded {
     ImageData rgba;                    // the picture, or
     std::vector<unsigned char> single; // its distance field
     MipChain mips;                     // the smaller levels, when made here
+    int picture = 0;                   // web: the browser's decoding of it
 };
+
+#ifdef __EMSCRIPTEN__
+// In the browser the browser decodes the pictures, off the main thread (web_pictures.js): the
+// first read of a picture starts it, and it is on its way until it is there.
+extern "C" {
+int ts_picture_start(const char* path);         // its number; 0: no such file
+int ts_picture_state(int picture, int* size);   // 0 on its way, -1 unreadable, 1 there: size
+                                                // is its width, height and whether it has alpha
+void ts_picture_upload(int picture, int field); // level 0 of the bound texture
+void ts_picture_drop(int picture);
+}
+#endif
 
 // Whether the CPU makes the mipmap levels. In the browser, WebGL's own glGenerateMipmap runs on
 // the GPU and there are no worker threads; a desktop driver may be a software one, which would
@@ -187,11 +200,42 @@ constexpr bool kCpuMipmaps = false;
 constexpr bool kCpuMipmaps = true;
 #endif
 
+// Whether a distance field with alpha keeps it in alpha: in the browser, which uploads it from
+// the decoded picture as it is (WebGL has no way to move alpha to red); elsewhere it is copied
+// into red.
+#ifdef __EMSCRIPTEN__
+constexpr bool kFieldInAlpha = true;
+#else
+constexpr bool kFieldInAlpha = false;
+#endif
+
 // Shrunk pictures read one mipmap level, not a blend of two: half the texture reads a pixel,
 // and the tiles and controls are drawn at close to one level's size, so it looks the same.
 constexpr GLint kMinFilter = GL_LINEAR_MIPMAP_NEAREST;
 
 void decode(Decoded& d) {
+#ifdef __EMSCRIPTEN__
+    d.picture = ts_picture_start(d.path.c_str());
+    if (!d.picture) {
+        d.why = "no file " + d.path;
+        d.arriving = filesArriving();
+        return;
+    }
+    int size[3] = {0, 0, 0};
+    const int state = ts_picture_state(d.picture, size);
+    if (state == 0) {
+        d.arriving = true;
+    } else if (state < 0) {
+        d.why = d.path + ": unreadable";
+        ts_picture_drop(d.picture);
+        d.picture = 0;
+    } else {
+        d.ok = true;
+        d.width = size[0];
+        d.height = size[1];
+        d.channels = size[2] ? 4 : 3;
+    }
+#else
     ImageData img;
     if (!loadImageFile(d.path, img, &d.why)) {
         d.arriving = filesArriving();
@@ -212,6 +256,7 @@ void decode(Decoded& d) {
         if (kCpuMipmaps) d.mips = makeMipChain(img.rgba.get(), d.width, d.height, 4);
         d.rgba = std::move(img);
     }
+#endif
 }
 
 // Pictures read ahead of the GL context, each on a thread of its own.
@@ -293,7 +338,7 @@ std::unordered_map<int, bool> missingPictures(const DrawList& list, const Textur
                                               Loaded loaded) {
     std::unordered_map<int, bool> textOnly;
     auto want = [&](int id, bool text) {
-        if (id < 0 || id >= table.size() || loaded(id)) return;
+        if (id < 0 || id >= table.size() || loaded(id, text)) return;
         auto [it, added] = textOnly.emplace(id, text);
         if (!added) it->second = it->second && text;
     };
@@ -463,8 +508,13 @@ GpuTexture GlBackend::texture(int id, const TextureTable& table, Log& log, bool 
 bool GlBackend::loadPictures(const DrawList& list, const TextureTable& table, Log& log) {
     if (textures.size() < static_cast<size_t>(table.size()))
         textures.resize(static_cast<size_t>(table.size()));
-    std::unordered_map<int, bool> textOnly = missingPictures(
-        list, table, [this](int id) { return textures[static_cast<size_t>(id)].id != 0; });
+    std::unordered_map<int, bool> textOnly =
+        missingPictures(list, table, [this](int id, bool text) {
+            // A font atlas kept as its distance field alone is read again to be drawn as a
+            // picture (texture() would otherwise read it in the middle of the drawing).
+            const GpuTexture& t = textures[static_cast<size_t>(id)];
+            return t.id != 0 && (text || !t.field);
+        });
     if (textOnly.empty()) return true;
     bool all = true;
     if (ahead) {
@@ -525,6 +575,7 @@ void GlBackend::read(std::vector<Decoded>& pictures) {
 
 void GlBackend::upload(Decoded& d, Log& log) {
     GpuTexture& t = textures[static_cast<size_t>(d.id)];
+    if (t.id && t.id != missing) glDeleteTextures(1, &t.id); // a distance field, read again
     t = GpuTexture{};
     if (d.arriving) return; // read again on a later frame
     if (!d.ok) {
@@ -540,9 +591,15 @@ void GlBackend::upload(Decoded& d, Log& log) {
     const size_t pixelBytes = d.field ? 1 : 4;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
+#ifdef __EMSCRIPTEN__
+    (void)internal, (void)format;
+    ts_picture_upload(d.picture, d.field ? 1 : 0);
+    ts_picture_drop(d.picture);
+#else
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, internal, d.width, d.height, 0, format, GL_UNSIGNED_BYTE,
                  d.field ? d.single.data() : d.rgba.rgba.get());
+#endif
     t.bytes = static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * pixelBytes;
     if (kCpuMipmaps) {
         for (size_t i = 0; i < d.mips.levels.size(); ++i) {
@@ -560,7 +617,7 @@ void GlBackend::upload(Decoded& d, Log& log) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kMinFilter);
     t.field = d.field;
-    t.alphaField = !d.field && (d.channels == 2 || d.channels == 4);
+    t.alphaField = (d.channels == 2 || d.channels == 4) && (!d.field || kFieldInAlpha);
     t.lastUsed = frame;
     // The pixels are the driver's now.
     d.rgba = ImageData{};
@@ -808,7 +865,7 @@ void Renderer::readAhead(Runtime& rt, const std::string& assetRoot) {
     setAssetRoot(assetRoot);
     build(rt);
     const std::unordered_map<int, bool> wanted =
-        missingPictures(impl_->list, impl_->textures, [](int) { return false; });
+        missingPictures(impl_->list, impl_->textures, [](int, bool) { return false; });
     auto ahead = std::make_unique<GlPicturesAhead>();
     ahead->pictures.resize(wanted.size());
     size_t i = 0;
@@ -916,7 +973,7 @@ void Renderer::loseGl() {
 }
 
 FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh, const Camera::PixelRect* part) {
-    const FrameStats stats = buildDrawList(rt, *impl_);
+    FrameStats stats = buildDrawList(rt, *impl_);
     auto* g = static_cast<GlBackend*>(impl_->gpu.get());
     if (!g || fbw <= 0 || fbh <= 0) return stats;
     const DrawList& list = impl_->list;
@@ -930,7 +987,10 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh, const Camera::Pixel
     glDepthMask(GL_TRUE);
     // A frame whose pictures are not all there yet is not drawn: the last one stays on screen
     // (the start scene, while the rest of the pictures arrive).
-    if (!g->loadPictures(list, impl_->textures, rt.log())) return stats;
+    if (!g->loadPictures(list, impl_->textures, rt.log())) {
+        stats.waiting = true;
+        return stats;
+    }
     Region region;
     if (part) {
         // Outward to whole framebuffer pixels.

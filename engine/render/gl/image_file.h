@@ -1,4 +1,5 @@
-// Picture files: PNG or JPEG decoded to RGBA, bottom row first (as GL textures want them).
+// Picture files: PNG or JPEG decoded to RGBA, bottom row first (as GL textures want them). The
+// web build has the browser decode them instead (web_pictures.js).
 #pragma once
 
 #include <cstdlib>
