@@ -14,7 +14,6 @@
 
 #include "ads/ads.h"
 #include "content/content.h"
-#include "content/render_test_scene.h"
 #include "engine/audio/backends.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/platform.h"
@@ -25,6 +24,7 @@
 
 #ifdef TS_TEST_HOOKS
 #include "app/web_test_hooks.h"
+#include "content/render_test_scene.h"
 #endif
 
 namespace {
@@ -96,9 +96,10 @@ int main() {
     engine::setSavedGameSlot(&app->savedGame); // the game in progress, beside the preferences
     engine::startWebAudio("/assets", [&rt](const std::string& line) { rt.log().write(line); });
     content::registerAll(rt);
-    content::registerRenderTestScene(rt); // a scene for looking at the renderer
 #ifdef TS_TEST_HOOKS
-    app::installTestHooks(rt, "#canvas"); // the browser tests' query (test builds only)
+    // Test builds only: a scene for looking at the renderer, and the browser tests' query.
+    content::registerRenderTestScene(rt);
+    app::installTestHooks(rt, "#canvas");
 #endif
     std::string scene = queryParam("scene");
     if (scene.empty() || !rt.hasScene(scene)) {

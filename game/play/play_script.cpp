@@ -517,8 +517,10 @@ void PlayScript::PlaceBonusScoreObjects() {
         return;
     }
     // The earliest picture keeps its place; each later one finds room beside those before it.
-    std::sort(order.begin(), order.begin() + shown,
-              [this](int a, int b) { return BonusScoreTime[a] < BonusScoreTime[b]; });
+    // A handful of slots: sorted by insertion (std::sort's code would be most of this function).
+    for (int k = 1; k < shown; ++k)
+        for (int j = k; j > 0 && BonusScoreTime[order[j]] < BonusScoreTime[order[j - 1]]; --j)
+            std::swap(order[j], order[j - 1]);
 
     auto found = [&rt](engine::ObjectRef& ref, const char* path) {
         if (!ref)
