@@ -24,4 +24,12 @@ inline CommandOutput runCommand(const std::string& command) {
     return r;
 }
 
+// The start of a command line that runs the rest under a virtual X server of `screen` (e.g.
+// "1280x720x24"). xvfb-run -a takes the first display number that looks free, and two started
+// at once (CTest runs tests side by side) may take the same one and wait for good: each caller
+// gives its own `firstDisplay`, well apart from the others' and from xvfb-run's default 99.
+inline std::string xvfbRun(int firstDisplay, const std::string& screen) {
+    return "xvfb-run -a -n " + std::to_string(firstDisplay) + " -s '-screen 0 " + screen + "' ";
+}
+
 } // namespace testing_harness

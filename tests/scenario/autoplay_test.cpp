@@ -162,7 +162,7 @@ TEST_F(Autoplay, DesktopWindowPlaysWithTheMouseAndTakesAScreenshot) {
     // Mesa's drivers keep memory to the end: the debug build's leak check is told to pass over
     // it (cmake/lsan.supp, through LSAN_OPTIONS from CTest).
     const BotRun r =
-        runCommand("xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(kExe) +
+        runCommand(testing_harness::xvfbRun(600, "1280x720x24") + "'" + std::string(kExe) +
                    "' --autoplay 0 --pairs 3 --seed 3 --prefs '" + scratch("desktop.txt").string() +
                    "' --screenshot '" + shot.string() + "'");
     EXPECT_EQ(r.status, 0);

@@ -102,8 +102,8 @@ TEST_F(AssetFilesTest, TheWindowRunsWithANamedPipeAmongTheAssets) {
     }
     const std::string shot = dir_ + "/shot.png";
     const testing_harness::CommandOutput r = testing_harness::runCommand(
-        "timeout 120 env LSAN_OPTIONS=" + kLsanOptions +
-        " xvfb-run -a -s '-screen 0 640x360x24' '" + std::string(TS_TILESTACK_EXE) +
+        "timeout 120 env LSAN_OPTIONS=" + kLsanOptions + " " +
+        testing_harness::xvfbRun(400, "640x360x24") + "'" + std::string(TS_TILESTACK_EXE) +
         "' --size 640x360 --frames 20 --assets '" + assets + "' --prefs '" + dir_ +
         "/prefs.txt' --screenshot '" + shot + "' 2>&1");
     EXPECT_EQ(r.status, 0) << r.text;

@@ -95,7 +95,7 @@ TEST_F(CommandLine, AScreenshotThatCannotBeWrittenFailsTheRun) {
 #else
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     const Result r = run("--frames 2 --prefs /dev/null/none --screenshot /nonexistent/shot.png",
-                         "xvfb-run -a -s '-screen 0 1280x720x24' ");
+                         testing_harness::xvfbRun(500, "1280x720x24"));
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.text.find("/nonexistent/shot.png"), std::string::npos) << r.text;
 #endif
