@@ -80,11 +80,12 @@ struct Box {
     }
 };
 
-// The screen points of the corners of a mesh's bounds drawn with `model` in `pass`; false
-// when one of them lies behind the eye.
-bool corners(const ViewPass& pass, const Mesh& mesh, const Mat4& model, std::array<Vec2, 8>& out) {
-    const Mat4 m = pass.projection * pass.view * model;
-    const Camera::PixelRect& v = pass.viewport;
+// The screen points of the corners of a mesh's bounds drawn with `model` in a pass with
+// viewport `v` and `viewProjection` (its projection times its view); false when one of them
+// lies behind the eye.
+bool corners(const Camera::PixelRect& v, const Mat4& viewProjection, const Mesh& mesh,
+             const Mat4& model, std::array<Vec2, 8>& out) {
+    const Mat4 m = viewProjection * model;
     for (int i = 0; i < 8; ++i) {
         const Vec3 c((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
                      (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
@@ -99,7 +100,7 @@ bool corners(const ViewPass& pass, const Mesh& mesh, const Mat4& model, std::arr
 
 // Adds to `box` the pixels in which pass `a` of `shown` and pass `b` of `next` differ, and
 // raises `motion` to the farthest a corner of a moved mesh went on screen (infinity for a change
-// that is no movement).
+// that is no movement). A `motion` of infinity on entry is not measured further.
 void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, const ViewPass& b,
                 Box& box, float& motion) {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -128,6 +129,8 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
     const bool moved = !(a.view == b.view && a.projection == b.projection && a.eye == b.eye);
     using Corners = std::array<Vec2, 8>;
     std::vector<Corners> before, after;
+    // Computed once: the same product as projection * view * model, term by term.
+    const Mat4 aViewProjection = a.projection * a.view, bViewProjection = b.projection * b.view;
     for (const DrawBatch& batch : a.batches) {
         const int first = batch.firstInstance, n = batch.instanceCount;
         before.resize(static_cast<size_t>(n));
@@ -138,8 +141,10 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
             const Instance& is = next.instances[static_cast<size_t>(first + i)];
             if (!moved && was == is) continue;
             any = true;
-            if (!corners(a, *batch.mesh, was.model, before[static_cast<size_t>(i)]) ||
-                !corners(b, *batch.mesh, is.model, after[static_cast<size_t>(i)])) {
+            if (!corners(a.viewport, aViewProjection, *batch.mesh, was.model,
+                         before[static_cast<size_t>(i)]) ||
+                !corners(b.viewport, bViewProjection, *batch.mesh, is.model,
+                         after[static_cast<size_t>(i)])) {
                 box.add(a.viewport);
                 box.add(b.viewport);
                 motion = kInfinity;
@@ -147,13 +152,15 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
             }
         }
         if (!any) continue;
-        if (!moved) {
+        if (!moved && motion != kInfinity) {
             // Corners of unchanged instances are wanted too, as partners of changed ones.
             for (int i = 0; i < n; ++i) {
                 const Instance& was = shown.instances[static_cast<size_t>(first + i)];
                 if (was == next.instances[static_cast<size_t>(first + i)]) {
-                    corners(a, *batch.mesh, was.model, before[static_cast<size_t>(i)]);
-                    corners(b, *batch.mesh, was.model, after[static_cast<size_t>(i)]);
+                    corners(a.viewport, aViewProjection, *batch.mesh, was.model,
+                            before[static_cast<size_t>(i)]);
+                    corners(b.viewport, bViewProjection, *batch.mesh, was.model,
+                            after[static_cast<size_t>(i)]);
                 }
             }
         }
@@ -185,7 +192,10 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
                     best = std::min(best, distance(i, j));
             };
             for (int j = std::max(0, i - 4); j < std::min(n, i + 5); ++j) consider(j);
-            if (best > 2.0f)
+            // The whole batch is searched only when a closer partner could still raise `motion`:
+            // one as near as what `motion` already is changes nothing (each frame of a fly-in
+            // has hundreds of tiles on the move, and a search for each was n squared).
+            if (best > 2.0f && best > motion)
                 for (int j = 0; j < n; ++j) consider(j);
             motion = std::max(motion, best);
         }
@@ -203,7 +213,7 @@ bool instancesInRange(const DrawList& list) {
 
 } // namespace
 
-FrameDamage frameDamage(const DrawList& shown, const DrawList& next) {
+FrameDamage frameDamage(const DrawList& shown, const DrawList& next, bool measureMotion) {
     FrameDamage d;
     if (sameDrawList(shown, next)) {
         d.any = false;
@@ -217,7 +227,7 @@ FrameDamage frameDamage(const DrawList& shown, const DrawList& next) {
         !instancesInRange(next))
         return d;
     Box box;
-    d.motion = 0.0f;
+    if (measureMotion) d.motion = 0.0f;
     for (size_t i = 0; i < shown.passes.size(); ++i)
         passDamage(shown, shown.passes[i], next, next.passes[i], box, d.motion);
     const auto& was = shown.ui.vertices;
