@@ -86,14 +86,26 @@ struct Box {
 bool corners(const Camera::PixelRect& v, const Mat4& viewProjection, const Mesh& mesh,
              const Mat4& model, std::array<Vec2, 8>& out) {
     const Mat4 m = viewProjection * model;
+    // m * (c, 1) as glm works it out, (m0 c.x + m1 c.y) + (m2 c.z + m3), in plain floats for
+    // the three coordinates used: the products of the two ends of each axis are shared by four
+    // corners, and glm's vector operators are calls of their own in the size-optimised build.
+    float px[2][3], py[2][3], pz[2][3];
+    for (int e = 0; e < 2; ++e) {
+        const Vec3& b = e ? mesh.boundsMax : mesh.boundsMin;
+        for (int k = 0; k < 3; ++k) {
+            const int r = k == 2 ? 3 : k; // x, y and w
+            px[e][k] = m[0][r] * b.x;
+            py[e][k] = m[1][r] * b.y;
+            pz[e][k] = m[2][r] * b.z + m[3][r];
+        }
+    }
     for (int i = 0; i < 8; ++i) {
-        const Vec3 c((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
-                     (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
-                     (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
-        const Vec4 p = m * Vec4(c, 1.0f);
-        if (p.w <= 1e-5f) return false;
+        const int ex = i & 1, ey = (i >> 1) & 1, ez = (i >> 2) & 1;
+        float p[3];
+        for (int k = 0; k < 3; ++k) p[k] = (px[ex][k] + py[ey][k]) + pz[ez][k];
+        if (p[2] <= 1e-5f) return false;
         out[static_cast<size_t>(i)] =
-            Vec2(v.x + (p.x / p.w * 0.5f + 0.5f) * v.w, v.y + (p.y / p.w * 0.5f + 0.5f) * v.h);
+            Vec2(v.x + (p[0] / p[2] * 0.5f + 0.5f) * v.w, v.y + (p[1] / p[2] * 0.5f + 0.5f) * v.h);
     }
     return true;
 }
