@@ -80,26 +80,39 @@ struct Box {
     }
 };
 
-// The screen points of the corners of a mesh's bounds drawn with `model` in `pass`; false
-// when one of them lies behind the eye.
-bool corners(const ViewPass& pass, const Mesh& mesh, const Mat4& model, std::array<Vec2, 8>& out) {
-    const Mat4 m = pass.projection * pass.view * model;
-    const Camera::PixelRect& v = pass.viewport;
+// The screen points of the corners of a mesh's bounds drawn with `model` in a pass with
+// viewport `v` and `viewProjection` (its projection times its view); false when one of them
+// lies behind the eye.
+bool corners(const Camera::PixelRect& v, const Mat4& viewProjection, const Mesh& mesh,
+             const Mat4& model, std::array<Vec2, 8>& out) {
+    const Mat4 m = viewProjection * model;
+    // m * (c, 1) as glm works it out, (m0 c.x + m1 c.y) + (m2 c.z + m3), in plain floats for
+    // the three coordinates used: the products of the two ends of each axis are shared by four
+    // corners, and glm's vector operators are calls of their own in the size-optimised build.
+    float px[2][3], py[2][3], pz[2][3];
+    for (int e = 0; e < 2; ++e) {
+        const Vec3& b = e ? mesh.boundsMax : mesh.boundsMin;
+        for (int k = 0; k < 3; ++k) {
+            const int r = k == 2 ? 3 : k; // x, y and w
+            px[e][k] = m[0][r] * b.x;
+            py[e][k] = m[1][r] * b.y;
+            pz[e][k] = m[2][r] * b.z + m[3][r];
+        }
+    }
     for (int i = 0; i < 8; ++i) {
-        const Vec3 c((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
-                     (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
-                     (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
-        const Vec4 p = m * Vec4(c, 1.0f);
-        if (p.w <= 1e-5f) return false;
+        const int ex = i & 1, ey = (i >> 1) & 1, ez = (i >> 2) & 1;
+        float p[3];
+        for (int k = 0; k < 3; ++k) p[k] = (px[ex][k] + py[ey][k]) + pz[ez][k];
+        if (p[2] <= 1e-5f) return false;
         out[static_cast<size_t>(i)] =
-            Vec2(v.x + (p.x / p.w * 0.5f + 0.5f) * v.w, v.y + (p.y / p.w * 0.5f + 0.5f) * v.h);
+            Vec2(v.x + (p[0] / p[2] * 0.5f + 0.5f) * v.w, v.y + (p[1] / p[2] * 0.5f + 0.5f) * v.h);
     }
     return true;
 }
 
 // Adds to `box` the pixels in which pass `a` of `shown` and pass `b` of `next` differ, and
 // raises `motion` to the farthest a corner of a moved mesh went on screen (infinity for a change
-// that is no movement).
+// that is no movement). A `motion` of infinity on entry is not measured further.
 void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, const ViewPass& b,
                 Box& box, float& motion) {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -128,6 +141,8 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
     const bool moved = !(a.view == b.view && a.projection == b.projection && a.eye == b.eye);
     using Corners = std::array<Vec2, 8>;
     std::vector<Corners> before, after;
+    // Computed once: the same product as projection * view * model, term by term.
+    const Mat4 aViewProjection = a.projection * a.view, bViewProjection = b.projection * b.view;
     for (const DrawBatch& batch : a.batches) {
         const int first = batch.firstInstance, n = batch.instanceCount;
         before.resize(static_cast<size_t>(n));
@@ -138,8 +153,10 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
             const Instance& is = next.instances[static_cast<size_t>(first + i)];
             if (!moved && was == is) continue;
             any = true;
-            if (!corners(a, *batch.mesh, was.model, before[static_cast<size_t>(i)]) ||
-                !corners(b, *batch.mesh, is.model, after[static_cast<size_t>(i)])) {
+            if (!corners(a.viewport, aViewProjection, *batch.mesh, was.model,
+                         before[static_cast<size_t>(i)]) ||
+                !corners(b.viewport, bViewProjection, *batch.mesh, is.model,
+                         after[static_cast<size_t>(i)])) {
                 box.add(a.viewport);
                 box.add(b.viewport);
                 motion = kInfinity;
@@ -147,13 +164,15 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
             }
         }
         if (!any) continue;
-        if (!moved) {
+        if (!moved && motion != kInfinity) {
             // Corners of unchanged instances are wanted too, as partners of changed ones.
             for (int i = 0; i < n; ++i) {
                 const Instance& was = shown.instances[static_cast<size_t>(first + i)];
                 if (was == next.instances[static_cast<size_t>(first + i)]) {
-                    corners(a, *batch.mesh, was.model, before[static_cast<size_t>(i)]);
-                    corners(b, *batch.mesh, was.model, after[static_cast<size_t>(i)]);
+                    corners(a.viewport, aViewProjection, *batch.mesh, was.model,
+                            before[static_cast<size_t>(i)]);
+                    corners(b.viewport, bViewProjection, *batch.mesh, was.model,
+                            after[static_cast<size_t>(i)]);
                 }
             }
         }
@@ -185,7 +204,10 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
                     best = std::min(best, distance(i, j));
             };
             for (int j = std::max(0, i - 4); j < std::min(n, i + 5); ++j) consider(j);
-            if (best > 2.0f)
+            // The whole batch is searched only when a closer partner could still raise `motion`:
+            // one as near as what `motion` already is changes nothing (each frame of a fly-in
+            // has hundreds of tiles on the move, and a search for each was n squared).
+            if (best > 2.0f && best > motion)
                 for (int j = 0; j < n; ++j) consider(j);
             motion = std::max(motion, best);
         }
@@ -203,7 +225,7 @@ bool instancesInRange(const DrawList& list) {
 
 } // namespace
 
-FrameDamage frameDamage(const DrawList& shown, const DrawList& next) {
+FrameDamage frameDamage(const DrawList& shown, const DrawList& next, bool measureMotion) {
     FrameDamage d;
     if (sameDrawList(shown, next)) {
         d.any = false;
@@ -217,7 +239,7 @@ FrameDamage frameDamage(const DrawList& shown, const DrawList& next) {
         !instancesInRange(next))
         return d;
     Box box;
-    d.motion = 0.0f;
+    if (measureMotion) d.motion = 0.0f;
     for (size_t i = 0; i < shown.passes.size(); ++i)
         passDamage(shown, shown.passes[i], next, next.passes[i], box, d.motion);
     const auto& was = shown.ui.vertices;

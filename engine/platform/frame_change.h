@@ -28,19 +28,21 @@ struct FrameDamage {
     bool whole = true;                  // the whole screen; else only `rect`
     Camera::PixelRect rect{0, 0, 0, 0}; // screen pixels, y up, whole pixels
     // How far the change moves things on screen, in pixels: the farthest a corner of a moved
-    // mesh's bounds went; infinity for any change that is not only a movement.
+    // mesh's bounds went; infinity for any change that is not only a movement, and when it was
+    // not measured.
     float motion = std::numeric_limits<float>::infinity();
 };
-FrameDamage frameDamage(const DrawList& shown, const DrawList& next);
+// `measureMotion` false leaves `motion` at infinity and spares the search for it.
+FrameDamage frameDamage(const DrawList& shown, const DrawList& next, bool measureMotion = true);
 
 class FrameChange {
   public:
     // True when `list` differs from the last one drawn, or nothing has been drawn yet.
     bool changed(const DrawList& list) const { return !any_ || !sameDrawList(list, last_); }
     // What `list` changes on screen: everything when nothing has been drawn yet.
-    FrameDamage damage(const DrawList& list) const {
+    FrameDamage damage(const DrawList& list, bool measureMotion = true) const {
         if (!any_) return FrameDamage{true, true, {}};
-        return frameDamage(last_, list);
+        return frameDamage(last_, list, measureMotion);
     }
     // `list` has been drawn: it is on screen now.
     void drawn(const DrawList& list) {

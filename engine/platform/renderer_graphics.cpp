@@ -35,7 +35,8 @@ Graphics rendererGraphics(Runtime& rt, Renderer& renderer, std::string assetRoot
         const auto t1 = Clock::now();
         FrameDamage damage;
         if (!force) {
-            damage = change->damage(renderer.drawList());
+            // Only a software driver looks at how far things moved.
+            damage = change->damage(renderer.drawList(), *software);
             if (!damage.any) return false;
             // On a software driver every pixel costs: a slow turn is drawn as it moves by a
             // pixel, not 60 times a second by a fraction of one (what is on screen stays
