@@ -210,6 +210,12 @@ class Desktop final : public Platform {
         // there. A table the user names is read as before. Set before any thread starts (the
         // driver reads the environment as it loads).
         setenv("XCOMPOSEFILE", "/dev/null", 0);
+        // Without a session bus address, the D-Bus library SDL starts with would fork the game to
+        // run dbus-launch; a fork while the driver and picture threads run can leave the child
+        // stuck before it starts the program, and SDL's start waits for it for good. With no bus
+        // named, there is none to find (SDL then goes without its screensaver and input-method
+        // services, which the game does not need).
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
         // The driver loads from here on, while the first scene is built and its pictures read
         // and SDL starts.
         warmUp_ = std::make_unique<DriverWarmUp>();
