@@ -12,4 +12,11 @@ struct BoardCell {
     bool operator==(const BoardCell&) const = default;
 };
 
+// A combination of pairs: how many pairs it has so far and the seconds left of its window.
+struct ChainState {
+    int count = 0;
+    float window = 0.0f;
+    bool operator==(const ChainState&) const = default;
+};
+
 } // namespace game

@@ -1,7 +1,8 @@
 // What the board shows of the player's taps beyond its own looks: the picked tile stands
 // raised towards the viewer and tinted gold, a tap on a blocked tile shakes that tile, and a
-// second pick of another face flashes both tiles red. It sits beside the board on "Scripts"
-// and only moves and tints tiles while no move of the board's own runs.
+// second pick of another face flashes both tiles red. It sits beside the board on "Scripts",
+// hears its taps as they happen, and only moves and tints tiles while no move of the board's
+// own runs.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@
 namespace game {
 
 class MakeCube;
+struct BoardEvent;
 
 class BoardFeedback : public engine::Component {
   public:
@@ -25,6 +27,7 @@ class BoardFeedback : public engine::Component {
     static constexpr float kFlashTime = 0.4f, kFlashCycles = 2.0f;
     static constexpr engine::Vec4 kFlashTint{1.0f, 0.35f, 0.3f, 1.0f};
 
+    void onStart() override;
     void onUpdate() override;
 
     // What the feedback shows now, for the tests: the raised tile, the shaking one, the
@@ -38,8 +41,7 @@ class BoardFeedback : public engine::Component {
     engine::Object* Pose(MakeCube& board, engine::Object* tile, engine::Vec3 offset,
                          engine::Vec4 tint);
     engine::Object* Tile(const std::string& name);
-    int blocked_ = 0, mismatches_ = 0;
-    bool seen_ = false;
+    void Heard(const BoardEvent& e);
     // The tiles moved or tinted in the last frame, put back when they no longer are (by
     // object: a reshuffle renames them).
     engine::ObjectRef shown_[4];

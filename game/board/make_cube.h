@@ -29,6 +29,7 @@
 #include "engine/core/resources.h"
 #include "engine/math/math.h"
 #include "game/board/board_cells.h"
+#include "game/board/board_events.h"
 #include "game/board/board_query.h"
 #include "game/board/grid.h"
 
@@ -157,12 +158,10 @@ class MakeCube : public engine::Component {
     int SelectOneOnlyX = 0, SelectOneOnlyY = 0, SelectOneOnlyZ = 0;
     engine::ObjectRef childCubeHint0, childCubeHint1;
 
-    // --- feedback (watched by BoardFeedback): counts that rise with each event ---
-    int BlockedTapCount = 0; // taps on a blocked tile; the last one's name:
-    std::string BlockedTapName;
-    int MismatchCount = 0; // second picks of another face; the two tiles' names:
-    std::string MismatchName0, MismatchName1;
-    int AutoReshuffleCount = 0; // reshuffles the board starts by itself, when they are due
+    // --- what the board did, told to whoever listens ---
+    BoardEvents Events;
+    // Paused: the per-frame routine holds every timer and move until it is false again.
+    bool Held = false;
 
     // --- motion and timers ---
     float MoveTime = 0.0f;
@@ -281,6 +280,10 @@ class MakeCube : public engine::Component {
     // The cell of a tile name, or false when it is none (see GetTouchedIndexXY).
     bool DecodeTileName(const std::string& str, int& x, int& y, int& z) const;
     void DestroyHints();
+    // An event of `kind` with the game's state filled in.
+    BoardEvent Event(BoardEvent::Kind kind) const;
+    // Tells a move of the tiles (Reshuffle or Spread) when it changed the cells `before` held.
+    void EmitMove(BoardEvent::Kind kind, std::vector<BoardCell> before);
     int failedRuns_ = 0; // reshuffle runs in a row that found no pair
     void EvaluateAfterRemoval();
     void SetLook(engine::Object* obj, int rem, bool dark);

@@ -26,26 +26,26 @@ engine::Object* BoardFeedback::Pose(MakeCube& board, engine::Object* tile, Vec3 
     return tile;
 }
 
+void BoardFeedback::onStart() {
+    if (auto* board = object().get<MakeCube>())
+        board->Events.listen(object(), [this](const BoardEvent& e) { Heard(e); });
+}
+
+void BoardFeedback::Heard(const BoardEvent& e) {
+    if (e.kind == BoardEvent::Kind::Blocked) {
+        Shaking = e.tile;
+        ShakeLeft = kShakeTime;
+    } else if (e.kind == BoardEvent::Kind::Mismatch) {
+        Flashing0 = e.other;
+        Flashing1 = e.tile;
+        FlashLeft = kFlashTime;
+    }
+}
+
 void BoardFeedback::onUpdate() {
     auto* board = object().get<MakeCube>();
     if (!board) return;
     const float dt = runtime().time().deltaTime;
-    if (!seen_) { // counts from before this component: no event
-        blocked_ = board->BlockedTapCount;
-        mismatches_ = board->MismatchCount;
-        seen_ = true;
-    }
-    if (board->BlockedTapCount != blocked_) {
-        blocked_ = board->BlockedTapCount;
-        Shaking = board->BlockedTapName;
-        ShakeLeft = kShakeTime;
-    }
-    if (board->MismatchCount != mismatches_) {
-        mismatches_ = board->MismatchCount;
-        Flashing0 = board->MismatchName0;
-        Flashing1 = board->MismatchName1;
-        FlashLeft = kFlashTime;
-    }
     ShakeLeft = std::max(0.0f, ShakeLeft - dt);
     FlashLeft = std::max(0.0f, FlashLeft - dt);
     if (ShakeLeft <= 0.0f) Shaking.clear();

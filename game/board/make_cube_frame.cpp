@@ -6,6 +6,7 @@
 namespace game {
 
 void MakeCube::onUpdate() {
+    if (Held) return; // paused: nothing counts down, nothing moves
     const float dt = runtime().time().deltaTime;
 
     // 1. Start animation.
@@ -26,7 +27,10 @@ void MakeCube::onUpdate() {
     // 4. End of the level, 0.5 s after the last pair.
     if (FinalDelayTime > 0.0f) {
         FinalDelayTime -= dt;
-        if (FinalDelayTime <= 0.0f) FinalFlag = true;
+        if (FinalDelayTime <= 0.0f) {
+            FinalFlag = true;
+            Events.emit(Event(BoardEvent::Kind::End));
+        }
     }
     // 5. Hint markers.
     if (ShowHintTime > 0.0f) {
@@ -42,7 +46,10 @@ void MakeCube::onUpdate() {
     if (RepTime > 0.0f) {
         RepTime -= dt;
         if (RepTime <= 0.0f) {
+            std::vector<BoardCell> before;
+            if (Events.heard()) before = TakeCells();
             ReshuffleRun();
+            EmitMove(BoardEvent::Kind::Reshuffle, std::move(before));
             // Tried again a few times at most: a board whose spread finds no place (a lone
             // free tile) cannot be helped by another run.
             if (enPairAmounmt > 0)
@@ -64,7 +71,10 @@ void MakeCube::onUpdate() {
 // onto layer 0, and a board without pairs is reshuffled 1.5 s later at no cost to the player.
 void MakeCube::EvaluateAfterRemoval() {
     if (MaskCanbeSelect() == 1) {
+        std::vector<BoardCell> before;
+        if (Events.heard()) before = TakeCells();
         CaleZAmount();
+        EmitMove(BoardEvent::Kind::Spread, std::move(before));
         const int free = MaskCanbeSelect();
         runtime().log().write("yyyyyyy " + std::to_string(free));
         ChangeAllMaterials();
@@ -82,8 +92,8 @@ void MakeCube::EvaluateAfterRemoval() {
     if (ShowHintTime > kHintAfterNoPair) ShowHintTime = kHintAfterNoPair;
     RepTime = kNoPairWait;
     BusyTime = kNoPairBusy;
-    ++AutoReshuffleCount;
     ChangeAllMaterials();
+    Events.emit(Event(BoardEvent::Kind::ReshuffleDue));
 }
 
 } // namespace game

@@ -92,6 +92,7 @@ void MakeCube::SetHint(int) {
     SeledCount = 0; // a pending first pick is dropped
     ShowHintTime = kHintTime;
     BusyTime = kHintBusy;
+    Events.emit(Event(BoardEvent::Kind::Hint));
 }
 
 // Spends one of the player's reshuffles on a reshuffle run 0.5 s later.

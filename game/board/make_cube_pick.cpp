@@ -18,8 +18,9 @@ void MakeCube::SeledObject(const std::string& str) {
     int x = 0, y = 0, z = 0;
     if (!DecodeTileName(str, x, y, z)) return;
     if (!CheckOneCanbeSelect(x, y, z)) {
-        BlockedTapName = str;
-        ++BlockedTapCount;
+        BoardEvent e = Event(BoardEvent::Kind::Blocked);
+        e.tile = str;
+        Events.emit(e);
         return;
     }
     if (childCubeObjIdx(x, y, z) <= 0) return;
@@ -47,6 +48,20 @@ void MakeCube::SeledObject(const std::string& str) {
         const int idx0 = childCubeObjIdx(TouchLocX0, TouchLocY0, TouchLocZ0);
         if (idx0 > 0 && childCubeObjType(TouchLocX0, TouchLocY0, TouchLocZ0) ==
                             childCubeObjType(TouchLocX1, TouchLocY1, TouchLocZ1)) {
+            BoardEvent e = Event(BoardEvent::Kind::Pair);
+            e.other = SeledName0;
+            e.tile = str;
+            int k = 0;
+            for (auto [cx, cy, cz] : {std::array<int, 3>{TouchLocX0, TouchLocY0, TouchLocZ0},
+                                      std::array<int, 3>{TouchLocX1, TouchLocY1, TouchLocZ1}})
+                e.cells[static_cast<size_t>(k++)] = BoardCell{cx,
+                                                              cy,
+                                                              cz,
+                                                              childCubeObjLoc(cx, cy, cz),
+                                                              childCubeObjIdx(cx, cy, cz),
+                                                              childCubeObjType(cx, cy, cz)};
+            e.scoreBefore = PlayScript::CurrentScore;
+            e.chainBefore = {CardSeledRepeatCount, CardSeledRepeatTime};
             CreateExp(p);
             SeledPos1 = p;
             CardAmount -= 2;
@@ -72,16 +87,20 @@ void MakeCube::SeledObject(const std::string& str) {
                 BusyTime = kFinalBusy;
                 FinalDelayTime = kFinalDelay; // FinalFlag rises when it runs out
             }
+            e.chain = CardSeledRepeatCount;
+            e.bonus = e.chainBefore.count > kPairsBeforeBonus;
+            e.tilesLeft = CardAmount;
+            Events.emit(e);
             return;
         }
         // Another face: the combination is broken and this tile becomes the first pick.
-        MismatchName0 = SeledName0;
-        MismatchName1 = str;
-        ++MismatchCount;
         CardSeledRepeatCount = 0;
         CardSeledRepeatTime = 0.0f;
     }
 
+    BoardEvent e = Event(SeledCount == 1 ? BoardEvent::Kind::Mismatch : BoardEvent::Kind::Pick);
+    e.other = SeledCount == 1 ? SeledName0 : std::string();
+    e.tile = str;
     CreateExp(p);
     TouchLocX0 = TouchLocXR;
     TouchLocY0 = TouchLocYR;
@@ -90,6 +109,22 @@ void MakeCube::SeledObject(const std::string& str) {
     SeledCount = 1;
     ShowMaskCube0(p);
     HideMaskCube1(0);
+    Events.emit(e);
+}
+
+BoardEvent MakeCube::Event(BoardEvent::Kind kind) const {
+    BoardEvent e;
+    e.kind = kind;
+    e.inPlay = StartAniFinalFlag && !FinalFlag;
+    e.tilesLeft = CardAmount;
+    return e;
+}
+
+void MakeCube::EmitMove(BoardEvent::Kind kind, std::vector<BoardCell> before) {
+    if (!Events.heard() || TakeCells() == before) return;
+    BoardEvent e = Event(kind);
+    e.before = std::move(before);
+    Events.emit(e);
 }
 
 // "MJ:" number ":" x ":" y ":" z; the number is not read. Each coordinate has one or two

@@ -125,6 +125,11 @@ void PlayExtras::onCreate() {
     }
 }
 
+void PlayExtras::onStart() {
+    if (MakeCube* b = board())
+        b->Events.listen(object(), [this](const BoardEvent& e) { Heard(e); });
+}
+
 MakeCube* PlayExtras::board() const {
     engine::Object* o = scripts_.get();
     return o ? o->get<MakeCube>() : nullptr;
@@ -134,9 +139,46 @@ PlayScript* PlayExtras::play() const {
     return object().get<PlayScript>();
 }
 
+bool PlayExtras::Ending() const {
+    return started_ && MakeCube::CardAmount <= 0;
+}
+
 bool PlayExtras::Playing() const {
     const PlayScript* p = play();
-    return started_ && p && p->RunStep == 1007 && p->GameOverType == 0 && !MakeCube::FinalFlag;
+    return started_ && p && p->RunStep == 1007 && p->GameOverType == 0 && !MakeCube::FinalFlag &&
+           !Ending();
+}
+
+double PlayExtras::PlayTime() const {
+    const PlayScript* p = play();
+    return p ? runtime().time().time - p->StartRunTime : 0.0;
+}
+
+void PlayExtras::Heard(const BoardEvent& e) {
+    if (!Playing() && !(started_ && e.kind == BoardEvent::Kind::Pair)) return;
+    switch (e.kind) {
+    case BoardEvent::Kind::Pair: {
+        UndoStep s;
+        s.pair = e.cells;
+        s.score = e.scoreBefore;
+        s.chain = e.chainBefore;
+        history_.pair(std::move(s), PlayTime());
+        dirty_ = true;
+        break;
+    }
+    case BoardEvent::Kind::Reshuffle:
+    case BoardEvent::Kind::Spread:
+        history_.rearranged(e.before);
+        dirty_ = true;
+        break;
+    case BoardEvent::Kind::Pick:
+    case BoardEvent::Kind::Mismatch:
+    case BoardEvent::Kind::Hint:
+        dirty_ = true; // the clock and the hints as they are now
+        break;
+    default:
+        break;
+    }
 }
 
 void PlayExtras::onUpdate() {
@@ -169,47 +211,43 @@ void PlayExtras::onUpdate() {
                     rig->CamRotXTime = rig->CamRotYTime = rig->CamZoomTime = 0.0f;
                 }
             }
-            history_.assign(resume_->steps, b->TakeCells(), PlayScript::CurrentScore,
-                            {b->CardSeledRepeatCount, b->CardSeledRepeatTime});
+            history_.assign(resume_->steps);
         } else {
-            history_.reset(b->TakeCells(), PlayScript::CurrentScore,
-                           {b->CardSeledRepeatCount, b->CardSeledRepeatTime});
+            history_.reset();
         }
-        lastCards_ = MakeCube::CardAmount;
+        ViewRested(); // the view play opens with is no change
+        viewMoved_ = false;
     }
 
-    if (paused_) {
-        // The clock stands and the combination waits.
-        p->StartRunTime += dt;
-        if (pausedWindow_ > 0.0f) b->CardSeledRepeatTime = pausedWindow_;
-    }
+    // The clock stands while paused (the board holds its own timers).
+    if (paused_) p->StartRunTime += dt;
 
-    if (started_ && !ended_ && p->GameOverType != 0) {
-        ended_ = true;
-        EndSavedGame();
-        engine::Audio::get().play("cleared");
-    }
-
-    // The board's cells change with a pair (the tile count) or a move (reshuffle, spread).
-    if (Playing()) {
-        const bool moving = b->MoveTime > 0.0f;
-        const UndoHistory::Change c =
-            Follow(MakeCube::CardAmount != lastCards_ || moving || moving_);
-        if (c == UndoHistory::Change::Rearranged) engine::Audio::get().play("reshuffle");
-        // A change was seen in the cells just taken: the history is in step with the board.
-        if (c != UndoHistory::Change::None) Write();
-        moving_ = moving;
+    if (Playing() && !paused_) {
+        if (ViewRested()) dirty_ = true;
+        if (dirty_) Save();
     }
     ShowControls();
 }
 
-UndoHistory::Change PlayExtras::Follow(bool look) {
-    MakeCube* b = board();
-    if (!b) return UndoHistory::Change::None;
-    const ChainState chain{b->CardSeledRepeatCount, b->CardSeledRepeatTime};
-    lastCards_ = MakeCube::CardAmount;
-    return history_.observe(look ? b->TakeCells() : history_.known(), PlayScript::CurrentScore,
-                            chain);
+// The view moves in small steps while a finger turns it or the rig glides; it is saved once it
+// has stood still for a frame with no finger down.
+bool PlayExtras::ViewRested() {
+    engine::Object* cam = camera_.get();
+    if (!cam) return false;
+    const engine::Vec3 at = cam->position();
+    const engine::Quat turn = cam->rotation();
+    const auto* rig = cam->get<CameraProc>();
+    const float zoom = rig ? rig->CamZoomVal : 0.0f;
+    if (at != viewPosition_ || turn != viewRotation_ || zoom != viewZoom_) {
+        viewPosition_ = at;
+        viewRotation_ = turn;
+        viewZoom_ = zoom;
+        viewMoved_ = true;
+        return false;
+    }
+    if (!viewMoved_ || runtime().input().touchCount() > 0) return false;
+    viewMoved_ = false;
+    return true;
 }
 
 void PlayExtras::Resume(const SavedGame& g) {
@@ -234,11 +272,6 @@ void PlayExtras::Resume(const SavedGame& g) {
 }
 
 SavedGame PlayExtras::TakeGame() const {
-    const MakeCube* b = board();
-    return TakeGame(b ? b->TakeCells() : std::vector<BoardCell>());
-}
-
-SavedGame PlayExtras::TakeGame(std::vector<BoardCell> cells) const {
     SavedGame g;
     const MakeCube* b = board();
     const PlayScript* p = play();
@@ -247,8 +280,8 @@ SavedGame PlayExtras::TakeGame(std::vector<BoardCell> cells) const {
     g.background = MenuScript::SelBackground;
     g.score = PlayScript::CurrentScore;
     if (b) {
-        g.chain = {b->CardSeledRepeatCount, paused_ ? pausedWindow_ : b->CardSeledRepeatTime};
-        g.cells = std::move(cells);
+        g.chain = {b->CardSeledRepeatCount, b->CardSeledRepeatTime};
+        g.cells = b->TakeCells();
     }
     g.clock = p ? p->CurrentRunTime : 0.0f;
     g.hints = PlayScript::HintCount;
@@ -263,16 +296,11 @@ SavedGame PlayExtras::TakeGame(std::vector<BoardCell> cells) const {
 }
 
 void PlayExtras::Save() {
-    if (!Playing() || MakeCube::CardAmount <= 0) return;
-    Follow(true); // a pair made since this frame's update joins the history first
-    Write();
-}
-
-void PlayExtras::Write() {
-    if (!Playing() || MakeCube::CardAmount <= 0) return;
+    dirty_ = false;
+    if (!Playing()) return;
     SavedState& s = saved();
     s.read = true;
-    s.game = TakeGame(history_.known()); // the board as the history has just taken it
+    s.game = TakeGame();
     engine::savedGameSlot().write(writer_.write(*s.game));
 }
 
@@ -287,18 +315,17 @@ void PlayExtras::ApplicationPause(bool hidden) {
 void PlayExtras::OnButtonUndo() {
     MakeCube* b = board();
     if (!b || !Playing() || paused_ || history_.empty() || !b->Settled()) return;
-    b->RestoreCells(history_.boardBeforeLast());
-    const UndoStep s = history_.pop(b->TakeCells());
+    b->RestoreCells(history_.boardBeforeLast(b->TakeCells()));
+    const UndoStep s = history_.pop(PlayTime());
     PlayScript::CurrentScore = s.score;
     b->CardSeledRepeatCount = s.chain.count;
     b->CardSeledRepeatTime = s.chain.window;
-    lastCards_ = MakeCube::CardAmount;
     Save();
 }
 
 void PlayExtras::OnButtonRestart() {
     PlayScript* p = play();
-    if (!p || p->GameOverType != 0 || paused_) return;
+    if (!p || p->GameOverType != 0 || paused_ || Ending()) return;
     p->OnButtonAgain();
 }
 
@@ -307,7 +334,7 @@ void PlayExtras::OnButtonPause() {
     MakeCube* b = board();
     if (!p || !b || paused_ || !Playing()) return;
     paused_ = true;
-    pausedWindow_ = b->CardSeledRepeatTime;
+    b->Held = true; // every timer of the board waits: hint, reshuffle, tap lock, combination
     p->EnableTouchFlag = false;
     if (engine::Object* m = mast_.get()) m->setActive(false);
     if (engine::Object* panel = pausePanel_.get()) panel->setActive(true);
@@ -317,6 +344,7 @@ void PlayExtras::OnButtonGoOn() {
     PlayScript* p = play();
     if (!p || !paused_) return;
     paused_ = false;
+    if (MakeCube* b = board()) b->Held = false;
     p->EnableTouchFlag = true;
     // The tap that went on is no pick, though the cover is gone before the tap is read.
     p->MouseDownFlag = false;
@@ -335,12 +363,13 @@ void PlayExtras::SetSoundLook() {
         if (engine::Object* off = o->findChild("Off")) off->setActive(!SoundOn());
 }
 
-// The small controls only while a game runs; Undo and Pause only while they can act.
+// The small controls only while a game runs (none from the last pair on); Undo and Pause only
+// while they can act.
 void PlayExtras::ShowControls() {
     const PlayScript* p = play();
     engine::Object* c = controls_.get();
     if (!c || !p) return;
-    c->setActive(p->GameOverType == 0 && !paused_);
+    c->setActive(p->GameOverType == 0 && !paused_ && !Ending());
     const MakeCube* b = board();
     auto enable = [&](const char* name, bool on) {
         if (engine::Object* o = c->findChild(name))
@@ -348,6 +377,7 @@ void PlayExtras::ShowControls() {
     };
     enable("Pbx_Undo", Playing() && !history_.empty() && b && b->Settled());
     enable("Pbx_Pause", Playing());
+    enable("Pbx_Restart", !Ending());
 }
 
 } // namespace game

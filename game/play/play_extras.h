@@ -2,8 +2,11 @@
 // game in progress kept in a saved game so that it can be continued after the game was killed.
 //
 // It sits on "GameManager" after PlayScript and runs after the board in every frame: it
-// watches the board's cells into the undo history and writes the saved game after every pair
-// and every rearrangement, and when the game is hidden ("OnApplicationPause" 1). A game
+// listens to the board's pairs and rearrangements for the undo history, and writes the saved
+// game (at most once a frame) after every pick, pair, hint and rearrangement, when the view has
+// come to rest after a change, and when the game is hidden ("OnApplicationPause" 1). From the
+// last pair on the game is ending: the play controls are off, and the saved game stays until
+// the play screen has written the level's record (so a kill leaves one or the other). A game
 // started by the menu's Continue (ContinueRequested) is put back once the board has dealt its
 // level: cells, faces, score, combination, clock, hints, view and history.
 //
@@ -24,6 +27,7 @@ namespace game {
 
 class MakeCube;
 class PlayScript;
+struct BoardEvent;
 
 class PlayExtras : public engine::Component {
   public:
@@ -47,6 +51,7 @@ class PlayExtras : public engine::Component {
 
     PlayExtras();
     void onCreate() override;
+    void onStart() override;
     void onUpdate() override;
 
     // Buttons.
@@ -65,14 +70,16 @@ class PlayExtras : public engine::Component {
     MakeCube* board() const;
     PlayScript* play() const;
     bool Playing() const;
+    // The last pair has been made: the game is ending, nothing more to play.
+    bool Ending() const;
     void Resume(const SavedGame& g);
-    // Brings the history up to the board, then writes the saved game.
+    // Writes the saved game now, while the game runs.
     void Save();
-    // Writes the saved game from the history's cells: only right after they were taken.
-    void Write();
-    SavedGame TakeGame(std::vector<BoardCell> cells) const;
-    // Brings the undo history up to the board (its cells only when `look`).
-    UndoHistory::Change Follow(bool look);
+    void Heard(const BoardEvent& e);
+    // Seconds of play so far (the clock, which stands while paused).
+    double PlayTime() const;
+    // Notes a change of the view; true once the view rests after one.
+    bool ViewRested();
     void ApplicationPause(bool hidden);
     void ShowControls();
     void SetSoundLook();
@@ -83,11 +90,13 @@ class PlayExtras : public engine::Component {
     std::optional<SavedGame> resume_; // the game to put back once the board is dealt
     bool resumed_ = false;            // put back; the clock and view follow when play opens
     bool started_ = false;            // play has opened (the history follows the board)
-    bool ended_ = false;              // cleared: the saved game is over
     bool paused_ = false;
-    float pausedWindow_ = 0.0f; // the combination window when the pause began
-    int lastCards_ = -1;
-    bool moving_ = false;
+    bool dirty_ = false; // something to save since the last write
+    // The view as last seen, and whether it changed since the last write.
+    engine::Vec3 viewPosition_{0.0f};
+    engine::Quat viewRotation_ = engine::kIdentity;
+    float viewZoom_ = 0.0f;
+    bool viewMoved_ = false;
 };
 
 } // namespace game

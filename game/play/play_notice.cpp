@@ -12,19 +12,21 @@ namespace game {
 
 void PlayNotice::onUpdate() {
     if (!scripts_.get())
-        if (engine::Object* o = runtime().find("Scripts")) scripts_ = o->ref();
+        if (engine::Object* o = runtime().find("Scripts"))
+            if (auto* b = o->get<MakeCube>()) {
+                scripts_ = o->ref();
+                b->Events.listen(object(), [this](const BoardEvent& e) {
+                    if (e.kind == BoardEvent::Kind::ReshuffleDue)
+                        ShowLeft = std::max(0.0f, MakeCube::RepTime) + kShowAfter;
+                });
+            }
     engine::Object* s = scripts_.get();
     const MakeCube* board = s ? s->get<MakeCube>() : nullptr;
     engine::Object* words = object().findChild("Text");
     auto* text = words ? words->get<engine::Text>() : nullptr;
     auto* band = object().get<engine::Image>();
     if (!board || !text) return;
-    if (seen_ < 0) seen_ = board->AutoReshuffleCount;
-    if (board->AutoReshuffleCount != seen_) {
-        seen_ = board->AutoReshuffleCount;
-        ShowLeft = std::max(0.0f, MakeCube::RepTime) + kShowAfter;
-    }
-    ShowLeft = std::max(0.0f, ShowLeft - runtime().time().deltaTime);
+    if (!board->Held) ShowLeft = std::max(0.0f, ShowLeft - runtime().time().deltaTime);
     text->text = ShowLeft > 0.0f ? Tr(kTextAutoReshuffle) : "";
     if (band) band->color.a = ShowLeft > 0.0f ? 0.6f : 0.0f;
 }

@@ -1,6 +1,7 @@
 // A short message over the play view: when the board is about to reshuffle by itself (no
-// pair left), it says so for as long as the board waits, at least 1.5 s. It sits on its own
-// text control and watches the board on "Scripts".
+// pair left), it says so for as long as the board waits, at least 1.5 s, and waits with the
+// board while the game is paused. It sits on its own text control and listens to the board on
+// "Scripts".
 #pragma once
 
 #include "engine/core/component.h"
@@ -18,7 +19,6 @@ class PlayNotice : public engine::Component {
 
   private:
     engine::ObjectRef scripts_;
-    int seen_ = -1;
 };
 
 } // namespace game

@@ -92,12 +92,13 @@ void PlayScript::onCreate() {
 // --- buttons -------------------------------------------------------------------------------
 
 void PlayScript::OnButtonHome() {
-    if (KeyBusyTime > 0.0f) return;
+    if (KeyBusyTime > 0.0f || Clearing()) return;
     SelMenuFunction = 3;
 }
 
 void PlayScript::OnButtonHint() {
-    if (!StartRunFlag || GameOverType != 0 || MakeCube::ShowHintTime > 0.0f || HintCount < 1)
+    if (!StartRunFlag || GameOverType != 0 || MakeCube::ShowHintTime > 0.0f || HintCount < 1 ||
+        Clearing())
         return;
     SelMenuFunction = 4;
     KeyBusyTime = kButtonLockOnPress;
@@ -118,6 +119,10 @@ void PlayScript::OnButtonNext() {
     if (KeyBusyTime > 0.0f) return;
     SelMenuFunction = 1;
     KeyBusyTime = kButtonLockOnPress;
+}
+
+bool PlayScript::Clearing() const {
+    return StartRunFlag && MakeCube::CardAmount <= 0 && RunStep != 10002;
 }
 
 void PlayScript::SetHintValue() {
@@ -241,6 +246,8 @@ void PlayScript::StepMachine() {
         CreateExpFinal();
         setText(FinalText, std::to_string(CurrentScore));
         WriteRecord(0, SelLevel0, CurrentScore);
+        // Only now is the game over: a kill before this leaves it to continue.
+        PlayExtras::EndSavedGame();
         ReadRecord(0, SelLevel0);
         StartRunFlag = true;
         StepCount = -1.0f;

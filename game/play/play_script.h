@@ -155,6 +155,9 @@ class PlayScript : public engine::Component {
     void OnButtonAgain();
     void OnButtonNext();
     void SetHintValue();
+    // From the last pair until the final panel is up the game is being cleared: Home and Hint
+    // are refused, so the clear is always counted.
+    bool Clearing() const;
 
     // Records.
     void ReadRecord(int ret, int rel);

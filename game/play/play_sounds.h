@@ -1,29 +1,23 @@
-// The board's sounds: it sits on "Scripts" after the board, so it hears every "SeledObject"
-// just after the board has acted on it, and tells from what changed which sound the tap
-// makes: a first pick, a pair (higher with every pair of a combination, with a short
-// vibration), another face (the first pick moves), a blocked tile, a bonus picture. Between
-// taps it hears the hint markers appear.
+// The board's sounds: it sits on "Scripts" beside the board and hears what the board did: a
+// first pick, a pair (higher with every pair of a combination, with a short vibration, and a
+// bonus sound when it earned one), another face (the first pick moves), a blocked tile, the
+// hint markers, a reshuffle during play and the cleared level.
 #pragma once
-
-#include <string>
 
 #include "engine/core/component.h"
 
 namespace game {
 
+struct BoardEvent;
+
 class PlaySounds : public engine::Component {
   public:
-    PlaySounds();
-    void onUpdate() override;
+    void onStart() override;
     // The pitch of the n-th pair of a combination: two semitones a pair, up to an octave.
     static float PairPitch(int chain);
 
   private:
-    void Tapped(const std::string& name);
-    int seled_ = 0;
-    std::string seledName_;
-    int cards_ = 0;
-    float hint_ = 0.0f;
+    void Heard(const BoardEvent& e);
 };
 
 } // namespace game

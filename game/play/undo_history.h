@@ -1,8 +1,7 @@
 // The pairs of the running game, newest last, as far as undo needs them: the two tiles as they
-// stood, the score and the combination window before the pair and, when the board was
-// rearranged after it (a reshuffle or a spreading move), the whole board as it was before the
-// pair. It learns all this by watching the board's cells frame by frame, so the board's own
-// rules stay where they are.
+// stood, the score and the combination before the pair and, when the board was rearranged after
+// it (a reshuffle or a spreading move), the whole board as it was before the pair. It is told
+// each pair and each rearrangement as the board reports them.
 #pragma once
 
 #include <array>
@@ -11,12 +10,6 @@
 #include "game/board/board_cells.h"
 
 namespace game {
-
-struct ChainState {
-    int count = 0;       // pairs in the running combination
-    float window = 0.0f; // seconds left of its window
-    bool operator==(const ChainState&) const = default;
-};
 
 struct UndoStep {
     std::array<BoardCell, 2> pair; // the two tiles in their cells before the pair
@@ -28,31 +21,28 @@ struct UndoStep {
 
 class UndoHistory {
   public:
-    enum class Change { None, Pair, Rearranged, Other };
-
-    // A board to watch from now on, with nothing to undo.
-    void reset(const std::vector<BoardCell>& cells, int score, ChainState chain);
-    // The board as it is now, once per frame before the player's taps are read. Returns what
-    // happened since the last call; a pair becomes a step.
-    Change observe(const std::vector<BoardCell>& cells, int score, ChainState chain);
-    // The board to put back for the last step (without taking it off).
-    std::vector<BoardCell> boardBeforeLast() const;
-    // Takes the last step off after its board was put back: `cells` is the board now.
-    UndoStep pop(const std::vector<BoardCell>& cells);
+    // Nothing to undo.
+    void reset();
+    // A history read back from a saved game. When its pairs were made is not kept: their
+    // combination windows count as run out.
+    void assign(std::vector<UndoStep> steps);
+    // A pair made `at` seconds into the game.
+    void pair(UndoStep step, double at);
+    // The board was rearranged; `before` is the board just before it moved.
+    void rearranged(const std::vector<BoardCell>& before);
+    // The board to put back for the last step (without taking it off); `now` is the board now.
+    std::vector<BoardCell> boardBeforeLast(const std::vector<BoardCell>& now) const;
+    // Takes the last step off, `now` seconds into the game. Its combination is the one before
+    // the pair as it would stand now: a window that has run out since gives no combination.
+    UndoStep pop(double now);
 
     bool empty() const { return steps_.empty(); }
     const std::vector<UndoStep>& steps() const { return steps_; }
-    const std::vector<BoardCell>& known() const { return known_; }
-    // A history read back from a saved game, watching `cells`.
-    void assign(std::vector<UndoStep> steps, const std::vector<BoardCell>& cells, int score,
-                ChainState chain);
 
   private:
     static std::vector<BoardCell> withPair(std::vector<BoardCell> cells, const UndoStep& s);
     std::vector<UndoStep> steps_;
-    std::vector<BoardCell> known_;
-    int score_ = 0;
-    ChainState chain_;
+    std::vector<double> at_; // when each step's pair was made
 };
 
 } // namespace game

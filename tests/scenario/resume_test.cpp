@@ -114,7 +114,8 @@ TEST_F(ResumeTest, AGameLeftMidWayComesBackExactlyAndUndoGoesOnFromIt) {
     EXPECT_EQ(f->board().SelStyle, 2);
     EXPECT_EQ(game::MenuScript::SelStyle, 0); // the player's own choice is back for the next game
     // Undo goes on through the pairs made before the interruption.
-    const std::vector<game::BoardCell> beforeLast = f->extras().History().boardBeforeLast();
+    const std::vector<game::BoardCell> beforeLast =
+        f->extras().History().boardBeforeLast(f->board().TakeCells());
     f->press("Pbx_Undo");
     EXPECT_TRUE(f->board().TakeCells() == beforeLast);
     EXPECT_EQ(PlayScript::CurrentScore, left.steps.back().score);

@@ -55,11 +55,16 @@ TEST_F(UndoTest, UndoInAChainPutsThePairBackWithTheScoreAndChainAsBefore) {
     ASSERT_TRUE(pair());
     const Snapshot before = take();
     ASSERT_EQ(before.chain, 3); // a running combination
-    ASSERT_TRUE(pair());        // the fourth pair of a combination earns a bonus
+    const float window = board().CardSeledRepeatTime;
+    const double madeAt = g.rt.time().time;
+    ASSERT_TRUE(pair()); // the fourth pair of a combination earns a bonus
     ASSERT_GT(PlayScript::CurrentScore, before.score + 10);
     ASSERT_TRUE(untilSettled());
     press("Pbx_Undo");
     expectSame(before);
+    // The window goes on from where it would be now, had the pair not been made.
+    const float passed = static_cast<float>(g.rt.time().time - madeAt);
+    EXPECT_NEAR(board().CardSeledRepeatTime, window - passed, 0.05f);
     // The combination goes on from where it was: the next pair is its fourth again.
     ASSERT_TRUE(pair());
     EXPECT_EQ(board().CardSeledRepeatCount, 4);
@@ -171,6 +176,78 @@ TEST_F(UndoTest, HidingThePagePausesAndSavesTheGame) {
     g.rt.setHidden(false);
     g.run(1.0f);
     EXPECT_TRUE(extras().Paused()); // until the player goes on
+}
+
+} // namespace
+} // namespace play_extras_test
+
+namespace play_extras_test {
+namespace {
+
+// Undo gives back the combination only as far as its window would still run now.
+class UndoChainTest : public ::testing::Test, public PlayFixture {
+  protected:
+    void SetUp() override {
+        open(0);
+        ASSERT_TRUE(untilPlaying());
+    }
+    // The points of one pair made now.
+    int pairPoints() {
+        const int before = PlayScript::CurrentScore;
+        EXPECT_TRUE(untilSettled());
+        EXPECT_TRUE(pair());
+        return PlayScript::CurrentScore - before;
+    }
+};
+
+TEST_F(UndoChainTest, AWindowThatRanOutIsNotRevivedByUndo) {
+    for (int i = 0; i < 4; ++i) pairPoints(); // a quick combination, the fourth with a bonus
+    ASSERT_EQ(board().CardSeledRepeatCount, 4);
+    g.run(4.0f); // the combination is over
+    ASSERT_EQ(pairPoints(), 10);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(untilSettled());
+        press("Pbx_Undo");
+    }
+    // Back before the bonus pair, but its combination ran out long ago.
+    EXPECT_EQ(board().CardSeledRepeatCount, 0);
+    EXPECT_EQ(pairPoints(), 10);
+    EXPECT_EQ(pairPoints(), 10);
+}
+
+// A slow player: 2.5 s between one action and the next, every combination window long over.
+// With undo the same player goes two pairs back after every third pair and makes them again;
+// the best is the same either way.
+class SlowPlayerTest : public ::testing::Test, public PlayFixture {
+  protected:
+    static constexpr float kPause = 2.5f;
+    int game(bool undo) {
+        open(0);
+        EXPECT_TRUE(untilPlaying());
+        int pairs = 0;
+        for (int i = 0; i < 400 && MakeCube::CardAmount > 0; ++i) {
+            g.run(kPause);
+            if (!untilSettled() || !pair()) continue;
+            ++pairs;
+            if (undo && pairs % 3 == 0 && MakeCube::CardAmount > 0) {
+                for (int k = 0; k < 2; ++k) {
+                    g.run(kPause);
+                    EXPECT_TRUE(untilSettled());
+                    press("Pbx_Undo");
+                }
+            }
+        }
+        g.run(2.0f);
+        EXPECT_EQ(play().GameOverType, 2);
+        return g.prefs.getInt("RecordScore0_0");
+    }
+};
+
+TEST_F(SlowPlayerTest, TheBestIsTheSameWithAndWithoutUndo) {
+    const int plain = game(false);
+    EXPECT_EQ(plain, 10 * MakeCube::CardDefAmount / 2);
+    g.prefs.deleteKey("RecordScore0_0");
+    EXPECT_EQ(game(true), plain);
 }
 
 } // namespace
