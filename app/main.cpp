@@ -1,6 +1,7 @@
 // Tilestack's entry point on the desktop: opens the game's window, or with --headless runs it
 // with no window. `tilestack --help` lists the options (the table in readOptions).
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -29,7 +30,7 @@ constexpr engine::Vec3 kStartGreen(28 / 255.0f, 94 / 255.0f, 63 / 255.0f);
 
 struct Options {
     bool headless = false, timing = false, trace = false, hint = false, looks = false;
-    long long frames = 0;
+    long long frames = 0, killAfter = 0;
     double dt = 1.0 / 60.0;
     std::string prefsPath, lang, scene = content::kStartScene, assets, screenshot;
     bool seeded = false;
@@ -92,7 +93,10 @@ int readOptions(int argc, const char* const* argv, Options& o) {
               "picture folder (default: $TILESTACK_ASSETS, else assets beside the binary)")
         .text("--screenshot", "PATH", o.screenshot,
               "after the last frame (--frames, default 60) write the window to a PNG")
-        .flag("--timing", o.timing, "print the renderer's CPU time per frame at the end");
+        .flag("--timing", o.timing, "print the renderer's CPU time per frame at the end")
+        .integer("--kill-after", "N", o.killAfter, 1, 1'000'000'000,
+                 "after frame N the game kills itself with SIGKILL, as a crash or a killed app "
+                 "would end (for tests of what survives)");
     auto bad = [](const char* message) {
         std::fprintf(stderr, "tilestack: %s\n", message);
         return 2;
@@ -266,6 +270,13 @@ int main(int argc, char** argv) {
                 rt.quit();
             else
                 p.stopAfter(p.frames() + 1);
+        };
+    }
+    if (o.killAfter > 0) {
+        // After the bot's own look at the frame: nothing more runs, nothing more is written.
+        rt.afterFrame = [then = std::move(rt.afterFrame), at = o.killAfter](engine::Runtime& r) {
+            if (then) then(r);
+            if (r.time().frameCount >= at) std::raise(SIGKILL);
         };
     }
     const int status = platform->run();

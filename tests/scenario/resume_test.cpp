@@ -341,3 +341,99 @@ TEST_F(ResumeTest, TheExecutableKilledMidGameGivesBackTheSameBoardOnTheNextStart
 
 } // namespace
 } // namespace play_extras_test
+
+namespace play_extras_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts the game executable with `args`, its output to `out` (or nowhere).
+pid_t spawnGame(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+    std::vector<std::string> all = args;
+    all.insert(all.begin(), kExe);
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, kExe, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The end of a game cannot be split: killed at any frame from just before the last pair to
+// the final panel, the game leaves either the game to continue or the win counted.
+TEST(EndOfGame, AKillAtAnyFrameOfTheEndLeavesTheGameOrTheWin) {
+    if (!kExe || !fs::exists(kExe)) GTEST_SKIP() << "no game executable in this build";
+    const fs::path root = fs::temp_directory_path() / ("ts-end-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::vector<std::string> game = {"--headless", "--autoplay", "0", "--seed", "7"};
+    auto withPrefs = [&](std::vector<std::string> a, const fs::path& dir) {
+        fs::create_directories(dir);
+        a.push_back("--prefs");
+        a.push_back((dir / "prefs.txt").string());
+        return a;
+    };
+    // Played out once: the bot's line gives the frame of the final panel.
+    const fs::path whole = root / "whole";
+    const pid_t first = spawnGame(withPrefs(game, whole), (root / "line.json").string());
+    ASSERT_GT(first, 0);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string line = fileText(root / "line.json");
+    const size_t at = line.find("\"frames\":");
+    ASSERT_NE(at, std::string::npos) << line;
+    const long long panel = std::stoll(line.substr(at + 9));
+    ASSERT_NE(fileText(whole / "prefs.txt").find("RecordCount0_0=1\n"), std::string::npos);
+    ASSERT_FALSE(fs::exists(whole / "prefs.game.txt"));
+
+    // The last pair comes a second (60 frames) before the panel; killed at each frame from a
+    // little before it to the panel, four games at a time.
+    constexpr int kParallel = 4;
+    int saved = 0, won = 0;
+    for (long long from = panel - 70; from <= panel; from += kParallel) {
+        std::vector<std::pair<long long, pid_t>> runs;
+        for (long long k = from; k < from + kParallel && k <= panel; ++k) {
+            std::vector<std::string> a = withPrefs(game, root / std::to_string(k));
+            a.push_back("--kill-after");
+            a.push_back(std::to_string(k));
+            runs.emplace_back(k, spawnGame(a));
+        }
+        for (auto [k, pid] : runs) {
+            ASSERT_GT(pid, 0);
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "frame " << k;
+            const fs::path dir = root / std::to_string(k);
+            const bool win =
+                fileText(dir / "prefs.txt").find("RecordCount0_0=1\n") != std::string::npos;
+            const std::optional<game::SavedGame> left = readFile(dir / "prefs.game.txt");
+            EXPECT_TRUE(win != left.has_value())
+                << "killed after frame " << k << ": " << (win ? "the win and " : "")
+                << (left ? "the game left" : "nothing left");
+            if (left) {
+                EXPECT_EQ(left->level, 0);
+            }
+            saved += left.has_value();
+            won += win;
+        }
+    }
+    // Both sides of the end were hit.
+    EXPECT_GT(saved, 0);
+    EXPECT_GT(won, 0);
+    fs::remove_all(root);
+}
+
+} // namespace
+} // namespace play_extras_test
