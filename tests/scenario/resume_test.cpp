@@ -129,6 +129,58 @@ TEST_F(ResumeTest, AGameLeftMidWayComesBackExactlyAndUndoGoesOnFromIt) {
     EXPECT_FALSE(continueShown(*again));
 }
 
+// A slot that counts its writes.
+struct CountingSlot : engine::MemoryTextSlot {
+    int writes = 0;
+    void write(const std::string& text) override {
+        ++writes;
+        engine::MemoryTextSlot::write(text);
+    }
+    game::SavedGame game() {
+        std::string why;
+        const std::optional<std::string> text = read();
+        std::optional<game::SavedGame> g = text ? game::ReadSavedGame(*text, why) : std::nullopt;
+        EXPECT_TRUE(g.has_value()) << why;
+        return g ? *g : game::SavedGame{};
+    }
+};
+
+TEST_F(ResumeTest, APickAHintAndAViewChangeAreEachSavedOnce) {
+    CountingSlot slot;
+    engine::setSavedGameSlot(&slot);
+    PlayFixture a;
+    a.open(0);
+    ASSERT_TRUE(a.untilPlaying());
+    a.g.run(2.0f);
+    int writes = slot.writes; // nothing happens: nothing is written
+    a.g.run(2.0f);
+    EXPECT_EQ(slot.writes, writes);
+
+    auto [one, two] = a.freePair();
+    ASSERT_TRUE(one && two);
+    a.tapTile(one);
+    ASSERT_EQ(MakeCube::SeledCount, 1);
+    EXPECT_EQ(slot.writes, writes + 1);
+    EXPECT_NEAR(slot.game().clock, a.play().CurrentRunTime, 0.3f); // the clock as of the pick
+
+    a.press("Panel/Canvas/ControlPanel/Pbm_Hint");
+    ASSERT_EQ(PlayScript::HintCount, PlayScript::kHintsPerGame - 1);
+    EXPECT_EQ(slot.writes, writes + 2);
+    EXPECT_EQ(slot.game().hints, PlayScript::kHintsPerGame - 1); // a kill now keeps it spent
+
+    // A drag turns the view over many frames; it is written once, when the view rests.
+    engine::Object* cam = a.g.find("Main Camera");
+    const Vec3 was = cam->position();
+    a.g.drag(Vec2(600, 400), Vec2(900, 500), 1.2f);
+    a.g.run(2.0f);
+    ASSERT_GT(glm::distance(cam->position(), was), 0.1f);
+    EXPECT_EQ(slot.writes, writes + 3);
+    const game::SavedGame g = slot.game();
+    EXPECT_LT(glm::distance(g.cameraPosition, cam->position()), 1e-4f);
+    EXPECT_EQ(g.cameraRotation, cam->rotation());
+    engine::setSavedGameSlot(nullptr);
+}
+
 TEST_F(ResumeTest, AClearedLevelEndsTheSavedGame) {
     PlayFixture a;
     a.open(0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/renderers.h"
+#include "game/board/board_query.h"
+#include "game/play/play_notice.h"
 #include "play_extras_fixture.h"
 
 namespace play_extras_test {
@@ -164,6 +166,45 @@ TEST_F(UndoTest, PauseHidesTheBoardAndStopsTheClockUntilGoOn) {
     EXPECT_NE(play().FinalTimeFormatted, clock);
     EXPECT_TRUE(pair());
     EXPECT_EQ(MakeCube::CardAmount, cards - 2);
+}
+
+TEST_F(UndoTest, PauseHoldsTheHintTheDueReshuffleItsNoticeAndTheTapLock) {
+    ASSERT_TRUE(pair());
+    ASSERT_TRUE(untilSettled());
+    // A hint's markers stay as long as they had left.
+    press("Panel/Canvas/ControlPanel/Pbm_Hint");
+    ASSERT_GT(MakeCube::ShowHintTime, 10.0f);
+    press("Pbx_Pause");
+    const float hint = MakeCube::ShowHintTime;
+    g.run(12.0f);
+    EXPECT_FLOAT_EQ(MakeCube::ShowHintTime, hint);
+    EXPECT_TRUE(board().childCubeHint0 && board().childCubeHint1);
+    press("Panel/Canvas/PausePanel/Pbx_GoOn");
+    EXPECT_GT(MakeCube::ShowHintTime, 9.0f);
+    EXPECT_TRUE(board().childCubeHint0);
+
+    // A reshuffle due (every free tile a face of its own), its notice and the tap lock wait.
+    int face = 100;
+    for (const game::BoardTile& t : game::FreeTiles(board()))
+        board().childCubeObjType(t.cell.x, t.cell.y, t.cell.z) = face++;
+    board().MaskCanbeSelectTime = MakeCube::kEvaluateDelay;
+    g.step(2);
+    ASSERT_GT(MakeCube::RepTime, 0.0f);
+    auto& notice = *g.find("ControlPanel/Text_Notice")->get<game::PlayNotice>();
+    ASSERT_GT(notice.ShowLeft, 0.0f);
+    press("Pbx_Pause");
+    const float rep = MakeCube::RepTime, busy = MakeCube::BusyTime, shown = notice.ShowLeft;
+    const std::vector<game::BoardCell> cells = board().TakeCells();
+    ASSERT_GT(busy, 0.0f);
+    g.run(5.0f);
+    EXPECT_FLOAT_EQ(MakeCube::RepTime, rep);
+    EXPECT_FLOAT_EQ(MakeCube::BusyTime, busy);
+    EXPECT_FLOAT_EQ(notice.ShowLeft, shown);
+    EXPECT_TRUE(board().TakeCells() == cells) << "reshuffled behind the cover";
+    press("Panel/Canvas/PausePanel/Pbx_GoOn");
+    EXPECT_GT(notice.ShowLeft, 0.0f);
+    EXPECT_TRUE(g.runUntil([] { return MakeCube::RepTime <= 0.0f; }, rep));
+    EXPECT_FALSE(board().TakeCells() == cells);
 }
 
 TEST_F(UndoTest, HidingThePagePausesAndSavesTheGame) {
