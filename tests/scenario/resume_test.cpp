@@ -181,18 +181,33 @@ TEST_F(ResumeTest, APickAHintAndAViewChangeAreEachSavedOnce) {
     engine::setSavedGameSlot(nullptr);
 }
 
-TEST_F(ResumeTest, AClearedLevelEndsTheSavedGame) {
+TEST_F(ResumeTest, AClearedLevelEndsTheSavedGameOnlyOnceItsRecordIsWritten) {
     PlayFixture a;
     a.open(0);
     ASSERT_TRUE(a.untilPlaying());
     ASSERT_TRUE(a.pair());
     ASSERT_NE(PlayExtras::Saved(), nullptr);
-    for (int i = 0; i < 400 && MakeCube::CardAmount > 0; ++i) {
+    for (int i = 0; i < 400 && MakeCube::CardAmount > 2; ++i) {
         if (!a.untilSettled()) break;
         if (!a.pair()) a.g.run(0.5f);
     }
+    ASSERT_TRUE(a.untilSettled());
+    ASSERT_TRUE(a.pair()); // the last
+    // From here on the game is ending: no control can split it from its record.
+    const int score = PlayScript::CurrentScore;
+    EXPECT_FALSE(a.g.shown("Panel/Canvas/PlayControls"));
+    a.extras().OnButtonRestart();
+    a.extras().OnButtonPause();
+    EXPECT_FALSE(a.extras().Paused());
+    a.press("Panel/Canvas/ControlPanel/Pbm_Home");
+    a.press("Panel/Canvas/ControlPanel/Pbm_Hint");
+    EXPECT_EQ(a.g.scene(), "MainGame");
+    EXPECT_EQ(PlayScript::HintCount, PlayScript::kHintsPerGame);
+    EXPECT_NE(PlayExtras::Saved(), nullptr); // a kill now: the game is there to continue
     a.g.run(2.0f);
     ASSERT_EQ(a.play().GameOverType, 2);
+    EXPECT_EQ(PlayScript::CurrentScore, score);
+    EXPECT_EQ(a.g.prefs.getInt("RecordCount0_0"), 1);
     EXPECT_EQ(PlayExtras::Saved(), nullptr);
     EXPECT_FALSE(engine::savedGameSlot().read().has_value());
 }
