@@ -51,15 +51,15 @@ void MakeCube::SeledObject(const std::string& str) {
             BoardEvent e = Event(BoardEvent::Kind::Pair);
             e.other = SeledName0;
             e.tile = str;
-            int k = 0;
-            for (auto [cx, cy, cz] : {std::array<int, 3>{TouchLocX0, TouchLocY0, TouchLocZ0},
-                                      std::array<int, 3>{TouchLocX1, TouchLocY1, TouchLocZ1}})
-                e.cells[static_cast<size_t>(k++)] = BoardCell{cx,
-                                                              cy,
-                                                              cz,
-                                                              childCubeObjLoc(cx, cy, cz),
-                                                              childCubeObjIdx(cx, cy, cz),
-                                                              childCubeObjType(cx, cy, cz)};
+            auto standing = [this](int cx, int cy, int cz) {
+                BoardCell c{cx, cy, cz};
+                c.loc = childCubeObjLoc(cx, cy, cz);
+                c.idx = childCubeObjIdx(cx, cy, cz);
+                c.face = childCubeObjType(cx, cy, cz);
+                return c;
+            };
+            e.cells = {standing(TouchLocX0, TouchLocY0, TouchLocZ0),
+                       standing(TouchLocX1, TouchLocY1, TouchLocZ1)};
             e.scoreBefore = PlayScript::CurrentScore;
             e.chainBefore = {CardSeledRepeatCount, CardSeledRepeatTime};
             CreateExp(p);
