@@ -1,5 +1,7 @@
 #include "game/play/play_extras.h"
 
+#include <limits>
+
 #include "engine/audio/audio.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
@@ -211,7 +213,11 @@ void PlayExtras::onUpdate() {
                     rig->CamRotXTime = rig->CamRotYTime = rig->CamZoomTime = 0.0f;
                 }
             }
-            history_.assign(resume_->steps);
+            // A running combination was started by the last pair, its window ago.
+            const ChainState& c = resume_->chain;
+            history_.assign(resume_->steps, c.count > 0 ? static_cast<double>(resume_->clock) -
+                                                              (MakeCube::kComboWindow - c.window)
+                                                        : -std::numeric_limits<double>::infinity());
         } else {
             history_.reset();
         }

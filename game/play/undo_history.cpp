@@ -10,9 +10,10 @@ void UndoHistory::reset() {
     at_.clear();
 }
 
-void UndoHistory::assign(std::vector<UndoStep> steps) {
+void UndoHistory::assign(std::vector<UndoStep> steps, double lastAt) {
     steps_ = std::move(steps);
     at_.assign(steps_.size(), -std::numeric_limits<double>::infinity());
+    if (!at_.empty()) at_.back() = lastAt;
 }
 
 void UndoHistory::pair(UndoStep step, double at) {

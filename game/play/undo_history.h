@@ -23,9 +23,10 @@ class UndoHistory {
   public:
     // Nothing to undo.
     void reset();
-    // A history read back from a saved game. When its pairs were made is not kept: their
-    // combination windows count as run out.
-    void assign(std::vector<UndoStep> steps);
+    // A history read back from a saved game. When its pairs were made is not kept, but for the
+    // last one (`lastAt`, when the game's combination tells it): the windows before the others
+    // count as run out.
+    void assign(std::vector<UndoStep> steps, double lastAt);
     // A pair made `at` seconds into the game.
     void pair(UndoStep step, double at);
     // The board was rearranged; `before` is the board just before it moved.

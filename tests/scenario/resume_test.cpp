@@ -129,6 +129,28 @@ TEST_F(ResumeTest, AGameLeftMidWayComesBackExactlyAndUndoGoesOnFromIt) {
     EXPECT_FALSE(continueShown(*again));
 }
 
+TEST_F(ResumeTest, UndoRightAfterContinueKeepsTheCombinationWhoseWindowStillRuns) {
+    {
+        PlayFixture a;
+        a.open(0);
+        ASSERT_TRUE(a.untilPlaying());
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(a.pair()); // quick pairs
+        ASSERT_EQ(PlayExtras::Saved()->chain.count, 4);
+    }
+    auto f = restart();
+    ASSERT_TRUE(tapContinue(*f));
+    ASSERT_EQ(f->board().CardSeledRepeatCount, 4);
+    // The window before the fourth pair, less the time played since it (the wait to come back
+    // is no play).
+    const float before = PlayExtras::Saved()->steps.back().chain.window;
+    const float since = game::MakeCube::kComboWindow - f->board().CardSeledRepeatTime;
+    const float clock = f->play().CurrentRunTime;
+    f->press("Pbx_Undo");
+    EXPECT_EQ(f->board().CardSeledRepeatCount, 3);
+    EXPECT_NEAR(f->board().CardSeledRepeatTime, before - since - (f->play().CurrentRunTime - clock),
+                0.05f);
+}
+
 // A slot that counts its writes.
 struct CountingSlot : engine::MemoryTextSlot {
     int writes = 0;
