@@ -313,10 +313,13 @@ async function hidden(browser, base, out) {
         fail(`the clock went from ${last.play.elapsed} to ${first.play.elapsed} s`);
       const longest = Math.max(...states.map((s) => s.delta));
       if (longest > MAX_DELTA + 1e-6) fail(`a frame counted ${longest} s`);
-      // The timer goes on from where it was, by one short frame.
+      // The timer waits with the paused game, and goes on from where it was after Go on.
       const before = last.play[c.timer], after = first.play[c.timer];
-      if (!(before > 0.2) || Math.abs(before - after - first.delta) > 1e-3)
+      if (!(before > 0.2) || Math.abs(before - after) > 1e-3)
         fail(`${c.timer} went from ${before} to ${after} s across the hidden minute`);
+      const end = states[states.length - 1].play[c.timer];
+      if (c.timer === "hintShown" && !(end < before - 0.5))
+        fail(`${c.timer} went only from ${before} to ${end} s after Go on`);
       if (c.timer === "flightLeft") {
         // The flight ends no sooner in game time than it had left, and not in one frame.
         const landed = states.findIndex((s, i) => i >= recordedAtHide && s.play.flying === 0);
