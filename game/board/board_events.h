@@ -31,13 +31,12 @@ struct BoardEvent {
     Kind kind = Kind::Pick;
     std::string tile, other;
     // Pair: the two tiles in their cells before the pair, the score and the combination before
-    // it, the combination's pair count after it, whether it earned a bonus and the tiles left.
+    // it, the combination's pair count after it and whether it earned a bonus.
     std::array<BoardCell, 2> cells{};
     int scoreBefore = 0;
     ChainState chainBefore;
     int chain = 0;
     bool bonus = false;
-    int tilesLeft = 0;
     // Reshuffle, Spread: the board just before the tiles moved.
     std::vector<BoardCell> before;
     // The game was running (the fly-in over, the level not yet cleared): false for the deal's

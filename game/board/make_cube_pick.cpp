@@ -89,7 +89,6 @@ void MakeCube::SeledObject(const std::string& str) {
             }
             e.chain = CardSeledRepeatCount;
             e.bonus = e.chainBefore.count > kPairsBeforeBonus;
-            e.tilesLeft = CardAmount;
             Events.emit(e);
             return;
         }
@@ -116,7 +115,6 @@ BoardEvent MakeCube::Event(BoardEvent::Kind kind) const {
     BoardEvent e;
     e.kind = kind;
     e.inPlay = StartAniFinalFlag && !FinalFlag;
-    e.tilesLeft = CardAmount;
     return e;
 }
 
