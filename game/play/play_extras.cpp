@@ -228,8 +228,8 @@ void PlayExtras::onUpdate() {
     // The clock stands while paused (the board holds its own timers).
     if (paused_) p->StartRunTime += dt;
 
-    if (Playing() && !paused_) {
-        if (ViewRested()) dirty_ = true;
+    if (Playing()) {
+        if (!paused_ && ViewRested()) dirty_ = true;
         if (dirty_) Save();
     }
     ShowControls();
