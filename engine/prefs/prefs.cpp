@@ -411,7 +411,9 @@ std::string FilePrefs::read(const std::string& file, Contents& out, bool quiet) 
                 return;
             }
             problemAt(lineNo, "no line end (file cut short?) in " + quoted(raw) +
-                                  "; ignored and kept as it is");
+                                  (entry.key.empty() ? "; ignored and kept as it is"
+                                                     : "; read as missing, replaced when the "
+                                                       "game next stores it"));
             forgetEarlier(entry.key);
             out.tail = std::move(entry);
             return;
@@ -454,7 +456,8 @@ std::string FilePrefs::read(const std::string& file, Contents& out, bool quiet) 
                 problemAt(lineNo, "value of " + entry.key +
                                       (error == Parse::OutOfRange ? " is beyond the 32-bit range: "
                                                                   : " is not a whole number: ") +
-                                      quoted(valueText) + "; read as missing, kept as it is");
+                                      quoted(valueText) +
+                                      "; read as missing, replaced when the game next stores it");
             }
             lineOf[entry.key] = out.lines.size();
         }
