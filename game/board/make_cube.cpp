@@ -43,14 +43,14 @@ const std::array<const char*, 34> MakeCube::kSummerNames = {
     "Summer_24", "Summer_25", "Summer_26", "Summer_27", "Summer_28", "Summer_29", "Summer_30",
     "Summer_31", "Summer_32", "Summer_33", "Summer_34", "Summer_35", "Summer_36"};
 
-MakeCube::MakeCube()
-    // Three suits of nine, four winds, three dragons; the final 0 is never dealt.
-    : TabDefInit{1,  2,  3,  4,  5,  6,  7,  8,  9,  17, 18, 19, 20, 21, 22, 23, 24, 25,
-                 33, 34, 35, 36, 37, 38, 39, 40, 41, 49, 50, 51, 52, 53, 54, 55, 0} {
+MakeCube::MakeCube() {
+    // The face numbers and a final 0 that is never dealt.
     for (size_t i = 0; i < 34; ++i) {
+        TabDefInit[i] = kFaceNumbers[i];
         TabDefMaterialsMahjongName[i] = kMahjongNames[i];
         TabDefMaterialsSummerName[i] = kSummerNames[i];
     }
+    TabDefInit[34] = 0;
     onInt("StartRandom0", [this](int rel) { StartRandom0(rel); });
     onString("SeledObject", [this](const std::string& s) { SeledObject(s); });
     onInt("SetHint", [this](int rei) { SetHint(rei); });

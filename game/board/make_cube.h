@@ -99,6 +99,10 @@ class MakeCube : public engine::Component {
     // The names a board's mahjong and summer tables start with, by face index.
     static const std::array<const char*, 34> kMahjongNames;
     static const std::array<const char*, 34> kSummerNames;
+    // The 34 face numbers by face index: three suits of nine, four winds, three dragons.
+    static constexpr std::array<int, 34> kFaceNumbers = {
+        1,  2,  3,  4,  5,  6,  7,  8,  9,  17, 18, 19, 20, 21, 22, 23, 24,
+        25, 33, 34, 35, 36, 37, 38, 39, 40, 41, 49, 50, 51, 52, 53, 54, 55};
 
     MakeCube();
 

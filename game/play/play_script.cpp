@@ -60,8 +60,9 @@ void PlayScript::onCreate() {
     CubeManager = rt.find("Scripts");
     CamManager = rt.find("Main Camera");
     if (!_camPlayer) _camPlayer = CamManager;
-    SelStyle = MenuScript::SelStyle;
-    SelBackground = MenuScript::SelBackground;
+    const PlayExtras::Look look = PlayExtras::NextLook(); // a continued game keeps its own
+    SelStyle = look.style;
+    SelBackground = look.background;
     CreateBakcground();
     CreateAllPanel();
     InitGuiPanel();
