@@ -1,4 +1,5 @@
 #include "game/play/play_script.h"
+#include "game/backgrounds.h"
 
 #include <algorithm>
 #include <charconv>
