@@ -23,14 +23,15 @@ bool samePlace(GameHarness& g, const std::string& a, const std::string& b) {
     return x && y && glm::distance(x->position(), y->position()) < 0.01f;
 }
 
-// The picture paths of the faces on the board's tiles.
+// The face material and picture of every tile on the board ("" where one is missing).
 std::vector<std::string> facePictures(GameHarness& g) {
     std::vector<std::string> paths;
-    for (engine::Object* o : g.rt.objects())
-        if (o->name.rfind("MJ:", 0) == 0)
-            if (auto* r = o->get<engine::MeshRenderer>();
-                r && !r->materials.empty() && r->materials[0] && r->materials[0]->picture)
-                paths.push_back(r->materials[0]->path + " " + r->materials[0]->picture->path);
+    for (engine::Object* o : g.rt.objects()) {
+        if (o->name.rfind("MJ:", 0) != 0) continue;
+        const auto* r = o->get<engine::MeshRenderer>();
+        const bool face = r && !r->materials.empty() && r->materials[0] && r->materials[0]->picture;
+        paths.push_back(face ? r->materials[0]->path + " " + r->materials[0]->picture->path : "");
+    }
     return paths;
 }
 
