@@ -150,6 +150,8 @@ TEST_F(SoundTest, AClearedLevelSoundsOnceAndTheSwitchSilencesEverythingButIsStor
     EXPECT_EQ(std::count(n.begin(), n.end(), "cleared"), 1);
     EXPECT_EQ(std::count(n.begin(), n.end(), "pair"), pairs);
     EXPECT_EQ(n.back(), "cleared");
+    for (const std::string& name : n)
+        EXPECT_TRUE(Audio::get().hasClip(name)) << name << " is no sound";
     EXPECT_EQ(Audio::get().mixer().activeVoices(), 0);
     // The next screen keeps the switch as stored.
     press("Panel/Canvas/FinalPanel/Pbf_Again");
