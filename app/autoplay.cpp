@@ -37,10 +37,13 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/backgrounds.h"
 #include "game/board/board_query.h"
 #include "game/board/make_cube.h"
+#include "game/counts.h"
 #include "game/menu/menu_script.h"
 #include "game/play/play_script.h"
+#include "game/tile_styles.h"
 
 namespace app {
 
@@ -52,7 +55,7 @@ using engine::Vec3;
 using engine::Vec4;
 using game::MakeCube;
 
-constexpr int kSlots = 6; // previews per page of the level list
+constexpr int kSlots = game::kLevelsPerPage; // previews per page of the level list
 
 // The list's page buttons and where each one goes from a page (the list's own rules).
 struct PageButton {
@@ -209,7 +212,8 @@ bool parseAutoplayLevels(std::string_view text, int levelCount, std::vector<int>
 
 Look lookOfGame(int game, int levelCount) {
     const int shift = game + (levelCount > 0 ? game / levelCount : 0);
-    return Look{shift % 3, shift % 5};
+    return Look{shift % static_cast<int>(game::kTileStyles.size()),
+                shift % static_cast<int>(game::kBackgrounds.size())};
 }
 
 long long heapInUse() {
@@ -745,10 +749,10 @@ struct Autoplay::Impl {
     // stand on them. (The conditions capture by reference: GCC 12 destroys a lambda's captured
     // string twice when the lambda is a temporary in a co_await expression.)
     Step chooseLook(Look look) {
-        static const char* const kStyles[] = {"PBS_Mahjong", "PBS_Animal", "PBS_Summer"};
-        const std::string style = std::string("UIPanel/StyleGroup/") + kStyles[look.style];
+        const std::string style =
+            std::string("UIPanel/StyleGroup/") + game::TileStyleOf(look.style).button;
         const std::string background =
-            std::string("UIPanel/BackgroundGroup/PBB_Bg") + game::BackgroundLetter(look.background);
+            "UIPanel/BackgroundGroup/" + game::BackgroundButton(look.background);
         const bool styled = co_await tapButton(
             style, [this, &style] { return markerOn("UIPanel/StyleGroup/PBS_SelectImg", style); },
             5.0);

@@ -78,7 +78,7 @@ struct AutoplayOptions {
 // False (and `levels` unchanged) when the text is none of these.
 bool parseAutoplayLevels(std::string_view text, int levelCount, std::vector<int>& levels);
 
-// The tile style (0 to 2) and background (0 to 4) of game `game` (0-based) of a run that
+// The tile style and background (rows of their tables) of game `game` (0-based) of a run that
 // takes `levelCount` levels in turn: both change with every game and shift once per round of
 // the levels, so a level meets other styles and backgrounds in the next round.
 struct Look {

@@ -77,8 +77,7 @@ target_include_directories(ts_engine SYSTEM PUBLIC ${TS_HOST_INCLUDE_DIR})
 
 # --- the game ----------------------------------------------------------------------------------
 set(TS_GL ON) # ts_gl, the root's GL library
-add_executable(tilestack app/web_main.cpp engine/platform/web.cpp engine/audio/web_audio.cpp
-  tools/soundgen/src/sounds.cpp) # the sounds are made in the page, not downloaded
+add_executable(tilestack app/web_main.cpp engine/platform/web.cpp engine/audio/web_audio.cpp)
 target_link_libraries(tilestack PRIVATE ts_content)
 target_compile_options(tilestack PRIVATE ${TS_WEB_OPT})
 ts_warnings(tilestack)

@@ -8,6 +8,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/renderers.h"
 #include "game/board/make_cube.h"
+#include "game/tile_styles.h"
 
 namespace content {
 
@@ -56,10 +57,9 @@ engine::Object& marker(engine::Runtime& r, const char* name, const char* mesh,
 void registerBoardContent(engine::Runtime& rt) {
     engine::Resources& res = rt.resources();
 
-    // Face materials, named as in the board's face tables.
-    addFaceMaterials(res, "MjCubeD", "mahjong", game::MakeCube::kMahjongNames);
-    addFaceMaterials(res, "AnimalD", "animal", game::MakeCube::TabDefMaterialsAnimalName);
-    addFaceMaterials(res, "SummerD", "summer", game::MakeCube::kSummerNames);
+    // Face materials of every tile style.
+    for (const game::TileStyle& s : game::kTileStyles)
+        addFaceMaterials(res, s.folder, s.atlas, s.faces);
 
     // Tile bodies: ivory and jade green, and the same darkened for blocked tiles.
     const engine::Vec4 white{0.96f, 0.94f, 0.88f, 1.0f}, green{0.16f, 0.55f, 0.36f, 1.0f};

@@ -12,6 +12,7 @@ void registerAll(engine::Runtime& rt) {
     registerMainGameScene(rt);
     registerLevelRandomScene(rt);
     registerMenuScene(rt);
+    registerSounds();
 }
 
 } // namespace content

@@ -20,5 +20,6 @@ void registerStartScene(engine::Runtime& rt);
 void registerMainGameScene(engine::Runtime& rt);
 void registerLevelRandomScene(engine::Runtime& rt);
 void registerMenuScene(engine::Runtime& rt);
+void registerSounds(); // the game's sounds, for the audio front ends (sounds.cpp)
 
 } // namespace content

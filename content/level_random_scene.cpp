@@ -13,6 +13,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "game/backgrounds.h"
 #include "game/board/board_query.h"
 #include "game/levelselect/level_rand_script.h"
 #include "game/levelselect/quick_show_proc.h"

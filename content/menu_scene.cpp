@@ -11,10 +11,12 @@
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "game/backgrounds.h"
 #include "game/board/board_query.h"
 #include "game/menu/menu_ani_proc.h"
 #include "game/menu/menu_script.h"
 #include "game/startup/texts.h"
+#include "game/tile_styles.h"
 
 namespace content {
 
@@ -123,21 +125,18 @@ void buildGroups(Runtime& r, Object& panel) {
     Object& sc = rect(r, "Caption", &styles, Vec2(0, 1), Vec2(0, 0), Vec2(400, 36));
     sc.get<UiRect>()->pivot = Vec2(0, 1);
     text(sc, game::Tr("Tiles (style)"), 30, TextAnchor::MiddleLeft, Vec4(1, 0.95f, 0.8f, 1));
-    struct Style {
-        const char* name;
-        int style;
-        float x;
-    } const styleButtons[] = {
-        {"PBS_Mahjong", 0, 0}, {"PBS_Animal", 1, 185}, {"PBS_Summer", 2, 370}};
     // Buttons are placed by their centres, below the caption.
     auto centred = [&](const std::string& name, Object& group, Vec2 centre, float side) -> Object& {
         Object& o = rect(r, name, &group, Vec2(0, 0), centre, Vec2(side, side));
         o.get<UiRect>()->pivot = Vec2(0.5f);
         return o;
     };
-    for (const Style& s : styleButtons)
-        button(centred(s.name, styles, Vec2(s.x + 68, 68), 136), std::string("Menu/") + s.name,
-               call("MenuScripts", &MenuScript::OnButtonSubStyle, s.style));
+    for (size_t i = 0; i < game::kTileStyles.size(); ++i) {
+        const std::string name = game::kTileStyles[i].button;
+        button(centred(name, styles, Vec2(185.0f * static_cast<float>(i) + 68, 68), 136),
+               "Menu/" + name,
+               call("MenuScripts", &MenuScript::OnButtonSubStyle, static_cast<int>(i)));
+    }
     image(centred("PBS_SelectImg", styles, Vec2(68, 68), 158), "Menu/PBS_SelectImg").raycastTarget =
         false;
 
@@ -147,8 +146,8 @@ void buildGroups(Runtime& r, Object& panel) {
     Object& bc = rect(r, "Caption", &bgs, Vec2(0, 1), Vec2(0, 0), Vec2(400, 36));
     bc.get<UiRect>()->pivot = Vec2(0, 1);
     text(bc, game::Tr("Background"), 30, TextAnchor::MiddleLeft, Vec4(1, 0.95f, 0.8f, 1));
-    for (int i = 0; i < 5; ++i) {
-        const std::string name = std::string("PBB_Bg") + game::BackgroundLetter(i);
+    for (int i = 0; i < static_cast<int>(game::kBackgrounds.size()); ++i) {
+        const std::string name = game::BackgroundButton(i);
         button(centred(name, bgs, Vec2(44.0f + i * 108.0f, 46), 88), "Menu/" + name,
                call("MenuScripts", &MenuScript::OnButtonSubBackground, i));
     }

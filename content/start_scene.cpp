@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
+#include "game/backgrounds.h"
 #include "game/board/board_query.h"
 #include "game/startup/start_script.h"
 

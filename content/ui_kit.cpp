@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "game/backgrounds.h"
 #include "game/board/board_query.h"
 #include "game/menu/menu_script.h"
 

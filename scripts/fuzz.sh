@@ -6,6 +6,7 @@
 # Usage: scripts/fuzz.sh [target...]       (default: every target)
 #   FUZZ_SECONDS=600 scripts/fuzz.sh       seconds per target (default 10)
 # Targets: fuzz_board_layout fuzz_preview_layout fuzz_menu_layout fuzz_tile_name fuzz_prefs_file
+#          fuzz_saved_game
 #
 # New inputs found during a run go to a scratch copy of the corpus, not into the repository; a
 # crashing input is kept under build/fuzz/crashes/<target>/ and its path is printed.
@@ -13,7 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-all=(fuzz_board_layout fuzz_preview_layout fuzz_menu_layout fuzz_tile_name fuzz_prefs_file)
+all=(fuzz_board_layout fuzz_preview_layout fuzz_menu_layout fuzz_tile_name fuzz_prefs_file
+     fuzz_saved_game)
 seconds=${FUZZ_SECONDS:-10}
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
@@ -29,6 +31,7 @@ max_len() {
     fuzz_menu_layout) echo 1200 ;;
     fuzz_tile_name) echo 2048 ;;
     fuzz_prefs_file) echo 8192 ;;
+    fuzz_saved_game) echo 16384 ;;
   esac
 }
 

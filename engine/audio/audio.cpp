@@ -110,12 +110,6 @@ Audio& Audio::get() {
     return audio;
 }
 
-const std::vector<std::string>& Audio::soundNames() {
-    static const std::vector<std::string> names = {
-        "pick", "pair", "mismatch", "blocked", "hint", "reshuffle", "bonus", "cleared", "button"};
-    return names;
-}
-
 void Audio::addClip(const std::string& name, SoundClip clip) {
     clips_[name] = std::make_shared<const SoundClip>(std::move(clip));
 }

@@ -87,11 +87,19 @@ class Audio {
     // The web's Web Audio: called for every sound that is to be heard, instead of the mixer.
     std::function<void(const std::string& name, float pitch, float gain)> backend;
     std::function<void(int milliseconds)> vibrator;
-    // The names of the game's sounds, the files "Sounds/<name>.wav" the front ends load.
-    static const std::vector<std::string>& soundNames();
+
+    // The sounds the game gives the front ends: the desktop loads "Sounds/<name>.wav" for each,
+    // the web makes each clip in the page with `make`. The engine knows no sound by name.
+    struct Source {
+        std::string name;
+        std::function<SoundClip()> make;
+    };
+    void setSounds(std::vector<Source> sounds) { sounds_ = std::move(sounds); }
+    const std::vector<Source>& sounds() const { return sounds_; }
 
   private:
     std::map<std::string, std::shared_ptr<const SoundClip>> clips_;
+    std::vector<Source> sounds_;
     std::vector<SoundEvent> events_;
     Mixer mixer_;
     bool muted_ = false;

@@ -1,6 +1,7 @@
-// The audio front ends. Each loads the game's sounds ("Sounds/<name>.wav" under the asset
-// folder) into Audio::get() and makes them heard; a missing file or device is logged and the
-// game stays silent.
+// The audio front ends. Each takes the game's sounds (Audio::get().sounds(), given by the game's
+// content) into Audio::get() and makes them heard: the desktop from "Sounds/<name>.wav" under
+// the asset folder, the web by making each clip in the page. A missing file or device is logged
+// and the game stays silent.
 #pragma once
 
 #include <functional>
@@ -10,7 +11,7 @@ namespace engine {
 
 using AudioLog = std::function<void(const std::string&)>;
 
-// Loads every sound of Audio::soundNames() from `folder`; returns how many loaded.
+// Loads every sound of Audio::get().sounds() from `folder`; returns how many loaded.
 int loadSounds(const std::string& folder, const AudioLog& log);
 
 // Desktop: opens SDL2's default output device and pulls the mixer from its thread (SDL_Quit

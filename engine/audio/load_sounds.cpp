@@ -15,7 +15,8 @@ constexpr size_t kMaxSoundFile =
 int loadSounds(const std::string& folder, const AudioLog& log) {
     Audio& audio = Audio::get();
     int loaded = 0;
-    for (const std::string& name : Audio::soundNames()) {
+    for (const Audio::Source& sound : audio.sounds()) {
+        const std::string& name = sound.name;
         const std::string path = folder + "/" + name + ".wav";
         // Only a regular file is read (a named pipe in its place would block the game).
         std::string text, why;

@@ -1,4 +1,5 @@
-// Web Audio: each clip, made by the game itself (tools/soundgen's code), becomes an AudioBuffer;
+// Web Audio: each clip, made in the page by the maker the game gave (Audio::sounds()), becomes an
+// AudioBuffer;
 // each sound a buffer source through a master gain and a compressor (nothing clips however many
 // meet). Browsers keep an AudioContext suspended until the page is touched, so it is resumed on
 // the first touch, click or key.
@@ -6,7 +7,6 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/backends.h"
-#include "tools/soundgen/src/sounds.h"
 
 namespace engine {
 
@@ -85,24 +85,20 @@ bool startWebAudio(const std::string&, const AudioLog& log) {
         if (log) log("audio: this browser has no Web Audio");
         return false;
     }
-    // The sounds are made here, not downloaded (tools/soundgen/src/sounds.cpp): at the first
-    // sound asked for, so that they cost the start nothing.
+    // The sounds are made here, not downloaded: at the first sound asked for, so that they cost
+    // the start nothing.
     Audio& audio = Audio::get();
     audio.backend = [log, made = false](const std::string& name, float pitch, float gain) mutable {
         if (!made) {
             made = true;
             Audio& a = Audio::get();
-            for (const soundgen::Sound& s : soundgen::sounds()) {
-                SoundClip clip;
-                clip.rate = soundgen::kRate;
-                clip.samples = soundgen::synthesise(s);
-                ts_wa_clip(s.name, clip.samples.data(), static_cast<int>(clip.samples.size()),
-                           clip.rate);
+            for (const Audio::Source& s : a.sounds()) {
+                SoundClip clip = s.make();
+                ts_wa_clip(s.name.c_str(), clip.samples.data(),
+                           static_cast<int>(clip.samples.size()), clip.rate);
                 a.addClip(s.name, std::move(clip));
             }
-            if (log)
-                log("audio: " + std::to_string(soundgen::sounds().size()) +
-                    " sounds for Web Audio");
+            if (log) log("audio: " + std::to_string(a.sounds().size()) + " sounds for Web Audio");
         }
         ts_wa_play(name.c_str(), pitch, gain);
     };

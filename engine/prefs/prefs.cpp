@@ -411,7 +411,9 @@ std::string FilePrefs::read(const std::string& file, Contents& out, bool quiet) 
                 return;
             }
             problemAt(lineNo, "no line end (file cut short?) in " + quoted(raw) +
-                                  "; ignored and kept as it is");
+                                  (entry.key.empty() ? "; ignored and kept as it is"
+                                                     : "; read as missing, replaced when the "
+                                                       "game next stores it"));
             forgetEarlier(entry.key);
             out.tail = std::move(entry);
             return;
@@ -454,7 +456,8 @@ std::string FilePrefs::read(const std::string& file, Contents& out, bool quiet) 
                 problemAt(lineNo, "value of " + entry.key +
                                       (error == Parse::OutOfRange ? " is beyond the 32-bit range: "
                                                                   : " is not a whole number: ") +
-                                      quoted(valueText) + "; read as missing, kept as it is");
+                                      quoted(valueText) +
+                                      "; read as missing, replaced when the game next stores it");
             }
             lineOf[entry.key] = out.lines.size();
         }
@@ -652,10 +655,29 @@ void FilePrefs::report(const std::string& line) const {
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-std::string replaceFileAtomically(const std::string& path, const std::string& text) {
+std::string resolveFileLinks(const std::string& path) {
+    return resolveLinks(path);
+}
+
+std::string whyKeepFile(const std::string& file) {
     struct stat st;
-    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
-    return writeAtomically(path, text, mode); // an existing file keeps its mode
+    if (::lstat(file.c_str(), &st) != 0) return "";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    // A file nobody may write (or this user may not) is the player's wish to keep it.
+    if ((st.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0) return "it is read-only";
+    return "";
+}
+
+void removeStaleTemporaries(const std::string& file) {
+    removeStaleTemps(file);
+}
+
+std::string replaceFileAtomically(const std::string& path, const std::string& text) {
+    const std::string file = resolveLinks(path);
+    if (std::string why = whyKeepFile(file); !why.empty()) return why;
+    struct stat st;
+    const mode_t mode = ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
+    return writeAtomically(file, text, mode); // an existing file keeps its mode
 }
 
 } // namespace engine

@@ -142,8 +142,21 @@ class FilePrefs : public Prefs {
     mutable std::set<std::string> reported_;
 };
 
+// The helpers below treat another file beside the preferences (the game in progress) the way
+// the store treats its own.
+//
+// The file `path` names, symbolic links followed (a dangling link: where its target would be).
+std::string resolveFileLinks(const std::string& path);
+// Why the file at `file` (links already followed) must not be replaced: "it is read-only", "it
+// is not a regular file"; empty when it may be (also when there is none yet).
+std::string whyKeepFile(const std::string& file);
+// Removes the temporary files a writer killed between creating and renaming them left beside
+// `file` (only those older than a minute: a younger one may be another copy's write).
+void removeStaleTemporaries(const std::string& file);
 // Replaces the file at `path` by `text` the way the store writes its own file (a temporary file,
-// flushed, renamed over the old one). Returns what went wrong, or an empty string.
+// flushed, renamed over the old one): through a symbolic link to its target, which keeps its
+// permission bits, and never over a file whyKeepFile() keeps. Returns what went wrong, or an
+// empty string.
 std::string replaceFileAtomically(const std::string& path, const std::string& text);
 
 } // namespace engine

@@ -1,10 +1,10 @@
 #include "engine/prefs/saved_store.h"
 
+#include "engine/core/resources.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #ifdef __EMSCRIPTEN__
@@ -27,7 +27,9 @@ void setSavedGameSlot(TextSlot* slot) {
 }
 
 FileTextSlot::FileTextSlot(std::string path, PrefsLogSink log)
-    : path_(std::move(path)), log_(std::move(log)) {}
+    : path_(std::move(path)), log_(std::move(log)) {
+    removeStaleTemporaries(resolveFileLinks(path_));
+}
 
 std::string FileTextSlot::pathBeside(const std::string& prefsPath) {
     const size_t slash = prefsPath.rfind('/');
@@ -37,25 +39,37 @@ std::string FileTextSlot::pathBeside(const std::string& prefsPath) {
 }
 
 std::optional<std::string> FileTextSlot::read() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        if (errno != ENOENT)
-            report("saved game: cannot read " + path_ + ": " + std::strerror(errno));
-        return std::nullopt;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    // Opened without blocking and read only when it is a regular file of sensible size: a pipe
+    // or a link to a device in its place cannot hang the start or fill the memory.
+    std::string text, error;
+    bool missing = false;
+    if (readRegularFile(path_, kMaxBytes, text, error, &missing)) return text;
+    if (!missing) report("saved game: cannot read " + path_ + ": " + error);
+    return std::nullopt;
 }
 
 void FileTextSlot::write(const std::string& text) {
+    if (keeping()) return;
     const std::string err = replaceFileAtomically(path_, text);
     if (!err.empty()) report("saved game: cannot write " + path_ + ": " + err);
 }
 
 void FileTextSlot::erase() {
-    if (std::remove(path_.c_str()) != 0 && errno != ENOENT)
+    if (keeping()) return;
+    // A link stays; the text it leads to goes.
+    const std::string file = resolveFileLinks(path_);
+    if (std::remove(file.c_str()) != 0 && errno != ENOENT)
         report("saved game: cannot remove " + path_ + ": " + std::strerror(errno));
+}
+
+// A read-only file (or something not a file) in the slot's place is the player's: it is neither
+// replaced nor removed, and the game goes on without saving.
+bool FileTextSlot::keeping() {
+    const std::string why = whyKeepFile(resolveFileLinks(path_));
+    if (!why.empty())
+        report("saved game: leaving " + path_ + " as it is (" + why +
+               "); the game in progress is not saved");
+    return !why.empty();
 }
 
 // The same trouble is reported once, not after every pair.

@@ -1,9 +1,12 @@
 // A text kept beside the preferences and replaced whole: the game in progress lives in one.
 //
-// FileTextSlot keeps a file next to the preference file, written the way the preferences are
-// (temporary file, flushed, renamed), so a kill leaves the old text or the new one, never a
-// mix. WebTextSlot keeps one item of the browser's local storage. MemoryTextSlot is for tests
-// and bots. A slot that cannot be read or written says so once in the log and the game goes on.
+// FileTextSlot keeps a file next to the preference file, read and written the way the
+// preferences are: only a regular file of at most kMaxBytes is read; a write goes to a temporary
+// file, flushed and renamed, so a kill leaves the old text or the new one, never a mix; a link
+// is written through to its target, which keeps its mode; a read-only file is left alone; a
+// killed writer's temporary files are removed. WebTextSlot keeps one item of the browser's local
+// storage. MemoryTextSlot is for tests and bots. A slot that cannot be read or written says so once
+// in the log and the game goes on.
 #pragma once
 
 #include <optional>
@@ -41,8 +44,12 @@ class FileTextSlot : public TextSlot {
     // The slot's file for a preference file: "game.txt" in the same folder, named after it
     // ("prefs.txt" -> "prefs.game.txt").
     static std::string pathBeside(const std::string& prefsPath);
+    // The largest text read: a game of the largest level with every step undoable is a few
+    // megabytes at most.
+    static constexpr size_t kMaxBytes = 8u << 20;
 
   private:
+    bool keeping();
     void report(const std::string& line);
     std::string path_;
     PrefsLogSink log_;

@@ -112,8 +112,8 @@ const WebPrefs::Entry& WebPrefs::lookup(const std::string& key) const {
         report(std::string("local storage is unavailable (") + text +
                "); values hold for this run only");
     } else if (n >= kTextCapacity) {
-        report("value of " + quoted(item) +
-               " in local storage is not a whole number: " + quoted(text) + "; read as missing");
+        report("value of " + quoted(item) + " in local storage is not a whole number: " +
+               quoted(text) + "; read as missing, replaced when the game next stores it");
     } else if (n >= 0) {
         int value = 0;
         switch (prefs_text::parseInt(text, false, value)) {
@@ -123,11 +123,11 @@ const WebPrefs::Entry& WebPrefs::lookup(const std::string& key) const {
             break;
         case Parse::NotNumber:
             report("value of " + quoted(item) + " in local storage is not a whole number: " +
-                   quoted(text) + "; read as missing");
+                   quoted(text) + "; read as missing, replaced when the game next stores it");
             break;
         case Parse::OutOfRange:
             report("value of " + quoted(item) + " in local storage is beyond the 32-bit range: " +
-                   quoted(text) + "; read as missing");
+                   quoted(text) + "; read as missing, replaced when the game next stores it");
             break;
         }
     }

@@ -74,8 +74,4 @@ engine::Vec3 CellSpot(const MakeCube& b, Cell c) {
                         -b.MasterStepZ * static_cast<float>(c.z - 4));
 }
 
-char BackgroundLetter(int background) {
-    return background >= 1 && background <= 4 ? static_cast<char>('A' + background) : 'A';
-}
-
 } // namespace game

@@ -61,7 +61,4 @@ std::optional<Cell> TileCell(std::string_view name);
 // Where the board stands the tile of a cell, with "MjMast" at the origin.
 engine::Vec3 CellSpot(const MakeCube& board, Cell c);
 
-// The letter of background 0 to 4 ('A' to 'E'); anything else is 'A'.
-char BackgroundLetter(int background);
-
 } // namespace game

@@ -21,36 +21,23 @@ int MakeCube::SeledCount = 0;
 float MakeCube::ShowHintTime = 0.0f;
 int MakeCube::CardDefAmount = 0;
 int MakeCube::CardAmount = 0;
-std::array<std::string, 36> MakeCube::TabDefMaterialsAnimalName = {
-    "qapng_01", "qapng_02", "qapng_03", "qapng_04", "qapng_05", "qapng_06", "qapng_07", "qapng_08",
-    "qapng_09", "qapng_10", "qapng_11", "qapng_12", "qapng_13", "qapng_14", "qapng_15", "qapng_16",
-    "qapng_17", "qapng_18", "qapng_19", "qapng_20", "qapng_21", "qapng_22", "qapng_23", "qapng_24",
-    "qapng_25", "qapng_26", "qapng_27", "qapng_28", "qapng_29", "qapng_30", "qapng_31", "qapng_32",
-    "qapng_33", "qapng_34", "qapng_35", "qapng_36"};
+// The animal style's names, and two more that no face uses.
+std::array<std::string, 36> MakeCube::TabDefMaterialsAnimalName = [] {
+    std::array<std::string, 36> names;
+    for (size_t i = 0; i < 34; ++i) names[i] = kTileStyles[1].faces[i];
+    names[34] = "qapng_35";
+    names[35] = "qapng_36";
+    return names;
+}();
 
-const std::array<const char*, 34> MakeCube::kMahjongNames = {
-    "mjpng_w1", "mjpng_w2", "mjpng_w3", "mjpng_w4", "mjpng_w5", "mjpng_w6", "mjpng_w7",
-    "mjpng_w8", "mjpng_w9", "mjpng_c1", "mjpng_c2", "mjpng_c3", "mjpng_c4", "mjpng_c5",
-    "mjpng_c6", "mjpng_c7", "mjpng_c8", "mjpng_c9", "mjpng_t1", "mjpng_t2", "mjpng_t3",
-    "mjpng_t4", "mjpng_t5", "mjpng_t6", "mjpng_t7", "mjpng_t8", "mjpng_t9", "mjpng_ee",
-    "mjpng_ss", "mjpng_ww", "mjpng_nn", "mjpng_cc", "mjpng_ff", "mjpng_bb"};
-
-// The summer names skip 14 and 20.
-const std::array<const char*, 34> MakeCube::kSummerNames = {
-    "Summer_01", "Summer_02", "Summer_03", "Summer_04", "Summer_05", "Summer_06", "Summer_07",
-    "Summer_08", "Summer_09", "Summer_10", "Summer_11", "Summer_12", "Summer_13", "Summer_15",
-    "Summer_16", "Summer_17", "Summer_18", "Summer_19", "Summer_21", "Summer_22", "Summer_23",
-    "Summer_24", "Summer_25", "Summer_26", "Summer_27", "Summer_28", "Summer_29", "Summer_30",
-    "Summer_31", "Summer_32", "Summer_33", "Summer_34", "Summer_35", "Summer_36"};
-
-MakeCube::MakeCube()
-    // Three suits of nine, four winds, three dragons; the final 0 is never dealt.
-    : TabDefInit{1,  2,  3,  4,  5,  6,  7,  8,  9,  17, 18, 19, 20, 21, 22, 23, 24, 25,
-                 33, 34, 35, 36, 37, 38, 39, 40, 41, 49, 50, 51, 52, 53, 54, 55, 0} {
+MakeCube::MakeCube() {
+    // The face numbers and a final 0 that is never dealt.
     for (size_t i = 0; i < 34; ++i) {
-        TabDefMaterialsMahjongName[i] = kMahjongNames[i];
-        TabDefMaterialsSummerName[i] = kSummerNames[i];
+        TabDefInit[i] = kFaceNumbers[i];
+        TabDefMaterialsMahjongName[i] = kTileStyles[0].faces[i];
+        TabDefMaterialsSummerName[i] = kTileStyles[2].faces[i];
     }
+    TabDefInit[34] = 0;
     onInt("StartRandom0", [this](int rel) { StartRandom0(rel); });
     onString("SeledObject", [this](const std::string& s) { SeledObject(s); });
     onInt("SetHint", [this](int rei) { SetHint(rei); });

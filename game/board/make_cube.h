@@ -32,6 +32,7 @@
 #include "game/board/board_events.h"
 #include "game/board/board_query.h"
 #include "game/board/grid.h"
+#include "game/tile_styles.h"
 
 namespace game {
 
@@ -97,9 +98,10 @@ class MakeCube : public engine::Component {
     static int CardDefAmount;  // tiles in the layout
     static int CardAmount;     // tiles still on the board
     static std::array<std::string, 36> TabDefMaterialsAnimalName;
-    // The names a board's mahjong and summer tables start with, by face index.
-    static const std::array<const char*, 34> kMahjongNames;
-    static const std::array<const char*, 34> kSummerNames;
+    // The 34 face numbers by face index: three suits of nine, four winds, three dragons.
+    static constexpr std::array<int, 34> kFaceNumbers = {
+        1,  2,  3,  4,  5,  6,  7,  8,  9,  17, 18, 19, 20, 21, 22, 23, 24,
+        25, 33, 34, 35, 36, 37, 38, 39, 40, 41, 49, 50, 51, 52, 53, 54, 55};
 
     MakeCube();
 
@@ -294,7 +296,7 @@ class MakeCube : public engine::Component {
         std::array<std::shared_ptr<const engine::Material>, 34> normal, dark;
     };
     const Looks& LooksFor(int style);
-    std::array<Looks, 3> looks_;
+    std::array<Looks, kTileStyles.size()> looks_;
     std::array<std::shared_ptr<const engine::Material>, 4> body_; // normal/dark white/green
     bool bodyLoaded_ = false;
 };

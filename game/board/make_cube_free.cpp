@@ -5,6 +5,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/render/renderers.h"
+#include "game/tile_styles.h"
 
 namespace game {
 
@@ -73,25 +74,17 @@ void MakeCube::ChangeMaterialsToDark(engine::Object* obj, int rem) {
     SetLook(obj, rem, true);
 }
 
-// The face folder and name table by style: 2 summer, 1 animal, anything else mahjong. The
-// materials are looked up by path once per board and kept, so a change of look costs no
-// string work.
+// The face materials of a style (any number without a style is mahjong). They are looked up
+// by path once per board and kept, so a change of look costs no string work.
 const MakeCube::Looks& MakeCube::LooksFor(int style) {
-    const int slot = style == 2 ? 2 : style == 1 ? 1 : 0;
-    Looks& l = looks_[static_cast<size_t>(slot)];
+    Looks& l = looks_[TileStyleRow(style)];
     if (!l.loaded) {
-        static const char* const kNormal[3] = {
-            "Cells/MjCubeD/Materials/", "Cells/AnimalD/Materials/", "Cells/SummerD/Materials/"};
-        static const char* const kDark[3] = {"Cells/MjCubeD/DarkMaterials/",
-                                             "Cells/AnimalD/DarkMaterials/",
-                                             "Cells/SummerD/DarkMaterials/"};
+        const TileStyle& s = TileStyleOf(style);
+        const std::string folder = std::string("Cells/") + s.folder;
         const engine::Resources& res = runtime().resources();
         for (size_t i = 0; i < 34; ++i) {
-            const std::string& name = slot == 2   ? TabDefMaterialsSummerName[i]
-                                      : slot == 1 ? TabDefMaterialsAnimalName[i]
-                                                  : TabDefMaterialsMahjongName[i];
-            l.normal[i] = res.loadMaterial(std::string(kNormal[slot]) + name);
-            l.dark[i] = res.loadMaterial(std::string(kDark[slot]) + name);
+            l.normal[i] = res.loadMaterial(folder + "/Materials/" + s.faces[i]);
+            l.dark[i] = res.loadMaterial(folder + "/DarkMaterials/" + s.faces[i]);
         }
         l.loaded = true;
     }

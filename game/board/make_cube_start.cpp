@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "game/levels/level_tables.h"
 #include "game/menu/menu_script.h"
+#include "game/play/play_script.h"
 
 namespace game {
 
@@ -17,7 +18,10 @@ void MakeCube::StartRandom0(int rel) {
 // StartAniFalg; then the tiles fly in for 3.5 s.
 void MakeCube::StartLayout(std::string_view layout) {
     FinalFlag = false;
-    SelStyle = MenuScript::SelStyle;
+    // The play screen's style: the menu's choice, or a continued game's own.
+    const engine::Object* screen = runtime().find("GameManager");
+    const PlayScript* play = screen ? screen->get<PlayScript>() : nullptr;
+    SelStyle = play ? play->SelStyle : MenuScript::SelStyle;
     StartAniFinalFlag = false;
     CopyLevelLayout(layout);
     SetLevel0Init(CardDefAmount);

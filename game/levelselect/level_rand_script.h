@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
+#include "game/counts.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ class LevelRandScript : public engine::Component {
     static std::array<int, 250> RecordScore;
     static std::array<int, 250> RecordCount;
 
-    int LCamPosMax = 6;
+    int LCamPosMax = kLevelsPerPage;
     std::array<engine::ObjectRef, 10> LCamManager;
     int SelPage = 0;
     int SelThemes = 0;

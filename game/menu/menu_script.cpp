@@ -2,8 +2,11 @@
 
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
+#include "game/backgrounds.h"
+#include "game/counts.h"
 #include "game/play/play_extras.h"
 #include "game/startup/start_script.h"
+#include "game/tile_styles.h"
 
 namespace game {
 
@@ -19,7 +22,7 @@ int MenuScript::SelPageB = 0;
 int MenuScript::SelLevelB = 0;
 int MenuScript::RunMaxSubLevelB = 0;
 int MenuScript::SelPageMaxC = 0;
-int MenuScript::DefMaxLevelC = 222;
+int MenuScript::DefMaxLevelC = kLevelCount;
 int MenuScript::SelPageC = 0;
 int MenuScript::SelLevelC = 0;
 int MenuScript::RunMaxSubLevelC = 0;
@@ -31,8 +34,9 @@ void MenuScript::ReadSetting() {
     SelStyle = prefs.getInt("SelStyle");
     SelBackground = prefs.getInt("SelBackground");
     SelPageC = prefs.getInt("SelPageC");
-    // 36 is the last page of the level list (222 levels, six per page).
-    if (SelPageC > 36 || SelPageC < 0) SelPageC = 0;
+    // The last page of the level list, from the level count (not SelPageMaxC, which only the
+    // level list sets).
+    if (SelPageC > kLastLevelPage || SelPageC < 0) SelPageC = 0;
 }
 
 void MenuScript::WriteSetting() {
@@ -97,33 +101,17 @@ void MenuScript::InitBackgroundPanel() {
 }
 
 void MenuScript::SetStylePanel(bool) {
-    const engine::ObjectRef& button = SelStyle == 2   ? StyleSummerObject
-                                      : SelStyle == 1 ? StyleAnimalObject
-                                                      : StylMahjongObject;
+    const engine::Object* button =
+        runtime().find(std::string("UIPanel/StyleGroup/") + TileStyleOf(SelStyle).button);
     engine::Object* marker = StyleSelectObject.get();
     if (marker && button) marker->setPosition(button->position());
 }
 
 void MenuScript::SetBackgroundPanel(bool) {
-    const engine::ObjectRef* button = &BackgroundObjectA;
-    switch (SelBackground) {
-    case 1:
-        button = &BackgroundObjectB;
-        break;
-    case 2:
-        button = &BackgroundObjectC;
-        break;
-    case 3:
-        button = &BackgroundObjectD;
-        break;
-    case 4:
-        button = &BackgroundObjectE;
-        break;
-    default:
-        break;
-    }
+    const engine::Object* button =
+        runtime().find("UIPanel/BackgroundGroup/" + BackgroundButton(SelBackground));
     engine::Object* marker = BackgroundSelect.get();
-    if (marker && *button) marker->setPosition((*button)->position());
+    if (marker && button) marker->setPosition(button->position());
 }
 
 void MenuScript::OnButtonPlay(int) {

@@ -66,7 +66,7 @@ class MenuScript : public engine::Component {
     void OnButtonSound();
 
     // Loads "SelStyle", "SelBackground" and "SelPageC" (a missing key reads as 0); a page
-    // outside 0..36 becomes 0.
+    // outside 0..kLastLevelPage becomes 0.
     void ReadSetting();
     // Stores style and background, only when SettingChanged.
     void WriteSetting();

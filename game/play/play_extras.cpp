@@ -35,14 +35,6 @@ void logLine(const std::string& line) {
     engine::rt().log().write(line);
 }
 
-bool playable(const SavedGame& g, std::string& why) {
-    if (g.level >= MenuScript::DefMaxLevelC) {
-        why = "no level " + std::to_string(g.level);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 const SavedGame* PlayExtras::Saved() {
@@ -53,7 +45,7 @@ const SavedGame* PlayExtras::Saved() {
         if (std::optional<std::string> text = slot.read()) {
             std::string why;
             std::optional<SavedGame> g = ReadSavedGame(*text, why);
-            if (g && playable(*g, why)) {
+            if (g && FitsItsLevel(*g, why)) {
                 s.game.emplace(std::move(*g));
                 logLine("Saved game: level " + std::to_string(s.game->level) + ", " +
                         std::to_string(s.game->steps.size()) + " pairs");
@@ -78,20 +70,18 @@ void PlayExtras::EndSavedGame() {
     engine::savedGameSlot().erase();
 }
 
-namespace {
-int chosenStyle = 0, chosenBackground = 0; // the player's, while a continued game is dealt
-} // namespace
-
 bool PlayExtras::Continue() {
     const SavedGame* g = Saved();
     if (!g) return false;
     ContinueRequested = true;
-    chosenStyle = MenuScript::SelStyle;
-    chosenBackground = MenuScript::SelBackground;
     MenuScript::SelLevelC = g->level;
-    MenuScript::SelStyle = g->style;
-    MenuScript::SelBackground = g->background;
     return true;
+}
+
+PlayExtras::Look PlayExtras::NextLook() {
+    const SavedGame* g = ContinueRequested ? Saved() : nullptr;
+    return g ? Look{g->style, g->background}
+             : Look{MenuScript::SelStyle, MenuScript::SelBackground};
 }
 
 bool PlayExtras::SoundOn() {
@@ -196,10 +186,6 @@ void PlayExtras::onUpdate() {
     }
     if (!started_ && p->RunStep == 1007) {
         started_ = true;
-        if (resume_) {
-            MenuScript::SelStyle = chosenStyle;
-            MenuScript::SelBackground = chosenBackground;
-        }
         if (resume_ && resumed_) {
             // The clock and the view as they were.
             p->StartRunTime -= resume_->clock;
@@ -283,7 +269,7 @@ SavedGame PlayExtras::TakeGame() const {
     const PlayScript* p = play();
     g.level = p ? p->SelLevel0 : MenuScript::SelLevelC;
     g.style = b ? b->SelStyle : MenuScript::SelStyle;
-    g.background = MenuScript::SelBackground;
+    g.background = p ? p->SelBackground : MenuScript::SelBackground;
     g.score = PlayScript::CurrentScore;
     if (b) {
         g.chain = {b->CardSeledRepeatCount, b->CardSeledRepeatTime};

@@ -40,10 +40,16 @@ class PlayExtras : public engine::Component {
     // Forgets what was read: the next Saved() reads the slot again, as a new start would.
     static void ReadAgain();
     // The menu's Continue: the next play screen puts the saved game back, in its level, tile
-    // style and background (the player's own choice returns once it is dealt). False when
-    // there is nothing to continue.
+    // style and background. The menu's choice of style and background is never changed: the
+    // continued game's look is the saved game's own. False when there is nothing to continue.
     static bool Continue();
     static bool ContinueRequested;
+    // The tile style and background the next play screen opens with: the saved game's after
+    // Continue, else the menu's choice.
+    struct Look {
+        int style = 0, background = 0;
+    };
+    static Look NextLook();
 
     // --- sound, stored as "SoundOn" (missing: on) ---
     static bool SoundOn();

@@ -1,4 +1,5 @@
 #include "game/play/play_script.h"
+#include "game/backgrounds.h"
 
 #include <algorithm>
 #include <charconv>
@@ -60,8 +61,9 @@ void PlayScript::onCreate() {
     CubeManager = rt.find("Scripts");
     CamManager = rt.find("Main Camera");
     if (!_camPlayer) _camPlayer = CamManager;
-    SelStyle = MenuScript::SelStyle;
-    SelBackground = MenuScript::SelBackground;
+    const PlayExtras::Look look = PlayExtras::NextLook(); // a continued game keeps its own
+    SelStyle = look.style;
+    SelBackground = look.background;
     CreateBakcground();
     CreateAllPanel();
     InitGuiPanel();

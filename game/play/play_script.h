@@ -17,6 +17,7 @@
 #include "engine/math/math.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/controls.h"
+#include "game/counts.h"
 #include "game/play/bonus_layout.h"
 
 namespace game {
@@ -24,7 +25,7 @@ namespace game {
 class PlayScript : public engine::Component {
   public:
     // --- tunables (seconds unless stated) ---
-    static constexpr int kHintsPerGame = 5;
+    static constexpr int kHintsPerGame = game::kHintsPerGame;
     // Button lock: 0.5 s at creation and after every command carried out, 0.75 s from the
     // press of Again, Next, Hint or Reshuffle until the dispatch. Hint lock: 1 s after a hint.
     static constexpr float kButtonLock = 0.5f, kButtonLockOnPress = 0.75f;

@@ -1,14 +1,22 @@
 #include "game/play/saved_game.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "engine/core/number_text.h"
+#include "game/board/make_cube.h"
+#include "game/counts.h"
+#include "game/levels/layout_decoder.h"
+#include "game/levels/level_tables.h"
+#include "game/play/play_script.h"
+#include "game/view/camera_proc.h"
 
 namespace game {
 
@@ -98,7 +106,8 @@ bool getCell(Words& in, BoardCell& c) {
     }
     const bool inGrid = c.x >= 0 && c.x < 64 && c.y >= 0 && c.y < 28 && c.z >= 0 && c.z < 12;
     const bool code = c.loc == 120 || c.loc == 113 || c.loc == 46;
-    const bool tile = c.idx == 0 ? c.face == 0 : c.loc == 120 && c.idx < 500 && c.face > 0;
+    const bool tile =
+        c.idx == 0 ? c.face == 0 : c.loc == 120 && c.idx > 0 && c.idx < 500 && c.face > 0;
     return inGrid && code && tile;
 }
 
@@ -251,11 +260,182 @@ std::optional<SavedGame> ReadSavedGame(const std::string& text, std::string& why
         }
         g.steps.push_back(std::move(s));
     }
-    if (g.level < 0 || g.hints < 0 || g.hints > 5 || g.cells.empty()) {
+    if (g.level < 0 || g.hints < 0 || g.hints > kHintsPerGame || g.cells.empty()) {
         why = "values out of range";
         return std::nullopt;
     }
     return g;
+}
+
+} // namespace game
+
+namespace game {
+
+namespace {
+
+// The most points `pairs` pairs can earn: every pair in one quick combination.
+long long MostPoints(int pairs) {
+    long long points = 0;
+    for (int c = 0; c < pairs; ++c)
+        points += c > MakeCube::kPairsBeforeBonus
+                      ? static_cast<long long>(MakeCube::kQuickBonusPoints) *
+                            (c - MakeCube::kPairsBeforeBonus)
+                      : MakeCube::kPairPoints;
+    return points;
+}
+
+bool IsFace(int face) {
+    return std::find(MakeCube::kFaceNumbers.begin(), MakeCube::kFaceNumbers.end(), face) !=
+           MakeCube::kFaceNumbers.end();
+}
+
+// How far the camera can be from the origin in any axis (it starts 12 units away).
+constexpr float kViewReach = 100.0f;
+
+bool Within(float v, float lo, float hi) {
+    return std::isfinite(v) && v >= lo && v <= hi;
+}
+
+// The level's layout, decoded as the board decodes it.
+struct LevelShape {
+    LocGrid loc;
+    DecodedLayout size;
+};
+
+bool InLayout(const BoardCell& c, const LevelShape& s) {
+    return s.loc.contains(c.x, c.y, c.z) && s.loc(c.x, c.y, c.z) != 0;
+}
+
+// Where the spreading move may put a tile down.
+bool PutDown(const BoardCell& c, const LevelShape& s) {
+    return c.z == 0 && c.x > 0 && c.x < s.size.DefMaxX && c.y > 0 && c.y < s.size.DefMaxY;
+}
+
+// A board of the level as play leaves it: every cell of the layout listed once (its tile there,
+// removed or moved away), other cells only where the spreading move puts tiles down, each tile
+// number once, every face on an even number of tiles. `tiles` gets the standing count.
+bool FitsShape(const std::vector<BoardCell>& cells, const LevelShape& s, int& tiles,
+               std::string& why) {
+    std::vector<bool> seen(static_cast<size_t>(64 * 28 * 12), false);
+    std::vector<bool> number(static_cast<size_t>(s.size.CardDefAmount) + 1, false);
+    std::array<int, 64> faces{};
+    int layoutCells = 0;
+    tiles = 0;
+    for (const BoardCell& c : cells) {
+        const bool inLayout = InLayout(c, s);
+        if (!inLayout && !PutDown(c, s)) {
+            why = "a cell the level does not have";
+            return false;
+        }
+        const size_t at = static_cast<size_t>((c.z * 28 + c.y) * 64 + c.x);
+        if (seen[at]) {
+            why = "a cell listed twice";
+            return false;
+        }
+        seen[at] = true;
+        if (inLayout) ++layoutCells;
+        if (c.idx == 0) continue;
+        if (c.idx < 0 || c.idx > s.size.CardDefAmount || number[static_cast<size_t>(c.idx)]) {
+            why = "tile " + std::to_string(c.idx) + " is not one tile";
+            return false;
+        }
+        number[static_cast<size_t>(c.idx)] = true;
+        if (!IsFace(c.face)) {
+            why = "a face the game does not have";
+            return false;
+        }
+        ++faces[static_cast<size_t>(c.face)];
+        ++tiles;
+    }
+    if (layoutCells != s.size.CardDefAmount) {
+        why = "cells missing";
+        return false;
+    }
+    for (int n : faces)
+        if (n % 2 != 0) {
+            why = "a face on an odd number of tiles";
+            return false;
+        }
+    return true;
+}
+
+// A window that ran out is left below 0 by the last frame's time: at most this.
+constexpr float kFrameReach = 1.0f;
+
+// Score and combination after `pairs` pairs.
+bool Reachable(int score, const ChainState& chain, int pairs) {
+    return score >= 0 && score <= MostPoints(pairs) && chain.count >= 0 && chain.count <= pairs &&
+           Within(chain.window, -kFrameReach, MakeCube::kComboWindow);
+}
+
+} // namespace
+
+bool FitsItsLevel(const SavedGame& g, std::string& why) {
+    if (g.level < 0 || g.level >= kLevelCount) {
+        why = "no level " + std::to_string(g.level);
+        return false;
+    }
+    auto shape = std::make_unique<LevelShape>();
+    shape->size = DecodeLayout(LevelLayout(g.level), shape->loc);
+    const std::string of = " (level " + std::to_string(g.level) + ")";
+    int tiles = 0;
+    if (!FitsShape(g.cells, *shape, tiles, why)) {
+        why += of;
+        return false;
+    }
+    const int pairs = (shape->size.CardDefAmount - tiles) / 2;
+    if (tiles == 0 || !Reachable(g.score, g.chain, pairs)) {
+        why = "score or combination beyond reach" + of;
+        return false;
+    }
+    if (!Within(g.clock, 0.0f, static_cast<float>(PlayScript::kClockCap)) || g.hints < 0 ||
+        g.hints > kHintsPerGame || g.reshuffles < 0 || g.reshuffles > kReshufflesPerGame) {
+        why = "clock, hints or reshuffles beyond reach";
+        return false;
+    }
+    const engine::Vec3& p = g.cameraPosition;
+    const float turn = glm::length(g.cameraRotation);
+    const float zoomOut =
+        CameraProc::kZoomOutLimit - CameraProc::kZoomOutFactor * CameraProc::kZoomRequestCap;
+    const float zoomIn =
+        CameraProc::kZoomInLimit + CameraProc::kZoomInFactor * CameraProc::kZoomRequestCap;
+    if (!Within(p.x, -kViewReach, kViewReach) || !Within(p.y, -kViewReach, kViewReach) ||
+        !Within(p.z, -kViewReach, kViewReach) || !Within(turn, 0.99f, 1.01f) ||
+        !Within(g.cameraZoom, zoomOut, zoomIn)) {
+        why = "a view beyond reach";
+        return false;
+    }
+    // The undo steps are the last pairs made, oldest first.
+    if (static_cast<int>(g.steps.size()) > pairs) {
+        why = "more undo steps than pairs";
+        return false;
+    }
+    const int earlier = pairs - static_cast<int>(g.steps.size()); // pairs before the oldest step
+    const int most = shape->size.CardDefAmount;
+    auto onLevel = [&](const BoardCell& c) {
+        return c.loc == kCellTile && c.idx > 0 && c.idx <= most && IsFace(c.face) &&
+               (InLayout(c, *shape) || PutDown(c, *shape));
+    };
+    for (size_t i = 0; i < g.steps.size(); ++i) {
+        const UndoStep& s = g.steps[i];
+        const std::string step = "undo step " + std::to_string(i + 1) + ": ";
+        const BoardCell &a = s.pair[0], &b = s.pair[1];
+        if (!onLevel(a) || !onLevel(b) || a.idx == b.idx || a.face != b.face ||
+            (a.x == b.x && a.y == b.y && a.z == b.z)) {
+            why = step + "not a pair" + of;
+            return false;
+        }
+        if (!Reachable(s.score, s.chain, earlier + static_cast<int>(i))) {
+            why = step + "score or combination beyond reach";
+            return false;
+        }
+        int before = 0;
+        if (!s.before.empty() && !FitsShape(s.before, *shape, before, why)) {
+            why = step + why + of;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace game

@@ -58,4 +58,10 @@ class SavedGameWriter {
 // The game, or nullopt with the reason in `why`.
 std::optional<SavedGame> ReadSavedGame(const std::string& text, std::string& why);
 
+// Whether `g` is a game of the level it names as play can leave it: that level's cells (a tile
+// the spreading move put down stands on layer 0 of the level's extents), faces in pairs, each
+// tile number once, and score, combination, clock, hints, reshuffles and view within what a game
+// can reach; the same for the boards of its undo steps. Otherwise false, with `why`.
+bool FitsItsLevel(const SavedGame& g, std::string& why);
+
 } // namespace game

@@ -28,9 +28,11 @@ class PrefsDirTest : public ::testing::Test {
     void TearDown() override {
         namespace fs = std::filesystem;
         std::error_code ec;
-        // A test may leave folders without write or search permission.
+        // A test may leave folders without write or search permission. A link is left as it is:
+        // the permissions would be those of its target (a link to /dev/zero would change it).
         for (const auto& entry : fs::recursive_directory_iterator(dir_, ec))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+            if (!entry.is_symlink(ec))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir_, ec);
     }
     engine::PrefsLogSink sink() {

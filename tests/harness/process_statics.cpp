@@ -3,6 +3,7 @@
 #include "ads/ads.h"
 #include "game/board/make_cube.h"
 #include "game/board/trigger_script.h"
+#include "game/counts.h"
 #include "game/levelselect/level_rand_script.h"
 #include "game/menu/menu_script.h"
 #include "game/play/play_script.h"
@@ -28,7 +29,7 @@ void resetProcessStatics() {
     MenuScript::DefMaxLevelB = 100;
     MenuScript::SelPageB = MenuScript::SelLevelB = MenuScript::RunMaxSubLevelB = 0;
     MenuScript::SelPageMaxC = 0;
-    MenuScript::DefMaxLevelC = 222;
+    MenuScript::DefMaxLevelC = game::kLevelCount;
     MenuScript::SelPageC = MenuScript::SelLevelC = MenuScript::RunMaxSubLevelC = 0;
     MenuScript::SelStyle = MenuScript::SelBackground = 0;
 

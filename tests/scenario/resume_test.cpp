@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
@@ -91,7 +93,7 @@ TEST_F(ResumeTest, AGameLeftMidWayComesBackExactlyAndUndoGoesOnFromIt) {
         game::MenuScript::SelStyle = 2;
         a.g.prefs.setInt("SelStyle", 2);
         a.open(3);
-        game::MenuScript::SelStyle = 2; // open() picks mahjong; this game is in summer
+        a.play().SelStyle = 2; // open() picks mahjong; this game is in summer
         ASSERT_TRUE(a.untilPlaying());
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(a.pair());
         a.g.drag(Vec2(900, 500), Vec2(700, 420), 0.4f); // the view turned
@@ -328,19 +330,136 @@ TEST_F(ResumeTest, SavedGamesThatDoNotReadBackAreDroppedAndNothingElseIsLost) {
     }
 }
 
-TEST_F(ResumeTest, ASavedGameOfAnotherShapeIsDroppedWhenItsLevelIsDealt) {
-    // It reads back, but level 3 has no tile 450: the menu offers it, the level is dealt anew.
-    game::SavedGame g;
-    g.level = 3;
-    g.cells = {{1, 1, 0, 120, 450, 5}, {3, 1, 0, 120, 2, 5}};
-    engine::savedGameSlot().write(game::WriteSavedGame(g));
+// A saved game with its checksum made again after an edit reads back as text; every value must
+// still be one its level can reach. A game really played (a spreading move included) passes;
+// each edit is dropped at the start with one line, before anything of it reaches the board.
+TEST_F(ResumeTest, ASavedGameItsLevelCannotReachIsDroppedAtTheStart) {
+    game::SavedGame played, spread;
+    {
+        PlayFixture a;
+        a.open(3);
+        ASSERT_TRUE(a.untilPlaying());
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(a.pair());
+        ASSERT_TRUE(a.untilSettled());
+        played = a.extras().TakeGame();
+        // The spreading move puts a column down on layer 0, outside the level's own cells.
+        MakeCube& b = a.board();
+        for (const game::BoardCell& c : played.cells)
+            if (c.idx > 0 && c.z > 0) {
+                b.SelectOneOnlyX = c.x;
+                b.SelectOneOnlyY = c.y;
+            }
+        b.CaleZAmount();
+        spread = a.extras().TakeGame();
+    }
+    ASSERT_TRUE(std::any_of(spread.cells.begin(), spread.cells.end(), [&](const auto& c) {
+        return std::none_of(played.cells.begin(), played.cells.end(),
+                            [&](const auto& p) { return p.x == c.x && p.y == c.y && p.z == c.z; });
+    })) << "no tile was put down outside the level's cells";
+    std::string why;
+    EXPECT_TRUE(game::FitsItsLevel(played, why)) << why;
+    EXPECT_TRUE(game::FitsItsLevel(spread, why)) << why;
+
+    auto tile = [](game::SavedGame& g, int n) -> game::BoardCell& {
+        for (game::BoardCell& c : g.cells)
+            if (c.idx > 0 && n-- == 0) return c;
+        throw std::logic_error("no such tile");
+    };
+    struct Case {
+        const char* what;
+        void (*edit)(game::SavedGame&, decltype(tile)&);
+        const char* reason;
+    } const cases[] = {
+        {"score INT_MAX", [](auto& g, auto&) { g.score = INT_MAX; }, "score or combination"},
+        {"chain INT_MAX", [](auto& g, auto&) { g.chain.count = INT_MAX; }, "score or combination"},
+        {"clock -1e30", [](auto& g, auto&) { g.clock = -1e30f; }, "clock"},
+        {"clock 1e30", [](auto& g, auto&) { g.clock = 1e30f; }, "clock"},
+        {"one face altered", [](auto& g, auto& t) { t(g, 0).face = t(g, 0).face == 1 ? 2 : 1; },
+         "odd number"},
+        {"a tile number twice", [](auto& g, auto& t) { t(g, 1).idx = t(g, 0).idx; },
+         "is not one tile"},
+        {"a tile the level has not", [](auto& g, auto& t) { t(g, 0).idx = 450; },
+         "is not one tile"},
+        {"the cells under another level", [](auto& g, auto&) { g.level = 5; }, "level 5"},
+        {"no such level", [](auto& g, auto&) { g.level = game::kLevelCount; }, "no level"},
+        {"a cell moved up", [](auto& g, auto& t) { t(g, 0).z = 9; }, "does not have"},
+        {"a reshuffle given", [](auto& g, auto&) { g.reshuffles = 1; }, "reshuffles"},
+        {"a view far away", [](auto& g, auto&) { g.cameraPosition.z = -1e30f; }, "view"},
+        {"an undo step's score", [](auto& g, auto&) { g.steps.back().score = INT_MAX; },
+         "undo step 4"},
+        {"an undo step of two faces",
+         [](auto& g, auto&) { g.steps[0].pair[1].face = g.steps[0].pair[0].face == 1 ? 2 : 1; },
+         "not a pair"},
+        {"more steps than pairs", [](auto& g, auto&) { g.steps.push_back(g.steps[0]); },
+         "more undo steps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::SavedGame g = played;
+        c.edit(g, tile);
+        std::string text = game::WriteSavedGame(g), reason;
+        const auto back = game::ReadSavedGame(text, reason);
+        ASSERT_TRUE(back.has_value()) << "the text itself reads: " << reason;
+        EXPECT_FALSE(game::FitsItsLevel(*back, reason));
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+
+    // At the start: dropped with one line, never offered, the slot emptied.
+    game::SavedGame bad = played;
+    bad.score = INT_MAX;
+    engine::savedGameSlot().write(game::WriteSavedGame(bad));
     auto f = restart();
-    ASSERT_TRUE(continueShown(*f));
-    ASSERT_TRUE(tapContinue(*f));
-    EXPECT_TRUE(f->g.logged("Saved game dropped: its tiles do not fit level 3"));
-    EXPECT_EQ(f->play().SelLevel0, 3);
-    EXPECT_EQ(MakeCube::CardAmount, MakeCube::CardDefAmount);
-    EXPECT_EQ(PlayExtras::Saved(), nullptr);
+    EXPECT_FALSE(continueShown(*f));
+    EXPECT_TRUE(f->g.logged("Saved game dropped: score or combination beyond reach (level 3)"));
+    EXPECT_FALSE(engine::savedGameSlot().read().has_value());
+    // The game really played is offered.
+    engine::savedGameSlot().write(game::WriteSavedGame(played));
+    auto again = restart();
+    EXPECT_TRUE(continueShown(*again));
+}
+
+// Continue deals the saved game in its own tile style and background; the player's choice in
+// the menu stays as it is all the while, also when Home is pressed while the tiles fly in.
+TEST_F(ResumeTest, ContinueNeverTouchesTheMenusChoiceOfLook) {
+    game::SavedGame g;
+    {
+        PlayFixture a;
+        a.open(3);
+        ASSERT_TRUE(a.untilPlaying());
+        ASSERT_TRUE(a.pair());
+        g = *PlayExtras::Saved();
+    }
+    g.style = 2;
+    g.background = 3;
+    for (const bool home : {true, false}) {
+        SCOPED_TRACE(home ? "Home during the fly-in" : "played on");
+        engine::savedGameSlot().write(game::WriteSavedGame(g));
+        engine::MemoryPrefs keep;
+        keep.setInt("SelStyle", 1);
+        auto f = restart(&keep);
+        ASSERT_EQ(game::MenuScript::SelStyle, 1);
+        ASSERT_EQ(game::MenuScript::SelBackground, 0);
+        f->g.tap(f->controlPoint("UIPanel/Continue"));
+        EXPECT_EQ(game::MenuScript::SelStyle, 1);
+        EXPECT_EQ(game::MenuScript::SelBackground, 0);
+        for (int i = 0; i < 60 && f->g.rt.sceneName() != "MainGame"; ++i) f->g.step(1);
+        ASSERT_EQ(f->g.rt.sceneName(), "MainGame");
+        f->g.run(0.6f); // the tiles are flying in
+        EXPECT_EQ(f->play().SelStyle, 2);
+        EXPECT_EQ(f->play().SelBackground, 3);
+        EXPECT_EQ(f->board().SelStyle, 2);
+        EXPECT_EQ(game::MenuScript::SelStyle, 1);
+        EXPECT_EQ(game::MenuScript::SelBackground, 0);
+        if (home) {
+            f->press("Panel/Canvas/ControlPanel/Pbm_Home");
+            f->g.step(3);
+        } else {
+            ASSERT_TRUE(f->untilPlaying());
+            EXPECT_EQ(f->extras().TakeGame().background, 3) << "saved again in its own look";
+        }
+        EXPECT_EQ(game::MenuScript::SelStyle, 1);
+        EXPECT_EQ(game::MenuScript::SelBackground, 0);
+    }
 }
 
 // --- the real executable, killed ------------------------------------------------------------

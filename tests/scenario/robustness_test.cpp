@@ -33,6 +33,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/backgrounds.h"
 #include "game/board/board_query.h"
 #include "game/board/make_cube.h"
 #include "game/levels/layout_decoder.h"

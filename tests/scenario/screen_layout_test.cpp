@@ -23,6 +23,7 @@
 #include "game/play/saved_game.h"
 #include "game/startup/start_script.h"
 #include "harness/game_harness.h"
+#include "harness/saved_games.h"
 
 using engine::Object;
 using engine::Vec2;
@@ -49,11 +50,8 @@ class ScreenLayoutTest : public ::testing::TestWithParam<Size> {
         game::MakeCube::ShowHintTime = game::MakeCube::BusyTime = 0.0f;
         setShape(GetParam().width, GetParam().height);
         // A game left from an earlier start: the menu offers Continue.
-        game::SavedGame saved;
-        saved.level = 3;
-        saved.cells = {{1, 1, 0, 120, 1, 5}, {3, 1, 0, 120, 2, 5}};
         engine::setSavedGameSlot(nullptr);
-        engine::savedGameSlot().write(game::WriteSavedGame(saved));
+        engine::savedGameSlot().write(game::WriteSavedGame(testing_harness::DealtSavedGame(3)));
         game::PlayExtras::ReadAgain();
     }
     void TearDown() override {

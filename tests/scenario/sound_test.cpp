@@ -9,11 +9,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "content/content.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/backends.h"
 #include "engine/physics/physics.h"
 #include "game/play/play_sounds.h"
 #include "play_extras_fixture.h"
+#include "tools/soundgen/src/sounds.h"
 
 namespace play_extras_test {
 namespace {
@@ -39,6 +41,7 @@ class SoundTest : public ::testing::Test, public PlayFixture {
         Audio::get().clearEvents();
         Audio::get().setMuted(false);
 #ifdef TS_ASSETS_DIR
+        content::registerSounds();
         if (!Audio::get().hasClip("pair"))
             engine::loadSounds(std::string(TS_ASSETS_DIR) + "/Sounds", nullptr);
 #endif
@@ -147,6 +150,8 @@ TEST_F(SoundTest, AClearedLevelSoundsOnceAndTheSwitchSilencesEverythingButIsStor
     EXPECT_EQ(std::count(n.begin(), n.end(), "cleared"), 1);
     EXPECT_EQ(std::count(n.begin(), n.end(), "pair"), pairs);
     EXPECT_EQ(n.back(), "cleared");
+    for (const std::string& name : n)
+        EXPECT_TRUE(Audio::get().hasClip(name)) << name << " is no sound";
     EXPECT_EQ(Audio::get().mixer().activeVoices(), 0);
     // The next screen keeps the switch as stored.
     press("Panel/Canvas/FinalPanel/Pbf_Again");
@@ -211,7 +216,10 @@ TEST(Sounds, TheGamesSoundsAreSmallDecodeAndStayUnderTheCeilingAllAtOnce) {
     if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no sounds in this build";
     long long bytes = 0;
     engine::Mixer m;
-    for (const std::string& name : Audio::soundNames()) {
+    content::registerSounds();
+    ASSERT_FALSE(Audio::get().sounds().empty());
+    for (const Audio::Source& sound : Audio::get().sounds()) {
+        const std::string& name = sound.name;
         const std::string path = folder + "/" + name + ".wav";
         ASSERT_TRUE(std::filesystem::exists(path)) << path;
         bytes += static_cast<long long>(std::filesystem::file_size(path));
@@ -229,6 +237,33 @@ TEST(Sounds, TheGamesSoundsAreSmallDecodeAndStayUnderTheCeilingAllAtOnce) {
     // A file that is no sound is refused.
     engine::SoundClip clip;
     EXPECT_FALSE(engine::decodeWav({'R', 'I', 'F', 'F', 1, 0, 0, 0, 'W', 'A', 'V', 'E'}, clip));
+}
+
+// One table of sounds: each of the recipes is loaded from its file on the desktop and made the
+// same in the page on the web, so no sound is heard on one front end only.
+TEST(Sounds, EveryRecipeIsLoadedOnTheDesktopAndMadeTheSameForTheWeb) {
+    const std::string folder = std::string(TS_ASSETS_DIR) + "/Sounds";
+    if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no sounds in this build";
+    content::registerSounds();
+    const auto& sounds = Audio::get().sounds();
+    ASSERT_EQ(sounds.size(), soundgen::sounds().size());
+    EXPECT_EQ(engine::loadSounds(folder, nullptr), static_cast<int>(sounds.size()));
+    for (const soundgen::Sound& recipe : soundgen::sounds()) {
+        SCOPED_TRACE(recipe.name);
+        const auto loaded = Audio::get().clip(recipe.name);
+        ASSERT_NE(loaded, nullptr) << "silent on the desktop";
+        const auto made = std::find_if(sounds.begin(), sounds.end(), [&](const Audio::Source& s) {
+            return s.name == recipe.name;
+        });
+        ASSERT_NE(made, sounds.end());
+        const engine::SoundClip web = made->make();
+        EXPECT_EQ(web.rate, loaded->rate);
+        ASSERT_EQ(web.samples.size(), loaded->samples.size());
+        float most = 0.0f;
+        for (size_t i = 0; i < web.samples.size(); ++i)
+            most = std::max(most, std::abs(web.samples[i] - loaded->samples[i]));
+        EXPECT_LT(most, 2.0f / 32768.0f) << "the file is not the recipe's sound";
+    }
 }
 #endif
 

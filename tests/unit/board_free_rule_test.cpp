@@ -113,7 +113,7 @@ TEST_F(BoardFreeRule, LooksFollowTheStyleAndTheFreeFlags) {
                   0u)
             << c << " " << path;
         EXPECT_EQ(path.substr(path.rfind('/') + 1),
-                  game::MakeCube::kMahjongNames[static_cast<size_t>(board->FaceIndex(face(c)))]);
+                  game::kTileStyles[0].faces[static_cast<size_t>(board->FaceIndex(face(c)))]);
     }
 }
 

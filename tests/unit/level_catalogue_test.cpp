@@ -1,5 +1,6 @@
 // The level catalogue: the frame of every level (row length, rows per layer, layers, tiles),
 // the notation of its text, the table ranges, and the layouts that are fixed text.
+#include "game/counts.h"
 #include "game/levels/level_tables.h"
 #include "game/levels/packed_layouts.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 using game::LevelLayout;
 
-constexpr int kLevels = 222;
+constexpr int kLevels = game::kLevelCount;
 
 // {layers, tiles} of every level, five a line, with the shown numbers (level + 1).
 constexpr std::array<std::pair<int, int>, kLevels> kLayersTiles = {{

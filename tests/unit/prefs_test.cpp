@@ -182,6 +182,28 @@ TEST_F(FilePrefsTest, BadInputReadsAsMissingAndIsReportedOnce) {
     }
 }
 
+// A value the game cannot read reads as missing, and the line that reports it says what the next
+// write does: the game's value for that key takes its place (three wins in a form the game does
+// not read become one win after the next clear, as the log said they would).
+TEST_F(FilePrefsTest, AnUnreadableValueIsReportedAsReplacedByTheNextValueAndIs) {
+    writeFile(path_,
+              kHeader + "RecordCount0_3=3 wins\nRecordScore0_3=99999999999\nRecordCount0_4=2");
+    FilePrefs prefs(path_, sink());
+    ASSERT_EQ(log_.size(), 3u);
+    for (const std::string& line : log_) {
+        EXPECT_EQ(line.find("kept as it is"), std::string::npos) << line;
+        EXPECT_NE(line.find("replaced when the game next stores it"), std::string::npos) << line;
+    }
+    const auto win = [&](int level) {
+        const std::string key = "RecordCount0_" + std::to_string(level);
+        prefs.setInt(key, prefs.getInt(key) + 1);
+    };
+    win(3);
+    win(4);
+    EXPECT_EQ(readFile(path_),
+              kHeader + "RecordCount0_3=1\nRecordScore0_3=99999999999\n" + "RecordCount0_4=1\n");
+}
+
 TEST_F(FilePrefsTest, RandomBytesNeitherCrashNorBlockWrites) {
     std::mt19937 random(7);
     std::string junk;

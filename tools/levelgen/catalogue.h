@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "game/counts.h"
+
 namespace levelgen {
 
-inline constexpr int kLevelCount = 222;
+inline constexpr int kLevelCount = game::kLevelCount;
 
 struct LevelFrame {
     int width = 0;
