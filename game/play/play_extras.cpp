@@ -268,6 +268,10 @@ void PlayExtras::Save() {
     Write();
 }
 
+void PlayExtras::KeepForContinue() {
+    Save();
+}
+
 void PlayExtras::Write() {
     if (!Playing() || MakeCube::CardAmount <= 0) return;
     SavedState& s = saved();

@@ -10,6 +10,11 @@
 
 namespace game {
 
+void PlayNotice::Say(const char* key, float seconds) {
+    Shown = key;
+    ShowLeft = std::max(ShowLeft, seconds);
+}
+
 void PlayNotice::onUpdate() {
     if (!scripts_.get())
         if (engine::Object* o = runtime().find("Scripts")) scripts_ = o->ref();
@@ -18,15 +23,19 @@ void PlayNotice::onUpdate() {
     engine::Object* words = object().findChild("Text");
     auto* text = words ? words->get<engine::Text>() : nullptr;
     auto* band = object().get<engine::Image>();
-    if (!board || !text) return;
-    if (seen_ < 0) seen_ = board->AutoReshuffleCount;
-    if (board->AutoReshuffleCount != seen_) {
-        seen_ = board->AutoReshuffleCount;
-        ShowLeft = std::max(0.0f, MakeCube::RepTime) + kShowAfter;
+    if (!text) return;
+    if (board) {
+        if (seen_ < 0) seen_ = board->AutoReshuffleCount;
+        if (board->AutoReshuffleCount != seen_) {
+            seen_ = board->AutoReshuffleCount;
+            Shown = kTextAutoReshuffle;
+            ShowLeft = std::max(0.0f, MakeCube::RepTime) + kShowAfter;
+        }
     }
     ShowLeft = std::max(0.0f, ShowLeft - runtime().time().deltaTime);
-    text->text = ShowLeft > 0.0f ? Tr(kTextAutoReshuffle) : "";
-    if (band) band->color.a = ShowLeft > 0.0f ? 0.6f : 0.0f;
+    if (ShowLeft <= 0.0f) Shown.clear();
+    text->text = Shown.empty() ? "" : Tr(Shown.c_str());
+    if (band) band->color.a = Shown.empty() ? 0.0f : 0.92f;
 }
 
 } // namespace game

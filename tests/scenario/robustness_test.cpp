@@ -707,7 +707,9 @@ const std::vector<std::string> kFinalButtons = {
 
 std::vector<std::string> listExits() {
     std::vector<std::string> v = {"ControlPanel/Home", "ControlPanel/Random"};
-    for (int i = 1; i <= 6; ++i) v.push_back("ControlPanel/View" + std::to_string(i) + "/View");
+    for (int i = 1; i <= 6; ++i)
+        for (const char* b : {"/View", "/Preview"})
+            v.push_back("ControlPanel/View" + std::to_string(i) + b);
     return v;
 }
 

@@ -3,7 +3,7 @@
 // other controls, and never under the banner's real rectangle; the banner is as high as its
 // orientation asks, also after the screen turns. The screens are reached by real taps: the
 // menu (with a saved game, so that Continue shows too), its help dialog, the interstitial, the
-// level list, the play screen and the final panel.
+// level list, the play screen with its bottom row, Restart's question and the final panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,7 +121,8 @@ class ScreenLayoutTest : public ::testing::TestWithParam<Size> {
             EXPECT_GE(side, 44.0f - 0.01f)
                 << name << " is " << (r.z - r.x) / k << " x " << (r.w - r.y) / k << " points";
             EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.z <= w + 0.5f && r.w <= h + 0.5f)
-                << name << " reaches off the screen";
+                << name << " reaches off the screen: " << r.x << ", " << r.y << " to " << r.z
+                << ", " << r.w << " px";
             EXPECT_FALSE(b && meets(r, ad)) << name << " meets the banner: " << r.y / k
                                             << " pt up, the banner " << ad.w / k << " pt high";
             for (size_t j = i + 1; j < controls.size(); ++j)
@@ -192,7 +193,14 @@ TEST_P(ScreenLayoutTest, EveryControlIsLargeEnoughAndClearOfTheBanner) {
     auto* play = g.find("GameManager")->get<game::PlayScript>();
     for (int i = 0; i < 600 && !play->EnableTouchFlag; ++i) g.step(1);
     ASSERT_TRUE(play->EnableTouchFlag);
-    checkBothWays("play screen", "Panel/Canvas/ControlPanel", false);
+    // The play screen's controls: the head-up bar's buttons and the row along the bottom.
+    checkBothWays("play screen", "Panel/Canvas", false);
+    // Restart's question over it.
+    tap("Panel/Canvas/PlayControls/Pbx_Restart");
+    ASSERT_TRUE(g.shown("Panel/Canvas/RestartPanel"));
+    checkBothWays("restart question", "Panel/Canvas/RestartPanel", false);
+    tap("Panel/Canvas/RestartPanel/Box/Pbx_RestartNo");
+    ASSERT_FALSE(g.shown("Panel/Canvas/RestartPanel"));
 
     game::MakeCube::FinalFlag = true; // the board reports the clear
     g.run(1.5f);
