@@ -17,7 +17,7 @@ using game::PlayExtras;
 namespace {
 const Vec4 kLabel(1.0f, 0.95f, 0.82f, 1.0f);
 // Every label of the small buttons in one size, the one at which the longest fits.
-constexpr float kLabelSize = 22.0f, kLabelMargin = 5.0f;
+constexpr float kLabelSize = 21.0f, kLabelMargin = 4.0f;
 
 Text& label(Object& o, const char* words) {
     Text& t = text(o, game::Tr(words), kLabelSize, TextAnchor::MiddleCenter, kLabel);
