@@ -21,6 +21,7 @@
 #include "game/board/make_cube.h"
 #include "game/play/play_notice.h"
 #include "game/play/play_script.h"
+#include "game/play/play_texts.h"
 #include "game/startup/texts.h"
 #include "game/view/camera_proc.h"
 
@@ -190,7 +191,7 @@ void buildControlPanel(Runtime& r, Object& canvasObj) {
         if (!play) return;
         if (PlayScript::HintCount < 1 && play->StartRunFlag && play->GameOverType == 0) {
             if (Object* n = engine::rt().find("Panel/Canvas/ControlPanel/Text_Notice"))
-                if (auto* notice = n->get<game::PlayNotice>()) notice->Say("No hints left");
+                if (auto* notice = n->get<game::PlayNotice>()) notice->Say(game::kTextNoHints);
             return;
         }
         play->OnButtonHint();

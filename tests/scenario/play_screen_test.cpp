@@ -12,6 +12,7 @@
 #include "game/menu/menu_script.h"
 #include "game/play/play_notice.h"
 #include "game/play/play_script.h"
+#include "game/play/play_texts.h"
 #include "game/startup/start_script.h"
 #include "harness/game_harness.h"
 
@@ -176,7 +177,7 @@ TEST_F(PlayScreenTest, HintsFiveTimesWithTheOneSecondLockAndTheCountOnTheButton)
     EXPECT_EQ(notice(), "");
     g.tap(hint);
     g.step(1);
-    EXPECT_EQ(notice(), "No hints left");
+    EXPECT_EQ(notice(), game::kTextNoHints);
     EXPECT_EQ(PlayScript::HintCount, 0);
     EXPECT_LE(MakeCube::ShowHintTime, 0.0f) << "no hint shown";
     g.run(game::PlayNotice::kSayTime);
