@@ -93,14 +93,13 @@ class CornerButtons : public Component {
             if (Object* badge = hint->findChild("Badge"))
                 badge->get<Image>()->color = Vec4(0.85f, 0.2f, 0.25f, 1.0f) * look;
         }
-        // The start-view button: beside Home where the screen is wide (48 units apart from it,
-        // so that a press meant for the view does not leave the game), above it where the row
+        // The start-view button: beside Home where the screen is wide, above it where the row
         // of small controls fills the bottom edge (portrait); gone with the result.
         if (Object* view = found(view_, "Panel/Canvas/ControlPanel/Pbm_View")) {
             view->setActive(!result);
             const Vec2 size = canvas->size();
             view->get<UiRect>()->anchoredPosition =
-                size.y > size.x ? Vec2(36.0f, 152.0f) : Vec2(184.0f, 16.0f);
+                size.y > size.x ? Vec2(36.0f, 152.0f) : Vec2(152.0f, 16.0f);
         }
     }
 

@@ -34,7 +34,7 @@ void buildViewControls(Runtime& r, Object& controlPanel, Object& camera) {
     // 88 units are 44 CSS pixels on a screen 360 pixels across; the top stays below the
     // room the board leaves at the bottom (see BoardFit).
     Object& reset =
-        rect(r, "Pbm_View", &controlPanel, Vec2(0.0f, 0.0f), Vec2(184, 16), Vec2(88, 88));
+        rect(r, "Pbm_View", &controlPanel, Vec2(0.0f, 0.0f), Vec2(152, 16), Vec2(88, 88));
     // On the plate of the row of small controls: a green tile with a gold rim.
     image(reset, "Menu/PBB_BgA", ImageFit::Stretch);
     button(reset, "", call("Main Camera", &game::CameraProc::ResetView));
