@@ -90,9 +90,11 @@ const WALK = [
     await waitGameTime(page, 0.3);
   }],
   ["play", async (page) => {
-    await tapObject(page, "ControlPanel/View1/View");
+    // A tap on the first level's preview (its model, not its Play button) opens it.
+    await tapObject(page, "ControlPanel/View1/Preview");
     await waitForScene(page, "MainGame");
-    await waitFor(page, [], (q) => q.play?.canPick, "the level to start", 60000);
+    const start = await waitFor(page, [], (q) => q.play?.canPick && q.play, "the level to start", 60000);
+    expect(start.level === 0, `the first preview opened level ${start.level}`);
   }],
   ["restart question", async (page) => {
     // Restart asks first: Cancel goes back to the same game, Restart deals anew.
