@@ -22,7 +22,7 @@ const BakedPicture kBaked[] = {
     {"Faces/mahjong", "Faces/mahjong.png", 768, 888, {6, 6, 128, 148}},
     {"Faces/summer", "Faces/summer.png", 768, 888, {6, 6, 128, 148}},
     {"Fonts/ui", "Fonts/ui.png", 512, 464, {0, 0, 0, 0}},
-    {"Fonts/ui_zh", "Fonts/ui_zh.png", 512, 912, {0, 0, 0, 0}},
+    {"Fonts/ui_zh", "Fonts/ui_zh.png", 512, 1072, {0, 0, 0, 0}},
     {"Icons/icon-192", "Icons/icon-192.png", 192, 192, {0, 0, 0, 0}},
     {"Icons/icon-512", "Icons/icon-512.png", 512, 512, {0, 0, 0, 0}},
     {"Icons/maskable-512", "Icons/maskable-512.png", 512, 512, {0, 0, 0, 0}},

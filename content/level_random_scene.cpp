@@ -32,8 +32,12 @@ constexpr int kFirstSlotLayer = 8;
 // Canvas units kept free above the slots for the title, and below them for the buttons (the
 // room of the banner comes on top of that); more where the buttons grow to touch size.
 constexpr float kTopBar = 70.0f, kBottomBar = 116.0f;
+constexpr float kTitleH = 56.0f, kPageLineH = 32.0f;
 // The Play button's centre in its slot, as a share of the slot's height from its bottom.
 constexpr float kPlayY0 = 0.06f, kPlayY1 = 0.245f;
+// The preview's tap area in its slot: from above the Play button (at least this share of the
+// slot's height from its bottom) to near the top, the level's number strip included.
+constexpr float kPreviewY0 = 0.27f, kPreviewY1 = 0.97f;
 
 // Page buttons and Random along the bottom, by their x in canvas units from the centre.
 struct PageButton {
@@ -41,13 +45,14 @@ struct PageButton {
     const char* picture;
     float x, w;
     void (LevelRandScript::*f)();
+    const char* jump; // the badge of a ten-page jump, or nullptr
 };
 constexpr PageButton kPageButtons[] = {
-    {"PageFirst", "LevelList/pb_ff", -390, 96, &LevelRandScript::OnButton_ff},
-    {"PageLeft", "LevelList/pb_left", -270, 96, &LevelRandScript::OnButton_left},
-    {"Random", "LevelList/pb_random", 0, 230, &LevelRandScript::OnButton_random},
-    {"PageRight", "LevelList/pb_right", 270, 96, &LevelRandScript::OnButton_right},
-    {"PageLast", "LevelList/pb_fw", 390, 96, &LevelRandScript::OnButton_fw},
+    {"PageFirst", "LevelList/pb_ff", -390, 96, &LevelRandScript::OnButton_ff, "-10"},
+    {"PageLeft", "LevelList/pb_left", -270, 96, &LevelRandScript::OnButton_left, nullptr},
+    {"Random", "LevelList/pb_random", 0, 230, &LevelRandScript::OnButton_random, nullptr},
+    {"PageRight", "LevelList/pb_right", 270, 96, &LevelRandScript::OnButton_right, nullptr},
+    {"PageLast", "LevelList/pb_fw", 390, 96, &LevelRandScript::OnButton_fw, "+10"},
 };
 
 // Lays the six slots out in a 3 x 2 grid on a landscape screen and 2 x 3 on a portrait one:
@@ -73,8 +78,9 @@ class SlotLayout : public Component {
         const float touch = kTouchPoints * canvas->unitsPerPoint();
         const float pageH = std::max(96.0f, touch);
         placePageButtons(canvas->size().x, banner + 8.0f, touch);
-        // Home at the top left, as it grows.
-        const float topBar = std::max(kTopBar, 8.0f + std::max(64.0f, touch) + 6.0f);
+        // Home at the top left, as it grows; the title and the page line under it.
+        const float topBar = std::max(
+            {kTopBar, 8.0f + std::max(64.0f, touch) + 6.0f, 8.0f + kTitleH + kPageLineH + 6.0f});
         const float gap = 10.0f * scale;
         // A grown Play button reaches below its slot's bar: the bottom bar makes room for it
         // above the page buttons.
@@ -97,6 +103,14 @@ class SlotLayout : public Component {
                 ui->anchorMax = Vec2(x1 / W, y1 / H);
                 ui->sizeDelta = Vec2(0.0f);
                 ui->anchoredPosition = Vec2(0.0f);
+            }
+            if (Object* preview = r.find("ControlPanel/View" + c + "/Preview")) {
+                // Above the Play button as it has grown to a finger's size.
+                const float slotH = (y1 - y0) / scale;
+                const float playTop = 0.5f * (kPlayY0 + kPlayY1) * slotH +
+                                      0.5f * std::max((kPlayY1 - kPlayY0) * slotH, touch);
+                auto* ui = preview->get<UiRect>();
+                ui->anchorMin.y = std::max(kPreviewY0, (playTop + 4.0f) / slotH);
             }
             if (Object* camObj = r.find("L" + c + " Camera")) {
                 // The 3D view sits between the number strip on top and the button strip below.
@@ -176,6 +190,13 @@ void buildSlot(Runtime& r, int i, Object& controlPanel) {
          TextAnchor::MiddleLeft, Vec4(1, 0.95f, 0.8f, 1));
     text(area("Name", Vec2(0.2f, 0.79f), Vec2(0.345f, 0.925f)), "", 30, TextAnchor::MiddleCenter);
     image(area("Head1", Vec2(0.08f, 0.085f), Vec2(0.2f, 0.22f)), "LevelList/head1");
+    // A tap on the preview opens its level as the Play button does (an unseen button over the
+    // 3D view and the number strip, above the Play button).
+    Object& preview = area("Preview", Vec2(0.03f, kPreviewY0), Vec2(0.97f, kPreviewY1));
+    image(preview, "", ImageFit::Stretch).color = Vec4(0.0f);
+    button(preview, "", call("LevelSelect", &LevelRandScript::OnButton_View, i));
+    preview.get<Button>()->pressedColor = Vec4(1.0f);
+    preview.get<UiRect>()->minSizeKeepsAspect = false;
     text(area("Value", Vec2(0.22f, 0.08f), Vec2(0.6f, 0.225f)), "", 28, TextAnchor::MiddleLeft,
          Vec4(1, 0.9f, 0.4f, 1));
     Object& play = area("View", Vec2(0.63f, kPlayY0), Vec2(0.94f, kPlayY1));
@@ -218,9 +239,15 @@ void build(Runtime& r) {
     for (int i = 0; i < kSlots; ++i) buildSlot(r, i, controlPanel);
 
     // Title and message line along the top.
-    Object& title = rect(r, "Title", &controlPanel, Vec2(0.5f, 1.0f), Vec2(0, -8), Vec2(600, 56));
+    Object& title =
+        rect(r, "Title", &controlPanel, Vec2(0.5f, 1.0f), Vec2(0, -8), Vec2(600, kTitleH));
     title.get<UiRect>()->pivot = Vec2(0.5f, 1.0f);
     text(title, game::Tr("Choose a level"), 40, TextAnchor::MiddleCenter, Vec4(1, 0.96f, 0.85f, 1));
+    // Which levels the page holds and how many pages there are (written by the list).
+    Object& pageLine = rect(r, "PageText", &controlPanel, Vec2(0.5f, 1.0f), Vec2(0, -8 - kTitleH),
+                            Vec2(440, kPageLineH));
+    pageLine.get<UiRect>()->pivot = Vec2(0.5f, 1.0f);
+    text(pageLine, "", 26, TextAnchor::MiddleCenter, Vec4(0.9f, 0.88f, 0.75f, 1));
     Object& msg =
         rect(r, "Message", &controlPanel, Vec2(1.0f, 1.0f), Vec2(-20, -14), Vec2(300, 44));
     msg.get<UiRect>()->pivot = Vec2(1.0f, 1.0f);
@@ -234,6 +261,13 @@ void build(Runtime& r) {
         Object& o = rect(r, b.name, &controlPanel, Vec2(0.5f, 0.0f), Vec2(b.x, 16), Vec2(b.w, 96));
         o.get<UiRect>()->pivot = Vec2(0.5f, 0.0f);
         button(o, b.picture, call("LevelSelect", b.f));
+        // The double arrows jump ten pages: a badge says so.
+        if (b.jump) {
+            Object& badge = rect(r, "Badge", &o, Vec2(0.5f, 1.0f), Vec2(0, 4), Vec2(64, 30));
+            badge.get<UiRect>()->pivot = Vec2(0.5f, 0.5f);
+            image(badge, "", ImageFit::Stretch).color = Vec4(0.85f, 0.2f, 0.25f, 1.0f);
+            text(fill(r, "Text", &badge), b.jump, 24, TextAnchor::MiddleCenter);
+        }
     }
 
     r.create("LevelSelect").add<LevelRandScript>();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "content/board_fit.h"
 #include "content/content.h"
@@ -18,7 +19,9 @@
 #include "engine/render/particles.h"
 #include "engine/render/renderers.h"
 #include "game/board/make_cube.h"
+#include "game/play/play_notice.h"
 #include "game/play/play_script.h"
+#include "game/play/play_texts.h"
 #include "game/startup/texts.h"
 #include "game/view/camera_proc.h"
 
@@ -82,6 +85,14 @@ class CornerButtons : public Component {
         for (Object* o : {found(home_, "Panel/Canvas/ControlPanel/Pbm_Home"),
                           found(hint_, "Panel/Canvas/ControlPanel/Pbm_Hint")})
             if (o) o->get<UiRect>()->anchoredPosition.y = y;
+        // With no hint left the hint button and its count are dimmed (a press still answers).
+        if (Object* hint = hint_.get()) {
+            const Vec4 look =
+                PlayScript::HintCount < 1 ? Vec4(0.45f, 0.45f, 0.45f, 0.75f) : Vec4(1);
+            if (auto* img = hint->get<Image>()) img->color = look;
+            if (Object* badge = hint->findChild("Badge"))
+                badge->get<Image>()->color = Vec4(0.85f, 0.2f, 0.25f, 1.0f) * look;
+        }
         // The start-view button: beside Home where the screen is wide, above it where the row
         // of small controls fills the bottom edge (portrait); gone with the result.
         if (Object* view = found(view_, "Panel/Canvas/ControlPanel/Pbm_View")) {
@@ -101,6 +112,39 @@ class CornerButtons : public Component {
         return o;
     }
     ObjectRef canvas_, home_, hint_, view_, manager_;
+};
+
+// The result panel's time, best score and "New best": filled once when the panel comes up, from
+// the clock as it stopped and the level's record as the clear has just written it (in the
+// drawing pass, so that the panel's first frame shows them).
+class ResultDetails : public Component {
+  public:
+    void onGui() override {
+        Object* gm = runtime().find("GameManager");
+        const PlayScript* play = gm ? gm->get<PlayScript>() : nullptr;
+        const Object* panel = play ? play->FinalPanelObj.get() : nullptr;
+        if (!panel) return;
+        if (!panel->activeInHierarchy()) {
+            before_ = play->RecordScore; // the best before this game's clear is written
+            filled_ = false;
+            return;
+        }
+        if (filled_) return;
+        filled_ = true;
+        const int best = play->RecordScore; // read again after the write
+        set("Panel/Canvas/FinalPanel/FinalTime", play->FinalTimeFormatted);
+        set("Panel/Canvas/FinalPanel/FinalBest", best > 0 ? std::to_string(best) : "-");
+        if (Object* o = runtime().find("Panel/Canvas/FinalPanel/FinalNewBest"))
+            o->setActive(best > before_);
+    }
+
+  private:
+    void set(const char* path, const std::string& value) {
+        if (Object* o = runtime().find(path))
+            if (auto* t = o->get<Text>()) t->text = value;
+    }
+    int before_ = 0;
+    bool filled_ = false;
 };
 
 void buildControlPanel(Runtime& r, Object& canvasObj) {
@@ -139,7 +183,18 @@ void buildControlPanel(Runtime& r, Object& canvasObj) {
     Object& home = rect(r, "Pbm_Home", &cp, Vec2(0.0f, 0.0f), Vec2(24, 24), Vec2(112, 112));
     button(home, "PlayMenu/A/pbp_home", call("GameManager", &PlayScript::OnButtonHome));
     Object& hint = rect(r, "Pbm_Hint", &cp, Vec2(1.0f, 0.0f), Vec2(-24, 24), Vec2(112, 112));
-    button(hint, "PlayMenu/A/pbp_hint", call("GameManager", &PlayScript::OnButtonHint));
+    // With no hint left a press says so (the notice over the top bar) instead of doing nothing.
+    button(hint, "PlayMenu/A/pbp_hint", [] {
+        Object* gm = engine::rt().find("GameManager");
+        PlayScript* play = gm ? gm->get<PlayScript>() : nullptr;
+        if (!play) return;
+        if (PlayScript::HintCount < 1 && play->StartRunFlag && play->GameOverType == 0) {
+            if (Object* n = engine::rt().find("Panel/Canvas/ControlPanel/Text_Notice"))
+                if (auto* notice = n->get<game::PlayNotice>()) notice->Say(game::kTextNoHints);
+            return;
+        }
+        play->OnButtonHint();
+    });
     // The hints left, on a red badge at the button's corner.
     Object& badge = rect(r, "Badge", &hint, Vec2(1.0f, 1.0f), Vec2(6, 6), Vec2(48, 48));
     image(badge, "", ImageFit::Stretch).color = Vec4(0.85f, 0.2f, 0.25f, 1.0f);
@@ -150,15 +205,34 @@ void buildControlPanel(Runtime& r, Object& canvasObj) {
 void buildFinalPanel(Runtime& r, Object& canvasObj) {
     Object& fp = fill(r, "FinalPanel", &canvasObj);
     image(fp, "", ImageFit::Stretch).color = Vec4(0.0f, 0.0f, 0.0f, 0.55f);
-    Object& clear = rect(r, "ImageFinal", &fp, Vec2(0.5f, 0.5f), Vec2(0, 150), Vec2(600, 200));
+    Object& clear = rect(r, "ImageFinal", &fp, Vec2(0.5f, 0.5f), Vec2(0, 180), Vec2(540, 160));
     clear.get<UiRect>()->pivot = Vec2(0.5f);
     image(clear, "PlayMenu/A/done_clear");
-    Object& scoreCap = rect(r, "ScoreCaption", &fp, Vec2(0.5f), Vec2(0, 30), Vec2(300, 40));
+    const Vec4 captionInk(1.0f, 0.92f, 0.7f, 1.0f);
+    Object& scoreCap = rect(r, "ScoreCaption", &fp, Vec2(0.5f), Vec2(0, 72), Vec2(300, 40));
     scoreCap.get<UiRect>()->pivot = Vec2(0.5f);
-    text(scoreCap, game::Tr("Score"), 32, TextAnchor::MiddleCenter, Vec4(1.0f, 0.92f, 0.7f, 1.0f));
-    Object& score = rect(r, "FinalText", &fp, Vec2(0.5f), Vec2(0, -30), Vec2(500, 80));
+    text(scoreCap, game::Tr("Score"), 32, TextAnchor::MiddleCenter, captionInk);
+    Object& score = rect(r, "FinalText", &fp, Vec2(0.5f), Vec2(0, 16), Vec2(500, 76));
     score.get<UiRect>()->pivot = Vec2(0.5f);
     text(score, "", 72, TextAnchor::MiddleCenter, Vec4(1.0f, 0.95f, 0.5f, 1.0f));
+    // Beside the score: "New best" when it beat the level's stored record.
+    Object& newBest = rect(r, "FinalNewBest", &fp, Vec2(0.5f), Vec2(200, 72), Vec2(170, 40));
+    newBest.get<UiRect>()->pivot = Vec2(0.5f);
+    image(newBest, "", ImageFit::Stretch).color = Vec4(0.85f, 0.2f, 0.25f, 1.0f);
+    text(fill(r, "Text", &newBest, 6, 2, 6, 2), game::Tr("New best"), 26, TextAnchor::MiddleCenter,
+         Vec4(1.0f, 0.97f, 0.88f, 1.0f));
+    // Under it the time of the clear and the level's best score, each after its caption.
+    for (const auto& [name, caption, x] :
+         {std::tuple{"FinalTime", "Time", -130.0f}, std::tuple{"FinalBest", "Best", 130.0f}}) {
+        Object& cell =
+            rect(r, std::string(name) + "Cell", &fp, Vec2(0.5f), Vec2(x, -52), Vec2(250, 44));
+        cell.get<UiRect>()->pivot = Vec2(0.5f);
+        Object& cap = rect(r, "Caption", &cell, Vec2(0.0f, 0.5f), Vec2(0, 0), Vec2(110, 44));
+        text(cap, game::Tr(caption), 28, TextAnchor::MiddleRight, captionInk);
+        Object& value = rect(r, name, &fp, Vec2(0.5f), Vec2(x + 60, -52), Vec2(130, 44));
+        value.get<UiRect>()->pivot = Vec2(0.5f);
+        text(value, "", 36, TextAnchor::MiddleLeft, Vec4(1.0f, 0.95f, 0.5f, 1.0f));
+    }
     struct Btn {
         const char* name;
         const char* picture;
@@ -224,6 +298,7 @@ void build(Runtime& r) {
     buildControlPanel(r, cv);
     buildFinalPanel(r, cv);
     cv.add<CornerButtons>();
+    cv.add<ResultDetails>();
     buildViewControls(r, *r.find("Panel/Canvas/ControlPanel"), camObj);
     layoutUi(r);
 

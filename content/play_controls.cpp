@@ -6,6 +6,7 @@
 #include "game/menu/menu_script.h"
 #include "game/play/play_extras.h"
 #include "game/play/play_sounds.h"
+#include "game/play/restart_question.h"
 #include "game/startup/texts.h"
 
 namespace content {
@@ -15,28 +16,39 @@ using game::PlayExtras;
 
 namespace {
 const Vec4 kLabel(1.0f, 0.95f, 0.82f, 1.0f);
+// Every label of the small buttons in one size, the one at which the longest fits.
+constexpr float kLabelSize = 21.0f, kLabelMargin = 4.0f;
+
+Text& label(Object& o, const char* words) {
+    Text& t = text(o, game::Tr(words), kLabelSize, TextAnchor::MiddleCenter, kLabel);
+    t.bestFit = false;
+    return t;
+}
 
 // The speaker's two labels: one shows while the sound is on, the other while it is off.
 void soundLabels(Runtime& r, Object& b) {
-    Object& on = fill(r, "On", &b, 8, 8, 8, 8);
-    text(on, game::Tr("Sound"), 22, TextAnchor::MiddleCenter, kLabel);
-    Object& off = fill(r, "Off", &b, 8, 8, 8, 8);
+    const float m = kLabelMargin;
+    Object& on = fill(r, "On", &b, m, m, m, m);
+    label(on, "Sound");
+    Object& off = fill(r, "Off", &b, m, m, m, m);
     image(off, "", ImageFit::Stretch).color = Vec4(0.35f, 0.08f, 0.08f, 0.9f);
     Object& offText = fill(r, "Text", &off);
-    text(offText, game::Tr("Muted"), 22, TextAnchor::MiddleCenter, kLabel);
+    label(offText, "Muted");
 }
 } // namespace
 
-Object& smallButton(Runtime& r, const char* name, Object* parent, const char* label, float width,
+Object& smallButton(Runtime& r, const char* name, Object* parent, const char* words, float width,
                     std::function<void()> onClick) {
     Object& o = rect(r, name, parent, Vec2(0.5f, 0.0f), Vec2(0), Vec2(width, kSmallControl));
     // The plate of the menu's background swatches: a green tile with a gold rim.
     image(o, "Menu/PBB_BgA", ImageFit::Stretch);
-    if (label && *label) {
-        Object& t = fill(r, "Label", &o, 8, 8, 8, 8);
-        text(t, game::Tr(label), 24, TextAnchor::MiddleCenter, kLabel);
+    if (words && *words) {
+        const float m = kLabelMargin;
+        label(fill(r, "Label", &o, m, m, m, m), words);
     }
     button(o, "", std::move(onClick));
+    // Grown to a finger's size in height and width apart, so that a row keeps its gaps.
+    o.get<UiRect>()->minSizeKeepsAspect = false;
     return o;
 }
 
@@ -51,12 +63,14 @@ void buildPlayControls(Runtime& r) {
         const char* label;
         void (PlayExtras::*f)();
     } const buttons[] = {{"Pbx_Undo", "Undo", &PlayExtras::OnButtonUndo},
-                         {"Pbx_Restart", "Restart", &PlayExtras::OnButtonRestart},
+                         {"Pbx_Restart", "Restart", nullptr},
                          {"Pbx_Pause", "", &PlayExtras::OnButtonPause},
                          {"Pbx_Sound", "", &PlayExtras::OnButtonSound}};
     for (int i = 0; i < 4; ++i) {
+        // Restart asks first.
         Object& b = smallButton(r, buttons[i].name, &row, buttons[i].label, width,
-                                call("GameManager", buttons[i].f));
+                                buttons[i].f ? call("GameManager", buttons[i].f)
+                                             : call("GameManager", &game::RestartQuestion::Ask));
         auto* ui = b.get<UiRect>();
         ui->pivot = Vec2(0.5f, 0.0f);
         ui->anchoredPosition = Vec2((static_cast<float>(i) - 1.5f) * step, 12.0f);
@@ -84,8 +98,38 @@ void buildPlayControls(Runtime& r) {
     g->sizeDelta = Vec2(300, 110);
     goOn.findChild("Label")->get<Text>()->fontSize = 44;
 
+    // Restart's question: the board stays in sight behind it, and only its Restart deals anew.
+    Object& ask = fill(r, "RestartPanel", cv);
+    image(ask, "", ImageFit::Stretch).color = Vec4(0.0f, 0.0f, 0.0f, 0.6f);
+    Object& box = rect(r, "Box", &ask, Vec2(0.5f), Vec2(0, 0), Vec2(600, 300));
+    image(box, "", ImageFit::Stretch).color = Vec4(0.04f, 0.16f, 0.12f, 0.97f);
+    Object& question = rect(r, "Caption", &box, Vec2(0.5f, 1.0f), Vec2(0, -28), Vec2(540, 64));
+    question.get<UiRect>()->pivot = Vec2(0.5f, 1.0f);
+    text(question, game::Tr("Restart this level?"), 44, TextAnchor::MiddleCenter, kLabel);
+    Object& note = rect(r, "Note", &box, Vec2(0.5f, 1.0f), Vec2(0, -96), Vec2(540, 40));
+    note.get<UiRect>()->pivot = Vec2(0.5f, 1.0f);
+    text(note, game::Tr("This game's pairs will be lost."), 28, TextAnchor::MiddleCenter,
+         Vec4(0.85f, 0.85f, 0.78f, 1.0f));
+    struct Answer {
+        const char* name;
+        const char* words;
+        float x;
+        void (game::RestartQuestion::*f)();
+    } const answers[] = {{"Pbx_RestartYes", "Restart", -130, &game::RestartQuestion::OnButtonYes},
+                         {"Pbx_RestartNo", "Cancel", 130, &game::RestartQuestion::OnButtonNo}};
+    for (const Answer& a : answers) {
+        Object& b = smallButton(r, a.name, &box, a.words, 220.0f, call("GameManager", a.f));
+        auto* ui = b.get<UiRect>();
+        ui->anchorMin = ui->anchorMax = Vec2(0.5f, 0.0f);
+        ui->pivot = Vec2(0.5f, 0.0f);
+        ui->anchoredPosition = Vec2(a.x, 30);
+        ui->sizeDelta = Vec2(220, 100);
+        b.findChild("Label")->get<Text>()->fontSize = 34;
+    }
+
     r.find("Scripts")->add<game::PlaySounds>();
     r.find("GameManager")->add<PlayExtras>();
+    r.find("GameManager")->add<game::RestartQuestion>();
     layoutUi(r);
 }
 

@@ -1,6 +1,7 @@
 // The play view's own control and gestures, the board's feedback and its notices: a small button
-// beside Home that eases the view back to the start view (a frame of four corners, no words), and
-// the gestures component on the camera that pinches, pans and takes double taps on the background.
+// beside Home that eases the view back to the start view (a frame of four corners, no words, on
+// the small controls' plate), and the gestures component on the camera that pinches, pans and
+// takes double taps on the background.
 #include "content/board_fit.h"
 #include "content/ui_kit.h"
 #include "engine/core/runtime.h"
@@ -16,24 +17,29 @@ using namespace engine;
 void buildViewControls(Runtime& r, Object& controlPanel, Object& camera) {
     camera.add<game::ViewGestures>();
     if (Object* scripts = r.find("Scripts")) scripts->add<game::BoardFeedback>();
-    // The board's notices, on a dark band across the middle of the view.
+    // The board's notices, on a dark band over the head-up bar along the top: clear of the
+    // board, which the view keeps below that bar.
     Object& notice =
-        rect(r, "Text_Notice", &controlPanel, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(640, 64));
-    notice.get<UiRect>()->pivot = Vec2(0.5f);
+        rect(r, "Text_Notice", &controlPanel, Vec2(0.5f, 1.0f), Vec2(0, 0), Vec2(0, 86));
+    auto* nr = notice.get<UiRect>();
+    nr->anchorMin = Vec2(0.0f, 1.0f);
+    nr->anchorMax = Vec2(1.0f, 1.0f);
+    nr->pivot = Vec2(0.5f, 1.0f);
     Image& band = image(notice, "", ImageFit::Stretch);
     band.color = Vec4(0.0f, 0.0f, 0.0f, 0.0f);
     band.raycastTarget = false; // taps go through to the board
-    Object& words = fill(r, "Text", &notice);
-    text(words, "", 34, TextAnchor::MiddleCenter, Vec4(1.0f, 0.95f, 0.6f, 1.0f));
+    Object& words = fill(r, "Text", &notice, 16, 8, 16, 8);
+    text(words, "", 36, TextAnchor::MiddleCenter, Vec4(1.0f, 0.95f, 0.6f, 1.0f));
     notice.add<game::PlayNotice>();
     // 88 units are 44 CSS pixels on a screen 360 pixels across; the top stays below the
     // room the board leaves at the bottom (see BoardFit).
     Object& reset =
         rect(r, "Pbm_View", &controlPanel, Vec2(0.0f, 0.0f), Vec2(152, 16), Vec2(88, 88));
-    image(reset, "", ImageFit::Stretch).color = Vec4(0.0f, 0.0f, 0.0f, 0.45f);
+    // On the plate of the row of small controls: a green tile with a gold rim.
+    image(reset, "Menu/PBB_BgA", ImageFit::Stretch);
     button(reset, "", call("Main Camera", &game::CameraProc::ResetView));
-    // The corners: each a short bar across and one up or down.
-    const Vec4 ink(1.0f, 0.92f, 0.7f, 1.0f);
+    // The corners: each a short bar across and one up or down, in the labels' colour.
+    const Vec4 ink(1.0f, 0.95f, 0.82f, 1.0f);
     for (int cx = 0; cx < 2; ++cx)
         for (int cy = 0; cy < 2; ++cy) {
             const Vec2 anchor(static_cast<float>(cx), static_cast<float>(cy));

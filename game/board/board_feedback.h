@@ -21,11 +21,14 @@ class BoardFeedback : public engine::Component {
     // The picked tile: half a layer nearer the viewer, bodies and face times this colour.
     static constexpr float kLift = 0.5f;
     static constexpr engine::Vec4 kPickedTint{1.0f, 0.82f, 0.35f, 1.0f};
-    // A blocked tap: 0.35 s of shaking across, a fifth of a column wide, three times.
-    static constexpr float kShakeTime = 0.35f, kShakeWidth = 0.2f, kShakeCycles = 3.0f;
-    // A mismatch: both tiles flash red for 0.4 s, twice.
-    static constexpr float kFlashTime = 0.4f, kFlashCycles = 2.0f;
-    static constexpr engine::Vec4 kFlashTint{1.0f, 0.35f, 0.3f, 1.0f};
+    // A blocked tap: 0.5 s of shaking across, three times, dying away from 0.65 of a column
+    // (a tile is two columns wide: its first swing is 0.3 of the tile's width, about 6 pixels
+    // on a tile 21 pixels wide).
+    static constexpr float kShakeTime = 0.5f, kShakeWidth = 0.65f, kShakeCycles = 3.0f;
+    // A mismatch: both tiles stand red for 0.8 s, the new pick too (its gold comes back as the
+    // red fades over the last 0.2 s).
+    static constexpr float kFlashTime = 0.8f, kFlashFade = 0.2f;
+    static constexpr engine::Vec4 kFlashTint{1.0f, 0.3f, 0.25f, 1.0f};
 
     void onStart() override;
     void onUpdate() override;

@@ -56,8 +56,7 @@ void BoardFeedback::onUpdate() {
     if (!MakeCube::StartAniFinalFlag || board->MoveTime > 0.0f) return;
     engine::Object* now[4] = {};
     const Vec4 plain(1.0f);
-    const float flash = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * kFlashCycles *
-                                               (1.0f - FlashLeft / kFlashTime));
+    const float flash = std::clamp(FlashLeft / kFlashFade, 0.0f, 1.0f);
     auto flashTint = [&](Vec4 base) { return glm::mix(base, kFlashTint, flash); };
     now[0] = Pose(*board, Tile(Picked), Vec3(0.0f, 0.0f, -kLift * board->MasterStepZ),
                   Flashing1 == Picked && FlashLeft > 0.0f ? flashTint(kPickedTint) : kPickedTint);

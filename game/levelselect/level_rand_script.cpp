@@ -1,12 +1,36 @@
 #include "game/levelselect/level_rand_script.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/controls.h"
 #include "game/menu/menu_script.h"
 #include "game/startup/start_script.h"
+#include "game/startup/texts.h"
 
 namespace game {
+
+namespace {
+
+// `pattern` with each "{n}" replaced by the n-th of `values`.
+std::string fill(const char* pattern, std::initializer_list<int> values) {
+    std::string out;
+    for (const char* p = pattern; *p; ++p) {
+        if (p[0] == '{' && p[1] >= '0' && p[1] <= '9' && p[2] == '}') {
+            const size_t n = static_cast<size_t>(p[1] - '0');
+            if (n < values.size()) out += std::to_string(values.begin()[n]);
+            p += 2;
+            continue;
+        }
+        out += *p;
+    }
+    return out;
+}
+
+} // namespace
 
 int LevelRandScript::RunStep = 0;
 std::array<int, 250> LevelRandScript::RecordScore{};
@@ -52,6 +76,7 @@ void LevelRandScript::onUpdate() {
     case 5000:
         RemoveAllCube();
         CreateAllCube(SelPage);
+        ShowPage();
         RunStep += 1;
         break;
     case 9900:
@@ -142,6 +167,16 @@ void LevelRandScript::CreateAllCube(int page) {
         if (level >= MenuScript::DefMaxLevelC) level = -1;
         runtime().send(LCamManager[i].get(), msg, level);
     }
+}
+
+void LevelRandScript::ShowPage() {
+    engine::Object* o = runtime().find("ControlPanel/PageText");
+    auto* t = o ? o->get<engine::Text>() : nullptr;
+    if (!t) return;
+    const int first = SelPage * LCamPosMax + 1;
+    const int last = std::min((SelPage + 1) * LCamPosMax, MenuScript::DefMaxLevelC);
+    t->text = fill(Tr("Levels {0}-{1}  Page {2}/{3}"),
+                   {first, last, SelPage + 1, MenuScript::SelPageMaxC});
 }
 
 void LevelRandScript::RemoveAllCube() {

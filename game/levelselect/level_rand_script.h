@@ -1,6 +1,8 @@
 // The level list: 222 levels six at a time, each slot a 3D preview with the level's number and
-// best score; buttons page one or ten pages back or forward, open the level of a slot or a
-// random level, or go back to the menu. A light sweeps across the previews without pause.
+// best score; buttons page one or ten pages back or forward, open the level of a slot (its Play
+// button or its preview) or a random level, or go back to the menu; a line under the title says
+// which levels the page holds and how many pages there are. A light sweeps across the previews
+// without pause.
 #pragma once
 
 #include <array>
@@ -43,6 +45,8 @@ class LevelRandScript : public engine::Component {
     void CreateAllCube(int page);
     void RemoveAllCube();
     void InitPanel();
+    // The page line "ControlPanel/PageText": the levels of the page shown and the page count.
+    void ShowPage();
 };
 
 // Keeps a scrolled list in step with a scrollbar: ListScroll(list) sets the list's local y to

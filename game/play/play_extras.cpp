@@ -289,11 +289,15 @@ SavedGame PlayExtras::TakeGame() const {
 
 void PlayExtras::Save() {
     dirty_ = false;
-    if (!Playing()) return;
+    if (!Playing() || MakeCube::CardAmount <= 0) return;
     SavedState& s = saved();
     s.read = true;
     s.game = TakeGame();
     engine::savedGameSlot().write(writer_.write(*s.game));
+}
+
+void PlayExtras::KeepForContinue() {
+    Save();
 }
 
 void PlayExtras::ApplicationPause(bool hidden) {

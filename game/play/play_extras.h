@@ -35,7 +35,7 @@ class PlayExtras : public engine::Component {
     // The saved game read at start-up (or written since); nullptr when there is none. One
     // that does not read back is dropped with a log line.
     static const SavedGame* Saved();
-    // Ends the saved game (Home, a new deal, a cleared level).
+    // Ends the saved game (a new deal, a cleared level).
     static void EndSavedGame();
     // Forgets what was read: the next Saved() reads the slot again, as a new start would.
     static void ReadAgain();
@@ -66,6 +66,8 @@ class PlayExtras : public engine::Component {
     void OnButtonPause();
     void OnButtonGoOn();
     void OnButtonSound();
+    // Home: the game as it stands now stays saved for the menu's Continue.
+    void KeepForContinue();
 
     bool Paused() const { return paused_; }
     const UndoHistory& History() const { return history_; }

@@ -10,14 +10,21 @@
 
 namespace game {
 
+void PlayNotice::Say(const char* key, float seconds) {
+    Shown = key;
+    ShowLeft = std::max(ShowLeft, seconds);
+}
+
 void PlayNotice::onUpdate() {
     if (!scripts_.get())
         if (engine::Object* o = runtime().find("Scripts"))
             if (auto* b = o->get<MakeCube>()) {
                 scripts_ = o->ref();
                 b->Events.listen(object(), [this](const BoardEvent& e) {
-                    if (e.kind == BoardEvent::Kind::ReshuffleDue)
+                    if (e.kind == BoardEvent::Kind::ReshuffleDue) {
+                        Shown = kTextAutoReshuffle;
                         ShowLeft = std::max(0.0f, MakeCube::RepTime) + kShowAfter;
+                    }
                 });
             }
     engine::Object* s = scripts_.get();
@@ -25,10 +32,11 @@ void PlayNotice::onUpdate() {
     engine::Object* words = object().findChild("Text");
     auto* text = words ? words->get<engine::Text>() : nullptr;
     auto* band = object().get<engine::Image>();
-    if (!board || !text) return;
-    if (!board->Held) ShowLeft = std::max(0.0f, ShowLeft - runtime().time().deltaTime);
-    text->text = ShowLeft > 0.0f ? Tr(kTextAutoReshuffle) : "";
-    if (band) band->color.a = ShowLeft > 0.0f ? 0.6f : 0.0f;
+    if (!text) return;
+    if (!board || !board->Held) ShowLeft = std::max(0.0f, ShowLeft - runtime().time().deltaTime);
+    if (ShowLeft <= 0.0f) Shown.clear();
+    text->text = Shown.empty() ? "" : Tr(Shown.c_str());
+    if (band) band->color.a = Shown.empty() ? 0.0f : 0.92f;
 }
 
 } // namespace game

@@ -175,7 +175,8 @@ void PlayScript::Dispatch() {
     case 3:
         SelMenuFunction = 0;
         KeyBusyTime = kButtonLock;
-        PlayExtras::EndSavedGame(); // left by Home: nothing to continue
+        // Left by Home: the game stays saved, as it stands, for the menu's Continue.
+        if (PlayExtras* x = object().get<PlayExtras>()) x->KeepForContinue();
         rt.loadScene("LevelRandom");
         break;
     case 4: {

@@ -6,5 +6,7 @@ namespace game {
 
 // Shown while the board waits to reshuffle itself because no pair is left.
 inline constexpr const char* kTextAutoReshuffle = "No pairs left - reshuffling";
+// Said for a moment when the hint button is pressed with no hint left.
+inline constexpr const char* kTextNoHints = "No hints left";
 
 } // namespace game

@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // The game in progress in the browser on a phone: a reload in the middle of a level gives the
-// same board back through the menu's Continue; hiding the page pauses the game and saves it;
+// same board back through the menu's Continue, and so does Home; hiding the page pauses the game
+// and saves it;
 // Undo, Pause and Sound answer real touches; the sounds reach Web Audio and a pair buzzes.
 //
 //   node tests/e2e/resume.mjs [--build DIR] [--out DIR]
@@ -116,10 +117,25 @@ async function checkReload(browser, base, out, name, viewport) {
     await tapObject(page, "Panel/Canvas/PausePanel/Pbx_GoOn");
     await waitFor(page, [], (q) => q.play?.canPick, "input after Go on");
 
-    // Home ends the saved game: the next start offers nothing to continue.
+    // Home keeps the game: from the list back to the menu, Continue brings back the same board.
+    await removePair(page);
+    const atHome = (await query(page)).play;
     await tapObject(page, "Panel/Canvas/ControlPanel/Pbm_Home");
     await waitForScene(page, "LevelRandom");
-    expect((await page.evaluate((k) => localStorage.getItem(k), ITEM)) === null, "Home left the saved game");
+    const kept = await page.evaluate((k) => localStorage.getItem(k), ITEM);
+    expect(kept !== null, "Home ended the saved game");
+    await page.screenshot({ path: path.join(out, `${name}-5-list-after-home.png`) });
+    await waitGameTime(page, 0.6);
+    await tapObject(page, "ControlPanel/Home");
+    await waitForScene(page, "Menu");
+    await page.screenshot({ path: path.join(out, `${name}-6-menu-after-home.png`) });
+    await tapObject(page, "UIPanel/Continue");
+    await waitForScene(page, "MainGame");
+    const home = await waitFor(page, [], (q) => q.play?.canPick && q.play, "the game continued after Home", 60000);
+    expect(home.level === atHome.level && home.tiles === atHome.tiles && home.score === atHome.score,
+           `continued ${JSON.stringify(home)}, left by Home ${JSON.stringify(atHome)}`);
+    expect(board(await hideAndShow(page)) === board(kept), "the board continued after Home is not the one left");
+    await page.screenshot({ path: path.join(out, `${name}-7-continued-after-home.png`) });
     noErrors(record);
   } finally {
     await context.close();

@@ -1,11 +1,14 @@
 #!/usr/bin/env node
 // Every screen on a phone (pixel ratio 3, portrait and landscape), in English and in Chinese (the
 // browser's language zh-CN): the menu with its banner, the help, the interstitial, the level
-// list, the play screen, the pause cover and the final panel of a level played by taps. On each,
+// list, the play screen, Restart's question (Cancel keeps the game, Restart deals anew), the pause
+// cover and the final panel of a level played by taps (with its time and best). On each,
 // every control that takes presses is at least 44 CSS px on each side; in Chinese no shown text
 // has a Latin letter. A screenshot of each screen goes to --out.
 //
-//   node tests/e2e/screens.mjs [--build DIR] [--out DIR] [--only portrait|landscape] [--lang en|zh]
+//   node tests/e2e/screens.mjs [--build DIR] [--out DIR] [--only portrait|landscape|small] [--lang en|zh]
+//
+// small: 568x320, the smallest supported phone, on its own.
 //
 // DIR is a web build configured with -DTS_TEST_HOOKS=ON (default build/web-test).
 import { promises as fs } from "node:fs";
@@ -13,12 +16,14 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { LANDSCAPE, PHONE, PORTRAIT, expect, noErrors, openPage, runSuite } from "./browser.mjs";
-import { playToTheEnd, query, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
+import { playToTheEnd, query, removePair, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "..", "..");
 
 const SHAPES = { portrait: PORTRAIT, landscape: LANDSCAPE };
+// The smallest supported phone, walked only when asked for (--only small).
+const SMALL = { width: 568, height: 320 };
 const LANGUAGES = { en: "en-US", zh: "zh-CN" };
 const MIN_SIDE = 44; // CSS px
 
@@ -85,9 +90,31 @@ const WALK = [
     await waitGameTime(page, 0.3);
   }],
   ["play", async (page) => {
-    await tapObject(page, "ControlPanel/View1/View");
+    // A tap on the first level's preview (its model, not its Play button) opens it.
+    await tapObject(page, "ControlPanel/View1/Preview");
     await waitForScene(page, "MainGame");
-    await waitFor(page, [], (q) => q.play?.canPick, "the level to start", 60000);
+    const start = await waitFor(page, [], (q) => q.play?.canPick && q.play, "the level to start", 60000);
+    expect(start.level === 0, `the first preview opened level ${start.level}`);
+  }],
+  ["restart question", async (page) => {
+    // Restart asks first: Cancel goes back to the same game, Restart deals anew.
+    const first = await removePair(page);
+    await tapObject(page, "Panel/Canvas/PlayControls/Pbx_Restart");
+    const panel = "Panel/Canvas/RestartPanel";
+    await waitFor(page, [panel], (q) => q.objects[panel], "Restart's question", 5000);
+    await waitGameTime(page, 0.3);
+    return async () => {
+      await tapObject(page, `${panel}/Box/Pbx_RestartNo`);
+      const back = await waitFor(page, [panel], (q) => !q.objects[panel] && q.play?.canPick && q.play, "the game after Cancel", 5000);
+      expect(back.tiles === first.tiles && back.score === first.score,
+             `Cancel left ${back.tiles} tiles and ${back.score} points, not ${first.tiles} and ${first.score}`);
+      await tapObject(page, "Panel/Canvas/PlayControls/Pbx_Restart");
+      await waitFor(page, [panel], (q) => q.objects[panel], "Restart's question again", 5000);
+      await tapObject(page, `${panel}/Box/Pbx_RestartYes`);
+      const fresh = await waitFor(page, [], (q) => q.play?.canPick && q.play.tiles === first.tiles + 2 && q.play.score === 0 && q.play,
+                                  "a new deal of the level", 60000);
+      expect(fresh.level === first.level, `Restart opened level ${fresh.level}, not ${first.level}`);
+    };
   }],
   ["pause", async (page) => {
     await tapObject(page, "Panel/Canvas/PlayControls/Pbx_Pause");
@@ -98,13 +125,20 @@ const WALK = [
     };
   }],
   ["final panel", async (page) => {
-    await playToTheEnd(page);
+    const end = await playToTheEnd(page);
     await waitGameTime(page, 0.5);
+    // The result: the score, the time of the clear and the best, New best on a first clear.
+    const fp = "Panel/Canvas/FinalPanel/";
+    const q = await query(page, [`${fp}FinalTime`, `${fp}FinalBest`, `${fp}FinalNewBest`, "Panel/Canvas/ControlPanel/Text_Time"]);
+    expect(/^\d\d:\d\d$/.test(q.objects[`${fp}FinalTime`]?.text ?? ""), `the time reads "${q.objects[`${fp}FinalTime`]?.text}"`);
+    expect(q.objects[`${fp}FinalTime`].text === q.objects["Panel/Canvas/ControlPanel/Text_Time"]?.text, "the result's time is not the clock's");
+    expect(q.objects[`${fp}FinalBest`]?.text === String(end.score), `best "${q.objects[`${fp}FinalBest`]?.text}" after a first clear of ${end.score}`);
+    expect(q.objects[`${fp}FinalNewBest`], "no New best on a first clear");
   }],
 ];
 
 async function walk(browser, base, out, shape, lang) {
-  const viewport = SHAPES[shape];
+  const viewport = shape === "small" ? SMALL : SHAPES[shape];
   const chinese = lang === "zh";
   const { context, page, record } = await openPage(browser, { viewport, ...PHONE, locale: LANGUAGES[lang] });
   const problems = [];
@@ -137,7 +171,7 @@ runSuite("screens", async () => {
     root: site,
     checks: async ({ browser, base, check }) => {
       for (const lang of Object.keys(LANGUAGES).filter((l) => !args.lang || l === args.lang))
-        for (const shape of Object.keys(SHAPES).filter((s) => !args.only || s === args.only))
+        for (const shape of args.only === "small" ? ["small"] : Object.keys(SHAPES).filter((s) => !args.only || s === args.only))
           await check(`${lang} ${shape}: every control at least ${MIN_SIDE} px${lang === "zh" ? ", no Latin letter in any text" : ""}`,
                       () => walk(browser, base, args.out, shape, lang));
     },

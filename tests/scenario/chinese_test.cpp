@@ -96,6 +96,7 @@ const std::vector<Caption> kListCaptions = {
     {"Canvas/ControlPanel/Title", "Choose a level", "选择关卡"},
     {"Canvas/ControlPanel/View1/Caption", "Level", "关卡"},
     {"Canvas/ControlPanel/View6/Caption", "Level", "关卡"},
+    {"Canvas/ControlPanel/PageText", "Levels 1-6  Page 1/37", "第 1-6 关  第 1/37 页"},
 };
 const std::vector<Caption> kPlayCaptions = {
     {"Panel/Canvas/ControlPanel/Title/Text_LevelCell/Caption", "Level", "关卡"},
@@ -107,6 +108,8 @@ const std::vector<Caption> kPlayCaptions = {
 };
 const std::vector<Caption> kFinalCaptions = {
     {"Panel/Canvas/FinalPanel/ScoreCaption", "Score", "得分"},
+    {"Panel/Canvas/FinalPanel/FinalTimeCell/Caption", "Time", "时间"},
+    {"Panel/Canvas/FinalPanel/FinalBestCell/Caption", "Best", "最高分"},
 };
 
 struct Walk {

@@ -80,6 +80,32 @@ TEST_P(GameFlowTest, LaunchMenuListGameAndBack) {
     EXPECT_NE(g.find("AdsSdk"), nullptr);
 }
 
+// The list says which levels a page holds, and a tap on a slot's preview opens its level as
+// the slot's Play button does.
+TEST_P(GameFlowTest, TheListNamesItsPageAndAPreviewTapOpensItsLevel) {
+    g.boot("LevelRandom");
+    g.run(0.6f);
+    auto line = [&] { return g.find("ControlPanel/PageText")->get<engine::Text>()->text; };
+    EXPECT_EQ(line(), "Levels 1-6  Page 1/37");
+    tap("ControlPanel/PageLeft");
+    g.step(1);
+    EXPECT_EQ(line(), "Levels 217-222  Page 37/37");
+    g.run(0.3f);
+    tap("ControlPanel/PageFirst");
+    g.step(1);
+    EXPECT_EQ(line(), "Levels 157-162  Page 27/37");
+    g.run(0.6f);
+    // The preview's middle, where the model stands; nothing else there takes the tap.
+    const engine::Vec4 r = g.rectOf("ControlPanel/View5/Preview");
+    const Vec2 middle((r.x + r.z) / 2, (r.y + r.w) / 2);
+    EXPECT_EQ(engine::uiObjectAt(g.rt, middle), g.find("ControlPanel/View5/Preview"));
+    g.tap(middle);
+    g.step(2);
+    ASSERT_EQ(g.rt.sceneName(), "MainGame");
+    EXPECT_EQ(game::MenuScript::SelLevelC, 26 * 6 + 4);
+    EXPECT_EQ(g.prefs.getInt("SelPageC"), 26);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, GameFlowTest,
                          ::testing::Values(Vec2(1280, 720), Vec2(1170, 2532)));
 

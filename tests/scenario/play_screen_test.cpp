@@ -2,6 +2,7 @@
 // buttons, read by the picking and touch routines, turned into rays and messages.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "engine/ui/canvas.h"
 #include "game/board/make_cube.h"
 #include "game/menu/menu_script.h"
+#include "game/play/play_notice.h"
 #include "game/play/play_script.h"
+#include "game/play/play_texts.h"
 #include "game/startup/start_script.h"
 #include "harness/game_harness.h"
 
@@ -161,6 +164,24 @@ TEST_F(PlayScreenTest, HintsFiveTimesWithTheOneSecondLockAndTheCountOnTheButton)
     }
     EXPECT_EQ(PlayScript::HintCount, 0);
     EXPECT_EQ(label(), "0");
+    // At none left the button is dimmed, and a press says so for a moment.
+    g.run(game::PlayNotice::kSayTime + 0.1f);
+    MakeCube::ShowHintTime = 0.0f;
+    g.step(1);
+    const engine::Vec4 look =
+        g.find("Panel/Canvas/ControlPanel/Pbm_Hint")->get<engine::Image>()->color;
+    EXPECT_LT(look.r, 0.6f);
+    auto notice = [&] {
+        return g.find("Panel/Canvas/ControlPanel/Text_Notice/Text")->get<engine::Text>()->text;
+    };
+    EXPECT_EQ(notice(), "");
+    g.tap(hint);
+    g.step(1);
+    EXPECT_EQ(notice(), game::kTextNoHints);
+    EXPECT_EQ(PlayScript::HintCount, 0);
+    EXPECT_LE(MakeCube::ShowHintTime, 0.0f) << "no hint shown";
+    g.run(game::PlayNotice::kSayTime);
+    EXPECT_EQ(notice(), "");
 }
 
 TEST_F(PlayScreenTest, HomeIsRefusedRightAfterCreationAndWorksLater) {
@@ -199,6 +220,44 @@ TEST_F(PlayScreenTest, ClearingShowsTheFinalPanelWritesTheRecordOnceAndNextWraps
     EXPECT_EQ(MenuScript::SelLevelC, 0);
     EXPECT_TRUE(g.logged("GUI Run to menu"));
     EXPECT_EQ(g.rt.sceneName(), "LevelRandom");
+}
+
+// The result panel gives the time of the clear and the level's best, with "New best" when the
+// clear beat the stored record; the head-up bar's best keeps what it showed at the start.
+TEST_F(PlayScreenTest, TheResultShowsTheTimeAndTheBestAndNewBestOnlyForABeatenRecord) {
+    struct Case {
+        int stored, score;
+        const char* best;
+        bool newBest;
+    } const cases[] = {{0, 120, "120", true},
+                       {830, 600, "830", false},
+                       {830, 900, "900", true},
+                       {830, 830, "830", false},
+                       {3, 120, "120", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " stored, " + std::to_string(c.score) + " made");
+        g.prefs.setInt("RecordScore0_4", c.stored);
+        open(4);
+        untilPlaying();
+        const std::string hudBest =
+            g.find("Panel/Canvas/ControlPanel/Text_Best")->get<engine::Text>()->text;
+        PlayScript::CurrentScore = c.score;
+        MakeCube::FinalFlag = true;
+        g.run(1.0f);
+        ASSERT_NE(g.find("Panel/Canvas/FinalPanel"), nullptr);
+        auto shown = [&](const char* name) {
+            return g.find(std::string("Panel/Canvas/FinalPanel/") + name)
+                ->get<engine::Text>()
+                ->text;
+        };
+        EXPECT_EQ(shown("FinalText"), std::to_string(c.score));
+        EXPECT_EQ(shown("FinalTime"), play().FinalTimeFormatted);
+        EXPECT_EQ(play().FinalTimeFormatted.size(), 5u);
+        EXPECT_EQ(shown("FinalBest"), c.best);
+        EXPECT_EQ(g.shown("Panel/Canvas/FinalPanel/FinalNewBest"), c.newBest);
+        EXPECT_EQ(g.find("Panel/Canvas/ControlPanel/Text_Best")->get<engine::Text>()->text,
+                  hudBest);
+    }
 }
 
 TEST_F(PlayScreenTest, AgainReplaysTheSameLevelFromAFreshStart) {

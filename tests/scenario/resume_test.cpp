@@ -123,12 +123,20 @@ TEST_F(ResumeTest, AGameLeftMidWayComesBackExactlyAndUndoGoesOnFromIt) {
     EXPECT_EQ(PlayScript::CurrentScore, left.steps.back().score);
     EXPECT_EQ(PlayExtras::Saved()->steps.size(), 5u); // the undo is saved too
 
-    // Home ends it: the next start offers nothing.
+    // Home keeps it as it stands: the next start continues the same game.
+    f->g.run(2.0f);
+    const game::SavedGame before = f->extras().TakeGame();
     f->press("Panel/Canvas/ControlPanel/Pbm_Home");
     f->g.step(3);
-    EXPECT_EQ(PlayExtras::Saved(), nullptr);
+    ASSERT_EQ(f->g.rt.sceneName(), "LevelRandom");
+    ASSERT_NE(PlayExtras::Saved(), nullptr);
+    const game::SavedGame home = *PlayExtras::Saved();
+    EXPECT_TRUE(home.cells == before.cells);
+    EXPECT_NEAR(home.clock, before.clock, 0.1f) << "saved when Home was pressed";
     auto again = restart();
-    EXPECT_FALSE(continueShown(*again));
+    ASSERT_TRUE(continueShown(*again));
+    ASSERT_TRUE(tapContinue(*again));
+    expectSameGame(*again, home);
 }
 
 TEST_F(ResumeTest, UndoRightAfterContinueKeepsTheCombinationWhoseWindowStillRuns) {

@@ -29,6 +29,7 @@
 #include "ads/ads.h"
 #include "content/content.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -708,7 +709,9 @@ const std::vector<std::string> kFinalButtons = {
 
 std::vector<std::string> listExits() {
     std::vector<std::string> v = {"ControlPanel/Home", "ControlPanel/Random"};
-    for (int i = 1; i <= 6; ++i) v.push_back("ControlPanel/View" + std::to_string(i) + "/View");
+    for (int i = 1; i <= 6; ++i)
+        for (const char* b : {"/View", "/Preview"})
+            v.push_back("ControlPanel/View" + std::to_string(i) + b);
     return v;
 }
 
@@ -792,9 +795,20 @@ TEST_F(RobustTest, StormOnAGameInPlay) {
     if (d.play()->GameOverType == 0) {
         // The board settles and takes an ordinary pick.
         ASSERT_TRUE(d.runUntil([&] { return d.boardIdle(); }, 4.0f));
-        const auto pairs = d.reachablePairs();
-        ASSERT_FALSE(pairs.empty());
-        EXPECT_TRUE(d.tapTile(pairs[0].first));
+        // A free tile that a tap reaches: the storm may have turned the view so that another
+        // tile stands before it.
+        auto* cam = g.find("Main Camera")->get<engine::Camera>();
+        engine::Object* tile = nullptr;
+        for (const auto& [a, b] : d.reachablePairs()) {
+            engine::RaycastHit hit;
+            if (engine::raycast(g.rt, cam->screenPointToRay(d.screenPoint(a)), 20.0f, hit) &&
+                hit.object == a) {
+                tile = a;
+                break;
+            }
+        }
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(d.tapTile(tile));
         d.tapControl("Panel/Canvas/ControlPanel/Pbm_Home");
     } else {
         d.tapControl("Panel/Canvas/FinalPanel/Pbf_Home");

@@ -3,7 +3,7 @@
 // other controls, and never under the banner's real rectangle; the banner is as high as its
 // orientation asks, also after the screen turns. The screens are reached by real taps: the
 // menu (with a saved game, so that Continue shows too), its help dialog, the interstitial, the
-// level list, the play screen and the final panel.
+// level list, the play screen with its bottom row, Restart's question and the final panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,8 @@
 #include "engine/prefs/saved_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/font.h"
+#include "engine/ui/ui_draw.h"
 #include "game/board/make_cube.h"
 #include "game/menu/menu_script.h"
 #include "game/play/play_extras.h"
@@ -44,6 +46,7 @@ bool meets(Vec4 a, Vec4 b) {
 class ScreenLayoutTest : public ::testing::TestWithParam<Size> {
   protected:
     void SetUp() override {
+        fonts_.setRoot(TS_ASSETS_DIR);
         ads::reset();
         game::StartScript::ResetFlags();
         game::MenuScript::SelPageC = 0;
@@ -110,6 +113,7 @@ class ScreenLayoutTest : public ::testing::TestWithParam<Size> {
                 controls.emplace_back(o->name, o->get<engine::UiRect>()->screenRect());
         }
         ASSERT_FALSE(controls.empty());
+        checkLabels(*top);
         float& smallest = smallest_[screen];
         if (smallest == 0.0f) smallest = 1e9f;
         for (size_t i = 0; i < controls.size(); ++i) {
@@ -119,12 +123,39 @@ class ScreenLayoutTest : public ::testing::TestWithParam<Size> {
             EXPECT_GE(side, 44.0f - 0.01f)
                 << name << " is " << (r.z - r.x) / k << " x " << (r.w - r.y) / k << " points";
             EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.z <= w + 0.5f && r.w <= h + 0.5f)
-                << name << " reaches off the screen";
+                << name << " reaches off the screen: " << r.x << ", " << r.y << " to " << r.z
+                << ", " << r.w << " px";
             EXPECT_FALSE(b && meets(r, ad)) << name << " meets the banner: " << r.y / k
                                             << " pt up, the banner " << ad.w / k << " pt high";
             for (size_t j = i + 1; j < controls.size(); ++j)
                 EXPECT_FALSE(meets(r, controls[j].second))
                     << name << " meets " << controls[j].first;
+        }
+    }
+    // Every text drawn at its own size (no shrinking to fit) fits its rectangle, measured with
+    // the interface font the game draws with.
+    void checkLabels(Object& top) {
+        const auto atlas = g.rt.resources().loadPicture("Fonts/ui");
+        ASSERT_NE(atlas, nullptr);
+        const engine::Font& font = fonts_.get(*atlas, g.rt.log());
+        ASSERT_FALSE(font.fallback) << "no font metrics in " << TS_ASSETS_DIR;
+        std::vector<Object*> stack{&top};
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            if (!o->activeSelf()) continue;
+            for (Object* c : o->children()) stack.push_back(c);
+            const auto* t = o->get<engine::Text>();
+            const auto* ui = o->get<engine::UiRect>();
+            if (!t || !ui || t->bestFit || t->wrap || t->text.empty()) continue;
+            const Vec4 r = ui->screenRect();
+            engine::TextLayoutParams p;
+            p.rect = r;
+            p.pixelSize = t->fontSize * (r.z - r.x) / std::max(1.0f, ui->size().x);
+            p.wrap = false;
+            const float width = engine::measureText(font, t->text, p).x;
+            EXPECT_LE(width, r.z - r.x + 0.5f) << o->name << " \"" << t->text << "\" is " << width
+                                               << " px wide in " << r.z - r.x << " px";
         }
     }
     // The check on the screen as it stands, then turned the other way, then back.
@@ -140,6 +171,7 @@ class ScreenLayoutTest : public ::testing::TestWithParam<Size> {
 
     GameHarness g;
     std::map<std::string, float> smallest_;
+    engine::FontCache fonts_;
 };
 
 TEST_P(ScreenLayoutTest, EveryControlIsLargeEnoughAndClearOfTheBanner) {
@@ -190,7 +222,33 @@ TEST_P(ScreenLayoutTest, EveryControlIsLargeEnoughAndClearOfTheBanner) {
     auto* play = g.find("GameManager")->get<game::PlayScript>();
     for (int i = 0; i < 600 && !play->EnableTouchFlag; ++i) g.step(1);
     ASSERT_TRUE(play->EnableTouchFlag);
-    checkBothWays("play screen", "Panel/Canvas/ControlPanel", false);
+    // The play screen's controls: the head-up bar's buttons and the row along the bottom,
+    // whose labels are drawn in one size.
+    checkBothWays("play screen", "Panel/Canvas", false);
+    float labelSize = 0.0f;
+    Object* row = g.find("Panel/Canvas/PlayControls");
+    ASSERT_NE(row, nullptr);
+    const std::vector<std::vector<const char*>> labels = {
+        {"Pbx_Undo", "Label"},
+        {"Pbx_Restart", "Label"},
+        {"Pbx_Sound", "On"},
+        {"Pbx_Sound", "Off", "Text"}}; // the muted label is hidden while the sound is on
+    for (const auto& chain : labels) {
+        Object* o = row;
+        for (const char* name : chain) o = o ? o->findChild(name) : nullptr;
+        const char* b = chain.back();
+        ASSERT_NE(o, nullptr) << b;
+        const auto* t = o->get<engine::Text>();
+        if (labelSize == 0.0f) labelSize = t->fontSize;
+        EXPECT_EQ(t->fontSize, labelSize) << b;
+        EXPECT_FALSE(t->bestFit) << b << " shrinks to fit";
+    }
+    // Restart's question over it.
+    tap("Panel/Canvas/PlayControls/Pbx_Restart");
+    ASSERT_TRUE(g.shown("Panel/Canvas/RestartPanel"));
+    checkBothWays("restart question", "Panel/Canvas/RestartPanel", false);
+    tap("Panel/Canvas/RestartPanel/Box/Pbx_RestartNo");
+    ASSERT_FALSE(g.shown("Panel/Canvas/RestartPanel"));
 
     game::MakeCube::FinalFlag = true; // the board reports the clear
     g.run(1.5f);

@@ -334,25 +334,35 @@ TEST_F(Touch, APickStandsRaisedAndTintedAMismatchFlashesBothAndABlockedTapShakes
     EXPECT_LT(a.object->position().z, spot(a.object).z - 0.4f * board().MasterStepZ) << "raised";
     EXPECT_EQ(tint(a.object), game::BoardFeedback::kPickedTint);
 
-    // A blocked tap: the tile shakes across and settles; the pick stays as it was.
+    // A blocked tap: the tile shakes across, by a quarter of its width or more, and settles;
+    // the pick stays as it was.
     const Vec3 rest = spot(blocked);
     g.tap(g.screenPoint(blocked));
-    g.run(0.1f);
+    float swing = 0.0f;
+    for (float t = 0.0f; t < 0.2f; t += 1.0f / 60.0f) {
+        g.step(1);
+        swing = std::max(swing, std::abs(blocked->position().x - rest.x));
+    }
     EXPECT_EQ(fb.Shaking, blocked->name);
-    EXPECT_GT(std::abs(blocked->position().x - rest.x), 0.0f);
+    EXPECT_GE(swing, 0.25f * 2.0f * board().MasterStepX) << "a tile is two columns wide";
     EXPECT_FLOAT_EQ(blocked->position().y, rest.y);
-    g.run(0.4f);
+    g.run(game::BoardFeedback::kShakeTime);
     EXPECT_EQ(blocked->position(), rest);
     EXPECT_EQ(board().SeledName0, a.object->name);
 
-    // Another face: both flash red, the second is the pick now and the first goes back.
+    // Another face: both stand red for 0.6 s or more, the new pick too (not its gold mixed
+    // with red); the second is the pick now and the first goes back.
     g.tap(g.screenPoint(other->object));
-    g.run(0.15f);
+    g.run(0.1f);
     EXPECT_EQ(fb.Flashing0, a.object->name);
     EXPECT_EQ(fb.Flashing1, other->object->name);
-    EXPECT_LT(tint(a.object).g, 0.8f) << "reddened";
     EXPECT_EQ(board().SeledName0, other->object->name);
-    g.run(0.4f);
+    for (float t = 0.1f; t < 0.6f; t += 1.0f / 60.0f) {
+        ASSERT_EQ(tint(a.object), game::BoardFeedback::kFlashTint) << t << " s after the tap";
+        ASSERT_EQ(tint(other->object), game::BoardFeedback::kFlashTint) << t << " s after";
+        g.step(1);
+    }
+    g.run(game::BoardFeedback::kFlashTime - 0.6f + 0.05f);
     EXPECT_EQ(a.object->position(), spot(a.object));
     EXPECT_EQ(tint(a.object), Vec4(1.0f));
     EXPECT_EQ(tint(other->object), game::BoardFeedback::kPickedTint);

@@ -126,10 +126,28 @@ TEST_F(UndoTest, UndoIsRefusedWhileTheBoardIsBusyOrPaused) {
     EXPECT_EQ(MakeCube::CardAmount, after.cards + 2);
 }
 
-TEST_F(UndoTest, RestartDealsTheLevelAgain) {
+TEST_F(UndoTest, RestartAsksFirstThenDealsTheLevelAgain) {
     ASSERT_TRUE(pair());
     ASSERT_NE(PlayExtras::Saved(), nullptr);
+    const int score = PlayScript::CurrentScore, cards = MakeCube::CardAmount;
+    const std::string panel = "Panel/Canvas/RestartPanel";
+    // The question: nothing changes, and a tap on a free tile behind it picks nothing.
     press("Pbx_Restart");
+    ASSERT_TRUE(g.shown(panel));
+    auto [a, b] = freePair();
+    ASSERT_NE(a, nullptr);
+    tapTile(a);
+    EXPECT_EQ(MakeCube::SeledCount, 0) << "picked through the question";
+    // Cancel: the game as it was, and taps pick again.
+    press(panel + "/Box/Pbx_RestartNo");
+    EXPECT_FALSE(g.shown(panel));
+    EXPECT_EQ(PlayScript::CurrentScore, score);
+    EXPECT_EQ(MakeCube::CardAmount, cards);
+    ASSERT_NE(PlayExtras::Saved(), nullptr);
+    ASSERT_TRUE(pair());
+    // Restart: a new deal.
+    press("Pbx_Restart");
+    press(panel + "/Box/Pbx_RestartYes");
     g.step(2);
     EXPECT_EQ(PlayScript::CurrentScore, 0);
     EXPECT_EQ(PlayExtras::Saved(), nullptr); // the interrupted deal is over

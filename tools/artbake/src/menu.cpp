@@ -321,8 +321,8 @@ void bake_menu(Output& out, const Fonts& fonts) {
         {0, "Tap two free tiles with the same face to remove them. Clear every tile to win."},
         {1, "A tile is free when nothing lies on it and its left or right side is open. "
             "Blocked tiles look darker."},
-        {2, "Drag one finger to turn and tilt the stack. Pinch, or press Page Up and Page "
-            "Down, to zoom."},
+        {2, "Drag one finger to turn and tilt the stack. Pinch to zoom, move two fingers "
+            "together to pan, and double tap the background to see the whole stack again."},
         {3, "You have five hints per game: the bulb shows you a free pair."},
         {4, "No pair left? The tiles reshuffle by themselves."},
         {5, "Be quick! Fast runs of pairs earn combo bonuses."},
@@ -332,7 +332,8 @@ void bake_menu(Output& out, const Fonts& fonts) {
     std::vector<HelpItem> zh = {
         {0, "点击两张图案相同的自由牌即可消除。消除全部牌即可过关。"},
         {1, "自由牌：上面没有压着其他牌，并且左侧或右侧至少有一边空出。被挡住的牌颜色较暗。"},
-        {2, "单指拖动可旋转和倾斜牌堆；双指捏合，或按键盘上的上、下翻页键，可以缩放。"},
+        {2, "单指拖动可旋转和倾斜牌堆；双指捏合可以缩放，双指一起移动可以平移；双击背景可看到整个牌"
+            "堆。"},
         {3, "每局有五次提示：点击灯泡，显示一对可以消除的牌。"},
         {4, "没有可消除的牌对时，牌会自动重新洗牌。"},
         {5, "动作要快！快速连续消除可获得连击奖励。"},
