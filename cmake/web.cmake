@@ -87,6 +87,10 @@ target_link_options(tilestack PRIVATE ${TS_WEB_LINK_OPTIONS})
 set(TS_WEB_PICTURES ${CMAKE_SOURCE_DIR}/engine/render/gl/web_pictures.js)
 target_link_options(tilestack PRIVATE --js-library=${TS_WEB_PICTURES})
 set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_WEB_PICTURES})
+# Local storage kept durable through IndexedDB (engine/prefs/web_storage.js), before the program.
+set(TS_WEB_STORAGE ${CMAKE_SOURCE_DIR}/engine/prefs/web_storage.js)
+target_link_options(tilestack PRIVATE --pre-js=${TS_WEB_STORAGE})
+set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_WEB_STORAGE})
 set_target_properties(tilestack PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${TS_SITE_DIR}
   RULE_LAUNCH_LINK "${TS_WEB_LINK_LAUNCHER}")
