@@ -108,7 +108,7 @@ if(TS_ASSETS_DIR)
   endif()
   # The packs, each a .data file with its loader (.js). The start scene's pictures, the first
   # visit's background and the title, come in tilestack-start-en or -zh, which the page loads
-  # beside tilestack.js in the player's language, so that the first frame waits for little.
+  # beside tilestack.js in the player's language, with those of the menu (below).
   # The rest follows once that frame is drawn, while the start scene shows, in two packs the
   # page fetches side by side: tilestack-rest, the pictures of every language, and the
   # pictures with words in the player's language alone, tilestack-en or tilestack-zh (a
@@ -118,12 +118,29 @@ if(TS_ASSETS_DIR)
   # pictures (the game has it compiled in, content/art_catalogue.cpp) and the licences of the
   # fonts drawn into the pictures, which are one text file of the site, LICENSES.txt (sent
   # compressed, unlike a pack).
-  set(TS_WEB_START_BACKGROUND PlayMenu/A/play_back.jpg)
-  set(TS_WEB_PACK_start-en ${TS_ASSETS_DIR}/${TS_WEB_START_BACKGROUND}@/assets/${TS_WEB_START_BACKGROUND}
-      ${TS_ASSETS_DIR}/Menu/title_en.png@/assets/Menu/title_en.png)
-  set(TS_WEB_PACK_start-zh ${TS_ASSETS_DIR}/${TS_WEB_START_BACKGROUND}@/assets/${TS_WEB_START_BACKGROUND}
-      ${TS_ASSETS_DIR}/Menu/title_zh.png@/assets/Menu/title_zh.png)
-  set(TS_WEB_START_FILES ${TS_WEB_START_BACKGROUND} Menu/title_en.png Menu/title_zh.png)
+  #
+  # The start pack holds what the first two screens show, the start scene and the menu, in the
+  # player's language: its interface font (every glyph of the menu's texts and the banner's), the
+  # menu's pictures and the tiles of its turning model in the first visit's style. So the menu
+  # comes whole at once, never with a picture still missing or a text in the built-in font.
+  set(TS_WEB_START_COMMON PlayMenu/A/play_back.jpg Menu/pb_help.png Menu/PBS_SelectImg.png
+      Menu/PBB_BgA.png Menu/PBB_BgB.png Menu/PBB_BgC.png Menu/PBB_BgD.png Menu/PBB_BgE.png
+      Faces/mahjong.png)
+  set(TS_WEB_START_en Menu/title_en.png Fonts/ui.png Fonts/ui.txt Menu/pb_play.png
+      Menu/PBS_Mahjong.png Menu/PBS_Animal.png Menu/PBS_Summer.png)
+  set(TS_WEB_START_zh Menu/title_zh.png Fonts/ui_zh.png Fonts/ui_zh.txt Menu/pb_play_zh.png
+      Menu/PBS_Mahjong_zh.png Menu/PBS_Animal_zh.png Menu/PBS_Summer_zh.png)
+  set(TS_WEB_START_FILES ${TS_WEB_START_COMMON} ${TS_WEB_START_en} ${TS_WEB_START_zh})
+  foreach(lang en zh)
+    set(TS_WEB_PACK_start-${lang})
+    foreach(f ${TS_WEB_START_COMMON} ${TS_WEB_START_${lang}})
+      if(EXISTS ${TS_ASSETS_DIR}/${f})
+        list(APPEND TS_WEB_PACK_start-${lang} ${TS_ASSETS_DIR}/${f}@/assets/${f})
+      else()
+        message(WARNING "web: ${TS_ASSETS_DIR}/${f} is missing; the start pack lacks it")
+      endif()
+    endforeach()
+  endforeach()
   set(rest_excludes ${TS_ASSETS_DIR}/Icons/* ${TS_ASSETS_DIR}/Sounds/* ${TS_ASSETS_DIR}/Sounds.stamp
       ${TS_ASSETS_DIR}/manifest.txt ${TS_ASSETS_DIR}/LICENSES/*)
   foreach(f ${TS_WEB_START_FILES})

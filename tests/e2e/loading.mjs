@@ -14,7 +14,8 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { LANDSCAPE, PHONE, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
-import { requireTestBuild } from "./query.mjs";
+import { decodePng } from "./png.mjs";
+import { query, requireTestBuild } from "./query.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "..", "..");
@@ -106,6 +107,56 @@ async function checkOnce(browser, base, server) {
   }
 }
 
+// The share of the pixels in the parts of two screenshots given as [x0, y0, x1, y1] (0 to 1 of
+// the width and height) that differ by more than `tolerance` in some channel.
+function partsDiffer(a, b, parts, tolerance = 24) {
+  const x = decodePng(a), y = decodePng(b);
+  let differ = 0, all = 0;
+  for (const [x0, y0, x1, y1] of parts) {
+    for (let row = Math.floor(y0 * x.height); row < Math.floor(y1 * x.height); ++row) {
+      for (let col = Math.floor(x0 * x.width); col < Math.floor(x1 * x.width); ++col) {
+        const p = row * x.width + col;
+        ++all;
+        for (let c = 0; c < 3; ++c) {
+          if (Math.abs(x.pixels[p * x.channels + c] - y.pixels[p * y.channels + c]) > tolerance) {
+            ++differ;
+            break;
+          }
+        }
+      }
+    }
+  }
+  return differ / all;
+}
+
+// The menu in Chinese as it first shows on a slow network, while the other packs are still on
+// their way, against the same menu once everything is in: its controls and the banner (the left
+// of the screen and its bottom; the turning model on the right moves) must look the same, every
+// picture there and every text in the Chinese font.
+async function checkChineseMenu(browser, base, out) {
+  const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  try {
+    await slowNetwork(page);
+    await page.goto(`${base}/index.html?lang=ChineseSimplified`);
+    await waitForFrames(page, 1, 120000);
+    await page.waitForFunction(() => JSON.parse(Module.ccall("ts_test_query", "string", ["string"], [""])).scene === "Menu",
+                               null, { timeout: 60000, polling: 20 });
+    const pending = await page.evaluate(() => Module.tilestackRestPending);
+    const first = await page.screenshot({ path: path.join(out, "menu-zh-first.png") });
+    expect(pending, "the other packs were in before the menu showed: nothing was tested");
+    await page.waitForFunction(() => Module.tilestackRestPending === false, null, { timeout: 60000 });
+    await page.waitForTimeout(500);
+    const later = await page.screenshot({ path: path.join(out, "menu-zh-complete.png") });
+    const differ = partsDiffer(first, later, [[0, 0, 0.45, 1], [0, 0.9, 1, 1]]);
+    expect(differ < 0.01, `${(100 * differ).toFixed(1)} % of the menu's controls and banner changed once the rest came ` +
+                          "(menu-zh-first.png against menu-zh-complete.png)");
+    expect((await query(page)).scene === "Menu", "the menu was left");
+    noErrors(record);
+  } finally {
+    await context.close();
+  }
+}
+
 runSuite("loading", async () => {
   const args = parseArgs(process.argv.slice(2));
   const site = path.join(args.build, "site");
@@ -116,6 +167,7 @@ runSuite("loading", async () => {
     checks: async ({ browser, base, server, check }) => {
       await check("the loading bar under a compressing server, 1.6 Mbit/s", () => checkBar(browser, base, args.out));
       await check("a first visit asks for each file once", () => checkOnce(browser, base, server));
+      await check("the Chinese menu comes whole on a slow network", () => checkChineseMenu(browser, base, args.out));
     },
   };
 });
