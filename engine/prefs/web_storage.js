@@ -48,11 +48,15 @@
       cursor.onsuccess = function () {
         var c = cursor.result;
         if (!c) return resolve();
-        var item = String(c.key), text = c.value;
-        if (text === null) {
-          if (localStorage.getItem(item) !== null) localStorage.removeItem(item);
-        } else if (localStorage.getItem(item) !== text) {
-          localStorage.setItem(item, text);
+        try {
+          var item = String(c.key), text = c.value;
+          if (text === null) {
+            if (localStorage.getItem(item) !== null) localStorage.removeItem(item);
+          } else if (localStorage.getItem(item) !== text) {
+            localStorage.setItem(item, text);
+          }
+        } catch (e) {
+          return reject(e); // local storage unusable: the game says so itself
         }
         c.continue();
       };
