@@ -45,10 +45,12 @@ endif()
 # no exceptions (the web build never catches one: a throw ends the program either way), no
 # locks around function statics (one thread), and WebAssembly's saturating float-to-int and
 # sign-extension instructions (each in every browser since before WebGL2: Safari 15, Chrome 75,
-# Firefox 64) in place of the guarded sequences the first WebAssembly needed. -Oz over -Os:
-# the frame's own code is a small part of it. Together about 3 KB less gzipped.
+# Firefox 64) in place of the guarded sequences the first WebAssembly needed; and at the link,
+# binaryen's size passes (-Oz until nothing changes) after its -Os ones. Together 2.3 KB less
+# gzipped. (-Oz for the compiler too, or for the link's code generation, gives 0.5 KB more
+# but made level 211's frames at 4x CPU about a millisecond longer in the median.)
 set(TS_WEB_CODE -fno-exceptions -fno-threadsafe-statics -mnontrapping-fptoint -msign-ext)
-set(TS_WEB_OPT $<$<CONFIG:Release>:-Oz$<SEMICOLON>-flto>)
+set(TS_WEB_OPT $<$<CONFIG:Release>:-Os$<SEMICOLON>-flto>)
 foreach(lib ts_engine ts_ads ts_game ts_content)
   get_target_property(type ${lib} TYPE)
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
@@ -64,7 +66,8 @@ cmake_language(DEFER CALL target_compile_options ts_gl PRIVATE ${TS_WEB_OPT} ${T
 set(TS_WEB_LINK_OPTIONS
   -sUSE_WEBGL2=1 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMALLOC=emmalloc
-  -mnontrapping-fptoint -msign-ext ${TS_WEB_OPT})
+  -mnontrapping-fptoint -msign-ext ${TS_WEB_OPT}
+  $<$<CONFIG:Release>:-sBINARYEN_EXTRA_PASSES=-Oz,--converge>)
 
 set(TS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 # The start pack of builds before the start packs of each language: not a file of this site.

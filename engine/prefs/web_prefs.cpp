@@ -116,12 +116,10 @@ const WebPrefs::Entry& WebPrefs::lookup(const std::string& key) const {
     if (n == -2) {
         report(std::string("local storage is unavailable (") + text +
                "); values hold for this run only");
-    } else if (n >= kTextCapacity) {
-        report("value of " + quoted(item) +
-               " in local storage is not a whole number: " + quoted(text) + "; read as missing");
     } else if (n >= 0) {
+        // A text longer than any 32-bit value is no whole number either (and is read cut).
         int value = 0;
-        switch (prefs_text::parseInt(text, false, value)) {
+        switch (n >= kTextCapacity ? Parse::NotNumber : prefs_text::parseInt(text, false, value)) {
         case Parse::Ok:
             e.present = true;
             e.value = value;
