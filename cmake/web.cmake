@@ -40,15 +40,25 @@ endif()
 # rest), and a smaller program loads sooner on a phone's network. Optimised across the
 # libraries at the link (-flto), which drops what no caller reaches. The libraries are the
 # root's, made before this file is read, so they are told here.
+#
+# Smaller still, with what every browser that has WebGL2 runs and a page of one thread needs:
+# no exceptions (the web build never catches one: a throw ends the program either way), no
+# locks around function statics (one thread), and WebAssembly's saturating float-to-int and
+# sign-extension instructions (each in every browser since before WebGL2: Safari 15, Chrome 75,
+# Firefox 64) in place of the guarded sequences the first WebAssembly needed; and at the link,
+# binaryen's size passes (-Oz until nothing changes) after its -Os ones. Together 2.3 KB less
+# gzipped. (-Oz for the compiler too, or for the link's code generation, gives 0.5 KB more
+# but made level 211's frames at 4x CPU about a millisecond longer in the median.)
+set(TS_WEB_CODE -fno-exceptions -fno-threadsafe-statics -mnontrapping-fptoint -msign-ext)
 set(TS_WEB_OPT $<$<CONFIG:Release>:-Os$<SEMICOLON>-flto>)
 foreach(lib ts_engine ts_ads ts_game ts_content)
   get_target_property(type ${lib} TYPE)
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
-    target_compile_options(${lib} PRIVATE ${TS_WEB_OPT})
+    target_compile_options(${lib} PRIVATE ${TS_WEB_OPT} ${TS_WEB_CODE})
   endif()
 endforeach()
 # The GL library is made after this file is read.
-cmake_language(DEFER CALL target_compile_options ts_gl PRIVATE ${TS_WEB_OPT})
+cmake_language(DEFER CALL target_compile_options ts_gl PRIVATE ${TS_WEB_OPT} ${TS_WEB_CODE})
 
 # No ports (-sUSE_SDL and the like): nothing may be fetched at build time. The small allocator
 # (emmalloc) is 4.5 KB smaller gzipped than the default; the game allocates little per frame, and
@@ -56,7 +66,8 @@ cmake_language(DEFER CALL target_compile_options ts_gl PRIVATE ${TS_WEB_OPT})
 set(TS_WEB_LINK_OPTIONS
   -sUSE_WEBGL2=1 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMALLOC=emmalloc
-  ${TS_WEB_OPT})
+  -mnontrapping-fptoint -msign-ext ${TS_WEB_OPT}
+  $<$<CONFIG:Release>:-sBINARYEN_EXTRA_PASSES=-Oz,--converge>)
 
 set(TS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 # The start pack of builds before the start packs of each language: not a file of this site.
@@ -79,13 +90,17 @@ target_include_directories(ts_engine SYSTEM PUBLIC ${TS_HOST_INCLUDE_DIR})
 set(TS_GL ON) # ts_gl, the root's GL library
 add_executable(tilestack app/web_main.cpp engine/platform/web.cpp engine/audio/web_audio.cpp)
 target_link_libraries(tilestack PRIVATE ts_content)
-target_compile_options(tilestack PRIVATE ${TS_WEB_OPT})
+target_compile_options(tilestack PRIVATE ${TS_WEB_OPT} ${TS_WEB_CODE})
 ts_warnings(tilestack)
 target_link_options(tilestack PRIVATE ${TS_WEB_LINK_OPTIONS})
 # The browser decodes the pictures (engine/render/gl/web_pictures.js) in place of stb_image.
 set(TS_WEB_PICTURES ${CMAKE_SOURCE_DIR}/engine/render/gl/web_pictures.js)
 target_link_options(tilestack PRIVATE --js-library=${TS_WEB_PICTURES})
 set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_WEB_PICTURES})
+# Local storage kept durable through IndexedDB (engine/prefs/web_storage.js), before the program.
+set(TS_WEB_STORAGE ${CMAKE_SOURCE_DIR}/engine/prefs/web_storage.js)
+target_link_options(tilestack PRIVATE --pre-js=${TS_WEB_STORAGE})
+set_property(TARGET tilestack APPEND PROPERTY LINK_DEPENDS ${TS_WEB_STORAGE})
 set_target_properties(tilestack PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${TS_SITE_DIR}
   RULE_LAUNCH_LINK "${TS_WEB_LINK_LAUNCHER}")
@@ -103,7 +118,7 @@ if(TS_ASSETS_DIR)
   endif()
   # The packs, each a .data file with its loader (.js). The start scene's pictures, the first
   # visit's background and the title, come in tilestack-start-en or -zh, which the page loads
-  # beside tilestack.js in the player's language, so that the first frame waits for little.
+  # beside tilestack.js in the player's language, with those of the menu (below).
   # The rest follows once that frame is drawn, while the start scene shows, in two packs the
   # page fetches side by side: tilestack-rest, the pictures of every language, and the
   # pictures with words in the player's language alone, tilestack-en or tilestack-zh (a
@@ -113,12 +128,29 @@ if(TS_ASSETS_DIR)
   # pictures (the game has it compiled in, content/art_catalogue.cpp) and the licences of the
   # fonts drawn into the pictures, which are one text file of the site, LICENSES.txt (sent
   # compressed, unlike a pack).
-  set(TS_WEB_START_BACKGROUND PlayMenu/A/play_back.jpg)
-  set(TS_WEB_PACK_start-en ${TS_ASSETS_DIR}/${TS_WEB_START_BACKGROUND}@/assets/${TS_WEB_START_BACKGROUND}
-      ${TS_ASSETS_DIR}/Menu/title_en.png@/assets/Menu/title_en.png)
-  set(TS_WEB_PACK_start-zh ${TS_ASSETS_DIR}/${TS_WEB_START_BACKGROUND}@/assets/${TS_WEB_START_BACKGROUND}
-      ${TS_ASSETS_DIR}/Menu/title_zh.png@/assets/Menu/title_zh.png)
-  set(TS_WEB_START_FILES ${TS_WEB_START_BACKGROUND} Menu/title_en.png Menu/title_zh.png)
+  #
+  # The start pack holds what the first two screens show, the start scene and the menu, in the
+  # player's language: its interface font (every glyph of the menu's texts and the banner's), the
+  # menu's pictures and the tiles of its turning model in the first visit's style. So the menu
+  # comes whole at once, never with a picture still missing or a text in the built-in font.
+  set(TS_WEB_START_COMMON PlayMenu/A/play_back.jpg Menu/pb_help.png Menu/PBS_SelectImg.png
+      Menu/PBB_BgA.png Menu/PBB_BgB.png Menu/PBB_BgC.png Menu/PBB_BgD.png Menu/PBB_BgE.png
+      Faces/mahjong.png)
+  set(TS_WEB_START_en Menu/title_en.png Fonts/ui.png Fonts/ui.txt Menu/pb_play.png
+      Menu/PBS_Mahjong.png Menu/PBS_Animal.png Menu/PBS_Summer.png)
+  set(TS_WEB_START_zh Menu/title_zh.png Fonts/ui_zh.png Fonts/ui_zh.txt Menu/pb_play_zh.png
+      Menu/PBS_Mahjong_zh.png Menu/PBS_Animal_zh.png Menu/PBS_Summer_zh.png)
+  set(TS_WEB_START_FILES ${TS_WEB_START_COMMON} ${TS_WEB_START_en} ${TS_WEB_START_zh})
+  foreach(lang en zh)
+    set(TS_WEB_PACK_start-${lang})
+    foreach(f ${TS_WEB_START_COMMON} ${TS_WEB_START_${lang}})
+      if(EXISTS ${TS_ASSETS_DIR}/${f})
+        list(APPEND TS_WEB_PACK_start-${lang} ${TS_ASSETS_DIR}/${f}@/assets/${f})
+      else()
+        message(WARNING "web: ${TS_ASSETS_DIR}/${f} is missing; the start pack lacks it")
+      endif()
+    endforeach()
+  endforeach()
   set(rest_excludes ${TS_ASSETS_DIR}/Icons/* ${TS_ASSETS_DIR}/Sounds/* ${TS_ASSETS_DIR}/Sounds.stamp
       ${TS_ASSETS_DIR}/manifest.txt ${TS_ASSETS_DIR}/LICENSES/*)
   foreach(f ${TS_WEB_START_FILES})
@@ -267,6 +299,7 @@ if(EXISTS ${TS_GTEST_SOURCE_DIR}/src/gtest-all.cc)
   set(TS_WEB_TESTS_DIR ${CMAKE_BINARY_DIR}/wasm-tests)
   file(GLOB TS_WEB_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/wasm/*.cpp)
   add_executable(ts_web_tests EXCLUDE_FROM_ALL ${TS_WEB_TEST_SOURCES} engine/platform/web.cpp)
+  target_compile_options(ts_web_tests PRIVATE ${TS_WEB_CODE})
   target_link_libraries(ts_web_tests PRIVATE ts_engine ts_web_gtest)
   ts_warnings(ts_web_tests)
   # EXIT_RUNTIME: the page learns the result through Module.onExit.

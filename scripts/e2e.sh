@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The browser tests: builds the web game with its test query and runs it in Debian's headless
 # Chromium with a touch screen (tests/e2e/smoke.mjs, tests/e2e/game.mjs, the platform faults of
-# tests/e2e/faults.mjs, then the game continued after a reload, tests/e2e/resume.mjs, pinch, pan,
+# tests/e2e/faults.mjs, then the game continued after a reload, tests/e2e/resume.mjs, the stored
+# game and records through kills of the browser, tests/e2e/durable.mjs, Web Audio's
+# failures and late start, tests/e2e/audio.mjs, the loading bar and first screen on a slow
+# network, tests/e2e/loading.mjs, pinch, pan,
 # the start view, forgiving taps and the taps' feedback of tests/e2e/touch.mjs, and every screen's
 # controls and, in Chinese, texts of tests/e2e/screens.mjs).
 #
@@ -55,6 +58,9 @@ run "smoke (tests/e2e/smoke.mjs)" tests/e2e/smoke.mjs --build build/web-test --o
 run "game (tests/e2e/game.mjs)" tests/e2e/game.mjs --build build/web-test --out test-results/e2e "$@"
 run "faults (tests/e2e/faults.mjs)" tests/e2e/faults.mjs --build build/web-test --out test-results/e2e/faults
 run "resume (tests/e2e/resume.mjs)" tests/e2e/resume.mjs --build build/web-test --out test-results/e2e/resume
+run "durable (tests/e2e/durable.mjs)" tests/e2e/durable.mjs --build build/web-test --out test-results/e2e/durable
+run "loading (tests/e2e/loading.mjs)" tests/e2e/loading.mjs --build build/web-test --out test-results/e2e/loading
+run "audio (tests/e2e/audio.mjs)" tests/e2e/audio.mjs --build build/web-test --out test-results/e2e/audio
 run "touch (tests/e2e/touch.mjs)" tests/e2e/touch.mjs --build build/web-test --out test-results/e2e/touch
 run "screens (tests/e2e/screens.mjs)" tests/e2e/screens.mjs --build build/web-test --out test-results/e2e/screens
 

@@ -5,12 +5,13 @@
 //
 // Serves DIR (default build/web/site) on http://localhost:8080, on the loopback addresses only
 // unless --host says otherwise (e.g. --host 0.0.0.0 to try the game on a phone on the same
-// network). Files go out gzipped to browsers that take it (as a web server would send them), and
+// network: the addresses to open there are printed). Files go out gzipped to browsers that take it (as a web server would send them), and
 // with "no-cache": the browser keeps them but asks each time, so a rebuild shows on the next
 // reload. Also a module: startServer({ root, port, hosts }) resolves to { port, close(), sent },
 // `sent` listing every response as { path, bytes } (the bytes that went out, headers aside).
 import { promises as fs } from "node:fs";
 import http from "node:http";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { spawnSync } from "node:child_process";
@@ -153,6 +154,19 @@ export async function startServer({ root, port = 8080, hosts = ["127.0.0.1", "::
   };
 }
 
+// This machine's own addresses on its networks (not the loopback ones), IPv4 first.
+function networkAddresses(withIpv6) {
+  const found = [];
+  for (const list of Object.values(os.networkInterfaces())) {
+    for (const a of list || []) {
+      if (a.internal) continue;
+      if (a.family === "IPv4" || a.family === 4) found.push(a.address);
+      else if (withIpv6 && !a.address.startsWith("fe80:")) found.push(`[${a.address}]`);
+    }
+  }
+  return found;
+}
+
 async function main(argv) {
   const here = path.dirname(fileURLToPath(import.meta.url));
   let root = path.join(here, "..", "build", "web", "site");
@@ -175,8 +189,15 @@ async function main(argv) {
     throw new Error(`${root} has no index.html (build the web game first: ./play --web)`);
   }
   const server = await startServer({ root, port, hosts });
-  const shown = hosts && hosts[0] !== "127.0.0.1" && hosts[0] !== "::1" ? hosts[0] : "localhost";
+  const host = hosts ? hosts[0] : "localhost";
+  const wildcard = host === "0.0.0.0" || host === "::";
+  const shown = wildcard || host === "127.0.0.1" || host === "::1" ? "localhost" : host;
   console.log(`Serving ${path.resolve(root)} on http://${shown}:${server.port} (Ctrl+C stops)`);
+  // Every address also listens: the ones a phone on the same network can open.
+  if (wildcard) {
+    for (const address of networkAddresses(host === "::"))
+      console.log(`  on the local network: http://${address}:${server.port}`);
+  }
   const stop = () => server.close().then(() => process.exit(0));
   process.on("SIGINT", stop);
   process.on("SIGTERM", stop);

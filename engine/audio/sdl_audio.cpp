@@ -1,6 +1,10 @@
 // SDL2's audio: the default device, mono float samples, the mixer pulled from SDL's thread.
 #include <SDL.h>
 
+#ifdef __linux__
+#include <dlfcn.h>
+#endif
+
 #include "engine/audio/audio.h"
 #include "engine/audio/backends.h"
 
@@ -10,6 +14,24 @@ namespace {
 SDL_AudioDeviceID device = 0;
 int deviceRate = 44100;
 
+#ifdef __linux__
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// ALSA's library prints its own complaints to stderr while SDL probes it (eight lines when there
+// is no sound card), beside SDL's own error, which says the same in our one line. The library's
+// handler is made silent before SDL opens the device: SDL loads the same copy of the library,
+// which stays loaded for the process.
+void quietAlsa() {
+#ifdef __linux__
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return; // no ALSA here: nothing to keep quiet
+    if (void* set = dlsym(lib, "snd_lib_error_set_handler"))
+        reinterpret_cast<int (*)(Handler)>(set)(silentAlsa);
+#endif
+}
+
 void pull(void*, Uint8* stream, int len) {
     Audio::get().mixer().mix(reinterpret_cast<float*>(stream),
                              len / static_cast<int>(sizeof(float)), deviceRate);
@@ -18,6 +40,7 @@ void pull(void*, Uint8* stream, int len) {
 
 bool startSdlAudio(const std::string& assetRoot, const AudioLog& log) {
     if (device) return true;
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (log) log(std::string("audio: no audio: ") + SDL_GetError());
         return false;

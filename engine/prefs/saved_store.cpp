@@ -99,8 +99,11 @@ EM_JS(int, ts_slot_get, (const char* item, char* out, int capacity), {
 // 0, or -2 when storage is unusable or refuses (full); `remove` deletes the item instead.
 EM_JS(int, ts_slot_set, (const char* item, const char* value, int remove), {
     try {
-        if (remove) window.localStorage.removeItem(UTF8ToString(item));
-        else window.localStorage.setItem(UTF8ToString(item), UTF8ToString(value));
+        var name = UTF8ToString(item), text = remove ? null : UTF8ToString(value);
+        if (remove) window.localStorage.removeItem(name);
+        else window.localStorage.setItem(name, text);
+        // The durable journal as well (engine/prefs/web_storage.js), where the program has one.
+        if (Module["tilestackStore"]) Module["tilestackStore"].put(name, text);
         return 0;
     } catch (e) {
         return -2;

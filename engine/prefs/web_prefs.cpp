@@ -16,7 +16,8 @@ namespace engine {
 
 namespace {
 
-// Storage is looked up on every call: a page may lose it (or a test may take it away).
+// Storage is looked up on every call: a page may lose it (or a test may take it away). Each
+// change also goes to the durable journal when the program has one (engine/prefs/web_storage.js).
 // The bodies are JavaScript, which clang-format would break.
 // clang-format off
 
@@ -37,7 +38,9 @@ EM_JS(int, ts_storage_get, (const char* item, char* out, int capacity), {
 // Returns 0, or -2 when storage cannot be used or refuses the write (the error's name in `error`).
 EM_JS(int, ts_storage_set, (const char* item, const char* value, char* error, int capacity), {
     try {
-        window.localStorage.setItem(UTF8ToString(item), UTF8ToString(value));
+        var name = UTF8ToString(item), text = UTF8ToString(value);
+        window.localStorage.setItem(name, text);
+        if (Module["tilestackStore"]) Module["tilestackStore"].put(name, text);
         return 0;
     } catch (e) {
         stringToUTF8(String((e && e.name) || e), error, capacity);
@@ -47,7 +50,9 @@ EM_JS(int, ts_storage_set, (const char* item, const char* value, char* error, in
 
 EM_JS(int, ts_storage_remove, (const char* item, char* error, int capacity), {
     try {
-        window.localStorage.removeItem(UTF8ToString(item));
+        var name = UTF8ToString(item);
+        window.localStorage.removeItem(name);
+        if (Module["tilestackStore"]) Module["tilestackStore"].put(name, null);
         return 0;
     } catch (e) {
         stringToUTF8(String((e && e.name) || e), error, capacity);
@@ -111,12 +116,10 @@ const WebPrefs::Entry& WebPrefs::lookup(const std::string& key) const {
     if (n == -2) {
         report(std::string("local storage is unavailable (") + text +
                "); values hold for this run only");
-    } else if (n >= kTextCapacity) {
-        report("value of " + quoted(item) + " in local storage is not a whole number: " +
-               quoted(text) + "; read as missing, replaced when the game next stores it");
     } else if (n >= 0) {
+        // A text longer than any 32-bit value is no whole number either (and is read cut).
         int value = 0;
-        switch (prefs_text::parseInt(text, false, value)) {
+        switch (n >= kTextCapacity ? Parse::NotNumber : prefs_text::parseInt(text, false, value)) {
         case Parse::Ok:
             e.present = true;
             e.value = value;

@@ -1,0 +1,173 @@
+#!/usr/bin/env node
+// The first visit on a slow network: the loading bar follows the bytes that arrive although the
+// server compresses the program, every file is asked for once (the start pack's pictures by the
+// page's own fetch, which any browser shares with nothing else), and the first screen in
+// Chinese comes whole, with no glyph missing from its texts.
+//
+//   node tests/e2e/loading.mjs [--build DIR] [--out DIR]
+//
+// DIR is a web build configured with -DTS_TEST_HOOKS=ON (default build/web-test). The network is
+// Chromium's emulation: 1.6 Mbit/s down, 150 ms round trip. Screenshots go to --out (default
+// test-results/e2e/loading).
+import { promises as fs } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { LANDSCAPE, PHONE, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
+import { decodePng } from "./png.mjs";
+import { query, requireTestBuild } from "./query.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "..", "..");
+
+function parseArgs(argv) {
+  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e", "loading") };
+  for (let i = 0; i < argv.length; ++i) {
+    if (argv[i] === "--build" && i + 1 < argv.length) args.build = path.resolve(argv[++i]);
+    else if (argv[i] === "--out" && i + 1 < argv.length) args.out = path.resolve(argv[++i]);
+    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR)`);
+  }
+  return args;
+}
+
+async function slowNetwork(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
+  });
+  return cdp;
+}
+
+// The bar's width at every animation frame until the game's first frame, in page time.
+function sampleBar() {
+  window.testBar = [];
+  const sample = () => {
+    const fill = document.getElementById("fill");
+    if (fill) window.testBar.push({ t: performance.now(), width: parseFloat(fill.style.width) || 0 });
+    if (!(window.Module && Module.tilestackFrames > 0)) requestAnimationFrame(sample);
+  };
+  requestAnimationFrame(sample);
+}
+
+async function checkBar(browser, base, out) {
+  const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  try {
+    await slowNetwork(page);
+    await page.addInitScript(sampleBar);
+    const encodings = {};
+    page.on("response", (r) => { encodings[new URL(r.url()).pathname] = r.headers()["content-encoding"] || ""; });
+    await page.goto(`${base}/index.html`);
+    await page.waitForFunction(() => document.getElementById("fill")?.style.width &&
+                                     parseFloat(document.getElementById("fill").style.width) > 30,
+                               null, { timeout: 60000, polling: 50 });
+    await page.screenshot({ path: path.join(out, "bar-on-its-way.png") });
+    await waitForFrames(page, 1, 120000);
+    expect(encodings["/tilestack.wasm"] === "gzip", `the program was sent as "${encodings["/tilestack.wasm"]}", not gzipped`);
+    const { samples, wasmEnd } = await page.evaluate(() => ({
+      samples: window.testBar,
+      wasmEnd: performance.getEntriesByType("resource").find((e) => e.name.endsWith("/tilestack.wasm")).responseEnd,
+    }));
+    // A frame's sample can trail the last bytes by one frame.
+    const early = samples.filter((s) => s.t < wasmEnd - 50);
+    expect(early.length > 10, `only ${early.length} samples while the program arrived`);
+    const full = early.find((s) => s.width >= 99.5);
+    expect(!full, `the bar read ${full?.width} % ${Math.round(wasmEnd - full?.t)} ms before the program was in`);
+    const between = early.filter((s) => s.width > 20 && s.width < 90).length;
+    expect(between >= 5, `the bar was between 20 and 90 % in ${between} frames only`);
+    expect(samples.every((s, i) => i === 0 || s.width >= samples[i - 1].width), "the bar went back");
+    expect(samples[samples.length - 1].width >= 99.5, `the bar ended at ${samples[samples.length - 1].width} %`);
+    noErrors(record);
+  } finally {
+    await context.close();
+  }
+}
+
+// Every file of the first visit once, the start pack's pictures by a fetch (not the loader's
+// XMLHttpRequest, which some browsers do not match with a preload).
+async function checkOnce(browser, base, server) {
+  const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  try {
+    const kinds = {};
+    page.on("request", (r) => { kinds[new URL(r.url()).pathname] = r.resourceType(); });
+    const from = server.sent.length;
+    await page.goto(`${base}/index.html`);
+    await waitForFrames(page, 1);
+    await page.waitForFunction(() => Module.tilestackRestPending === false, null, { timeout: 60000 });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForTimeout(500);
+    const counts = {};
+    for (const s of server.sent.slice(from)) counts[s.path] = (counts[s.path] || 0) + 1;
+    const twice = Object.entries(counts).filter(([, n]) => n > 1);
+    expect(twice.length === 0, `asked for more than once: ${twice.map(([p, n]) => `${p} ${n}x`).join(", ")}`);
+    expect(kinds["/tilestack-start-en.data"] === "fetch", `the start pack came by ${kinds["/tilestack-start-en.data"]}`);
+    noErrors(record);
+  } finally {
+    await context.close();
+  }
+}
+
+// The share of the pixels in the parts of two screenshots given as [x0, y0, x1, y1] (0 to 1 of
+// the width and height) that differ by more than `tolerance` in some channel.
+function partsDiffer(a, b, parts, tolerance = 24) {
+  const x = decodePng(a), y = decodePng(b);
+  let differ = 0, all = 0;
+  for (const [x0, y0, x1, y1] of parts) {
+    for (let row = Math.floor(y0 * x.height); row < Math.floor(y1 * x.height); ++row) {
+      for (let col = Math.floor(x0 * x.width); col < Math.floor(x1 * x.width); ++col) {
+        const p = row * x.width + col;
+        ++all;
+        for (let c = 0; c < 3; ++c) {
+          if (Math.abs(x.pixels[p * x.channels + c] - y.pixels[p * y.channels + c]) > tolerance) {
+            ++differ;
+            break;
+          }
+        }
+      }
+    }
+  }
+  return differ / all;
+}
+
+// The menu in Chinese as it first shows on a slow network, while the other packs are still on
+// their way, against the same menu once everything is in: its controls and the banner (the left
+// of the screen and its bottom; the turning model on the right moves) must look the same, every
+// picture there and every text in the Chinese font.
+async function checkChineseMenu(browser, base, out) {
+  const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  try {
+    await slowNetwork(page);
+    await page.goto(`${base}/index.html?lang=ChineseSimplified`);
+    await waitForFrames(page, 1, 120000);
+    await page.waitForFunction(() => JSON.parse(Module.ccall("ts_test_query", "string", ["string"], [""])).scene === "Menu",
+                               null, { timeout: 60000, polling: 20 });
+    const pending = await page.evaluate(() => Module.tilestackRestPending);
+    const first = await page.screenshot({ path: path.join(out, "menu-zh-first.png") });
+    expect(pending, "the other packs were in before the menu showed: nothing was tested");
+    await page.waitForFunction(() => Module.tilestackRestPending === false, null, { timeout: 60000 });
+    await page.waitForTimeout(500);
+    const later = await page.screenshot({ path: path.join(out, "menu-zh-complete.png") });
+    const differ = partsDiffer(first, later, [[0, 0, 0.45, 1], [0, 0.9, 1, 1]]);
+    expect(differ < 0.01, `${(100 * differ).toFixed(1)} % of the menu's controls and banner changed once the rest came ` +
+                          "(menu-zh-first.png against menu-zh-complete.png)");
+    expect((await query(page)).scene === "Menu", "the menu was left");
+    noErrors(record);
+  } finally {
+    await context.close();
+  }
+}
+
+runSuite("loading", async () => {
+  const args = parseArgs(process.argv.slice(2));
+  const site = path.join(args.build, "site");
+  await requireTestBuild(site);
+  await fs.mkdir(args.out, { recursive: true });
+  return {
+    root: site,
+    checks: async ({ browser, base, server, check }) => {
+      await check("the loading bar under a compressing server, 1.6 Mbit/s", () => checkBar(browser, base, args.out));
+      await check("a first visit asks for each file once", () => checkOnce(browser, base, server));
+      await check("the Chinese menu comes whole on a slow network", () => checkChineseMenu(browser, base, args.out));
+    },
+  };
+});
