@@ -637,15 +637,9 @@ void PlayScript::CheckRayProc(float dt) {
     engine::Camera* cam = camObj ? camObj->get<engine::Camera>() : nullptr;
     if (!cam) return;
     _ray = cam->screenPointToRay(in.pointerPosition());
-    if (engine::raycast(rt, _ray, _fDistance, _rayhit)) {
-        rt.send(CubeManager.get(), "SeledObject", _rayhit.object->name);
-        return;
-    }
-    // A fingertip just off a free tile's face still picks it.
     const MakeCube* board = CubeManager ? CubeManager->get<MakeCube>() : nullptr;
-    if (engine::Object* near =
-            board ? NearestFreeTile(*board, *cam, in.pointerPosition()) : nullptr)
-        rt.send(CubeManager.get(), "SeledObject", near->name);
+    if (engine::Object* tile = TileForTap(rt, *cam, board, in.pointerPosition()))
+        rt.send(CubeManager.get(), "SeledObject", tile->name);
 }
 
 void PlayScript::TrackGesture() {

@@ -81,7 +81,7 @@ bool ViewGestures::OnBackground(Vec2 p) {
     if (engine::raycast(rt, cam->screenPointToRay(p), PlayScript::kPickDistance, hit)) return false;
     engine::Object* scripts = rt.find("Scripts");
     const MakeCube* board = scripts ? scripts->get<MakeCube>() : nullptr;
-    return !board || !NearestFreeTile(*board, *cam, p);
+    return !board || !NearestFreeTile(rt, *board, *cam, p, TapReach(rt));
 }
 
 void ViewGestures::Taps(CameraProc& rig, float dt) {

@@ -141,7 +141,7 @@ TEST_F(Touch, ATapJustOffAFreeTilesFacePicksItAndOneFartherOffPicksNothing) {
     // Half a tile off: no tile is near enough, nothing changes.
     open(30);
     ASSERT_TRUE(offEdge(0.5f, tile, at));
-    EXPECT_EQ(game::NearestFreeTile(board(), cam(), at), nullptr);
+    EXPECT_EQ(game::NearestFreeTile(g.rt, board(), cam(), at, game::TapReach(g.rt)), nullptr);
     g.tap(at);
     g.run(0.3f);
     EXPECT_EQ(MakeCube::SeledCount, 0);
