@@ -167,6 +167,8 @@ void PlayExtras::onUpdate() {
                 if (auto* rig = cam->get<CameraProc>()) {
                     rig->CamZoomVal = resume_->cameraZoom;
                     rig->CamRotXTime = rig->CamRotYTime = rig->CamZoomTime = 0.0f;
+                    // A view saved away from the fit stays until the player asks for the fit.
+                    rig->FollowFit = rig->AtFit();
                 }
             }
             history_.assign(resume_->steps, b->TakeCells(), PlayScript::CurrentScore,

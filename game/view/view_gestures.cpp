@@ -34,9 +34,6 @@ void ViewGestures::onUpdate() {
     PlayScript* play = Play();
     if (!rig || !play) return;
     const bool enabled = play->EnableTouchFlag && play->GameOverType == 0;
-    // The view the game opens on is the start view.
-    if (enabled && !wasEnabled_ && !rig->HasStartView) rig->RecordStartView();
-    wasEnabled_ = enabled;
     if (!enabled) {
         rig->PinchHeld = false;
         finger0_ = finger1_ = -1;

@@ -33,7 +33,6 @@ class ViewGestures : public engine::Component {
     void Fingers(CameraProc& rig);
     void Taps(CameraProc& rig, float dt);
     engine::ObjectRef play_;
-    bool wasEnabled_ = false;
     // The two fingers of the running pinch (ids), their centre and gap at the last pass.
     int finger0_ = -1, finger1_ = -1;
     engine::Vec2 centre_{0.0f};

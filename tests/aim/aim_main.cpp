@@ -99,9 +99,11 @@ int main(int argc, char** argv) {
                     100.0 * shapeTotal[s].otherShare(), shapeTotal[s].taps(), w[w.size() / 2],
                     w.front(), w.back());
     }
-    std::printf("all: aimed %.2f %%, other free %.2f %%, neither %.2f %% of %ld taps over %zu "
-                "levels; the worst level %d in %s, aimed %.1f %%\n",
+    std::printf("all: aimed %.2f %%, other free %.2f %% (%.2f %% on that tile's own face), "
+                "neither %.2f %% of %ld taps over %zu levels; the worst level %d in %s, aimed "
+                "%.1f %%\n",
                 100.0 * total.aimedShare(), 100.0 * total.otherShare(),
+                100.0 * total.otherOnItsFace / std::max(1L, total.taps()),
                 100.0 * total.neither / std::max(1L, total.taps()), total.taps(), levels.size(),
                 worstLevel, worstShape, 100.0 * worstAimed);
     const bool met = total.aimedShare() >= 0.93 && worstAimed >= 0.85 && total.otherShare() <= 0.04;

@@ -95,9 +95,14 @@ AimLevel MeasureAim(GameHarness& g, int level, const AimSetup& setup, std::mt199
                 engine::uiObjectAt(g.rt, p) ? nullptr : game::TileForTap(g.rt, cam, &board, p);
             if (picked == t.object)
                 ++result.count.aimed;
-            else if (picked && freeObjects.count(picked))
+            else if (picked && freeObjects.count(picked)) {
                 ++result.count.other;
-            else
+                engine::RaycastHit hit;
+                if (engine::raycast(g.rt, cam.screenPointToRay(p), game::PlayScript::kPickDistance,
+                                    hit) &&
+                    hit.object == picked)
+                    ++result.count.otherOnItsFace;
+            } else
                 ++result.count.neither;
         }
     }

@@ -13,11 +13,15 @@ namespace testing_harness {
 
 struct AimCount {
     long aimed = 0, other = 0, neither = 0;
+    // Of `other`: taps whose ray reached that other free tile itself (the finger landed on its
+    // face), which a pick has to take.
+    long otherOnItsFace = 0;
     long taps() const { return aimed + other + neither; }
     double aimedShare() const { return taps() ? static_cast<double>(aimed) / taps() : 0.0; }
     double otherShare() const { return taps() ? static_cast<double>(other) / taps() : 0.0; }
     AimCount& operator+=(const AimCount& o) {
         aimed += o.aimed, other += o.other, neither += o.neither;
+        otherOnItsFace += o.otherOnItsFace;
         return *this;
     }
 };
