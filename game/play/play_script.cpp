@@ -656,7 +656,9 @@ void PlayScript::TouchProc(float dt) {
     engine::Runtime& rt = runtime();
     engine::Input& in = rt.input();
     const int n = in.touchCount();
+    if (n >= 2) TwoFingerGesture = true;
     if (n == 0) {
+        TwoFingerGesture = false;
         RotRepeatTime = 0.0f;
         ScrRot = false;
         CheckTouchTime = kTouchLockIdle - dt;
@@ -670,6 +672,7 @@ void PlayScript::TouchProc(float dt) {
         CheckTouchTime1 -= dt;
         return;
     }
+    if (n == 1 && TwoFingerGesture) return;
     if (n == 1) {
         ScrTouch0 = in.touch(0);
         ScrZoom = false;

@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "game/board/make_cube.h"
 
 namespace game {
 
@@ -81,7 +82,10 @@ void CameraProc::SetFit(Vec3 position, engine::Quat rotation) {
     FitPosition = position;
     FitRotation = rotation;
     HasFit = true;
-    if (FollowFit && !AtFit()) ResetView();
+    if (FollowFit && !AtFit()) {
+        ResetView();
+        following_ = true;
+    }
 }
 
 bool CameraProc::AtFit() const {
@@ -94,6 +98,7 @@ void CameraProc::ResetView() {
     ResetFromPosition = object().position();
     ResetFromRotation = object().rotation();
     ResetTime = kResetTime;
+    following_ = false;
     FollowFit = true;
     CamRotXTime = CamRotYTime = CamZoomTime = 0.0f;
     // The zoom keys' budget counts from the fitted view again.
@@ -164,10 +169,12 @@ void CameraProc::KeepBoardInView() {
 void CameraProc::onUpdate() {
     const float dt = runtime().time().deltaTime;
     if (ResetTime > 0.0f) {
-        // Never under a finger: the view holds while the screen is touched.
+        // Never under a finger: the view holds while the screen is touched, and following the
+        // board it holds while a tile is picked.
         for (const engine::Touch& t : runtime().input().touches())
             if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled)
                 return;
+        if (following_ && MakeCube::SeledCount > 0) return;
         ResetTime -= dt;
         const float k = 1.0f - std::max(ResetTime, 0.0f) / kResetTime;
         const float e = k * k * (3.0f - 2.0f * k); // eased in and out

@@ -98,6 +98,7 @@ class CameraProc : public engine::Component {
     // Slides the camera so the point at the screen's centre stays over the board.
     void KeepBoardInView();
     float ResetTime = 0.0f;
+    bool following_ = false; // the ease follows the board (not the player's return to the fit)
     engine::Vec3 ResetFromPosition{0.0f};
     engine::Quat ResetFromRotation = engine::kIdentity;
 };
