@@ -2,7 +2,8 @@
 # The browser tests: builds the web game with its test query and runs it in Debian's headless
 # Chromium with a touch screen (tests/e2e/smoke.mjs, tests/e2e/game.mjs, the platform faults of
 # tests/e2e/faults.mjs, then the game continued after a reload, tests/e2e/resume.mjs, pinch, pan,
-# the start view, forgiving taps and the taps' feedback of tests/e2e/touch.mjs, and every screen's
+# the start view, forgiving taps, the taps' feedback, the aim and the view's fit of
+# tests/e2e/touch.mjs, and every screen's
 # controls and, in Chinese, texts of tests/e2e/screens.mjs).
 #
 #   scripts/e2e.sh [game.mjs options, e.g. --only portrait]

@@ -406,7 +406,7 @@ runSuite("touch", async () => {
                     () => tapFeedback(browser, base, args.out, name, viewport));
         for (const at of [{ level: 0, pages: [], slot: 1 }, { level: LEVEL, pages: ["217", "211"], slot: 2 }])
           await check(`touch on a phone in ${name}: real taps around free tiles of level ${at.level} pick the tile they land on, else the nearest`,
-                      () => aimByTouch(browser, base, args.out, name, viewport, at, 24));
+                      () => aimByTouch(browser, base, args.out, name, viewport, at, 16));
         await check(`touch on a phone in ${name}: the view fits the tiles left after pairs and after Continue`,
                     () => viewFollows(browser, base, args.out, name, viewport));
       }
