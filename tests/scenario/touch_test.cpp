@@ -407,40 +407,59 @@ TEST_F(Touch, ADoubleTapOnTheBackgroundOrTheViewButtonEasesBackToTheStartView) {
 }
 
 TEST_F(Touch, APickStandsRaisedAndTintedAMismatchFlashesBothAndABlockedTapShakes) {
-    open(85);
-    const game::BoardFeedback& fb = *g.find("Scripts")->get<game::BoardFeedback>();
     auto tint = [](const engine::Object* t) { return t->get<engine::MeshRenderer>()->color; };
     auto spot = [&](const engine::Object* t) {
         const game::Cell c = *game::TileCell(t->name);
         return board().CellTarget(c.x, c.y, c.z);
     };
-    // Two free tiles of different faces, and a blocked tile the ray reaches, beyond the reach of
-    // every free tile's face (a level with such a tile once zoomed in).
-    const std::vector<game::BoardTile> free = game::FreeTiles(board());
+    auto reached = [&](const engine::Object* t) {
+        engine::RaycastHit hit;
+        const Vec2 p = g.screenPoint(t);
+        return p.x > 0 && p.y > 0 && p.x < g.rt.screen().width && p.y < g.rt.screen().height &&
+               !engine::uiObjectAt(g.rt, p) &&
+               engine::raycast(g.rt, cam().screenPointToRay(p), 20, hit) && hit.object == t;
+    };
+    // Zoomed in, a level with a point where the ray reaches a blocked tile beyond a fingertip's
+    // reach of every free tile's face, and two free tiles of different faces on screen.
+    engine::Object* blocked = nullptr;
+    Vec2 blockedAt(0.0f);
+    std::vector<game::BoardTile> free;
+    for (const int level : {85, 30, 120, 150, 200, 0}) {
+        open(level);
+        twoFingers(screenCentre(), screenCentre(), 60, 150);
+        free = game::FreeTiles(board());
+        const std::vector<game::BoardTile> all = game::BoardTiles(board());
+        for (float y = 8; y < g.rt.screen().height && !blocked; y += 6)
+            for (float x = 8; x < g.rt.screen().width && !blocked; x += 6) {
+                const Vec2 p(x, y);
+                engine::RaycastHit hit;
+                if (engine::uiObjectAt(g.rt, p) ||
+                    !engine::raycast(g.rt, cam().screenPointToRay(p), 20, hit))
+                    continue;
+                const auto t = std::find_if(all.begin(), all.end(), [&](const game::BoardTile& b) {
+                    return b.object == hit.object;
+                });
+                if (t == all.end() || t->free) continue;
+                if (std::all_of(free.begin(), free.end(), [&](const game::BoardTile& f) {
+                        const Vec4 r = face(f.object);
+                        return std::hypot(std::max({r.x - p.x, 0.0f, p.x - r.z}),
+                                          std::max({r.y - p.y, 0.0f, p.y - r.w})) >
+                               game::TapReach(g.rt) + 2.0f;
+                    })) {
+                    blocked = t->object;
+                    blockedAt = p;
+                }
+            }
+        std::erase_if(free, [&](const game::BoardTile& t) { return !reached(t.object); });
+        if (blocked && free.size() > 1) break;
+        blocked = nullptr;
+    }
+    ASSERT_NE(blocked, nullptr);
+    const game::BoardFeedback& fb = *g.find("Scripts")->get<game::BoardFeedback>();
     const game::BoardTile a = free.front();
     const auto other = std::find_if(free.begin(), free.end(),
                                     [&](const game::BoardTile& t) { return t.face != a.face; });
     ASSERT_NE(other, free.end());
-    // Zoomed in, so that some blocked tile lies beyond a fingertip's reach of every free one.
-    twoFingers(screenCentre(), screenCentre(), 60, 300);
-    engine::Object* blocked = nullptr;
-    for (const game::BoardTile& t : game::BoardTiles(board())) {
-        engine::RaycastHit hit;
-        const Vec2 p = g.screenPoint(t.object);
-        if (t.free || !t.object || !engine::raycast(g.rt, cam().screenPointToRay(p), 20, hit) ||
-            hit.object != t.object || engine::uiObjectAt(g.rt, p))
-            continue;
-        const bool alone = std::all_of(free.begin(), free.end(), [&](const game::BoardTile& f) {
-            const Vec4 r = face(f.object);
-            return std::hypot(std::max({r.x - p.x, 0.0f, p.x - r.z}),
-                              std::max({r.y - p.y, 0.0f, p.y - r.w})) > game::TapReach(g.rt);
-        });
-        if (alone) {
-            blocked = t.object;
-            break;
-        }
-    }
-    ASSERT_NE(blocked, nullptr);
 
     ASSERT_TRUE(g.tapTile(a.object));
     EXPECT_LT(a.object->position().z, spot(a.object).z - 0.4f * board().MasterStepZ) << "raised";
@@ -448,7 +467,7 @@ TEST_F(Touch, APickStandsRaisedAndTintedAMismatchFlashesBothAndABlockedTapShakes
 
     // A blocked tap: the tile shakes across and settles; the pick stays as it was.
     const Vec3 rest = spot(blocked);
-    g.tap(g.screenPoint(blocked));
+    g.tap(blockedAt);
     g.run(0.1f);
     EXPECT_EQ(fb.Shaking, blocked->name);
     EXPECT_GT(std::abs(blocked->position().x - rest.x), 0.0f);
