@@ -81,8 +81,9 @@ Vec3 fitPosition(const std::vector<Vec3>& points, Quat rotation, float fovDegree
         centreZ += q.z / static_cast<float>(points.size());
         nearZ = std::min(nearZ, q.z);
     }
-    const float c =
-        std::min({(loY - hiY) / (top + bottom), (loX - hiX) / (2.0f * side), centreZ - minDepth});
+    // Nor nearer than the rig lets the camera come to the nearest tile.
+    const float c = std::min({(loY - hiY) / (top + bottom), (loX - hiX) / (2.0f * side),
+                              centreZ - minDepth, nearZ - game::CameraProc::kNearGap});
     const Vec3 eye(0.5f * ((hiX + side * c) + (loX - side * c)),
                    0.5f * ((hiY + top * c) + (loY - bottom * c)), c);
     return rotation * eye;
