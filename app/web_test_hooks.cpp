@@ -23,6 +23,8 @@
 #include "game/board/board_query.h"
 #include "game/board/make_cube.h"
 #include "game/play/play_script.h"
+#include "game/play/tap_assist.h"
+#include "game/view/camera_proc.h"
 
 namespace app {
 
@@ -85,7 +87,7 @@ std::string probeJson(engine::Runtime& rt, const View& view, const std::string& 
     if (std::sscanf(point.c_str(), "@%d,%d", &x, &y) != 2) return "null";
     const engine::Vec2 screen = view.toScreen(x, y);
     engine::Object* ui = engine::uiObjectAt(rt, screen);
-    std::string hitName;
+    std::string hitName, pickName;
     engine::Object* manager = rt.find("GameManager");
     auto* play = manager ? manager->get<game::PlayScript>() : nullptr;
     engine::Object* camObj = play ? play->_camPlayer.get() : nullptr;
@@ -93,9 +95,15 @@ std::string probeJson(engine::Runtime& rt, const View& view, const std::string& 
         engine::RaycastHit hit;
         if (engine::raycast(rt, cam->screenPointToRay(screen), play->_fDistance, hit))
             hitName = hit.object->name;
+        // What a tap there gives the board (the tile it lands on or the nearest free one).
+        engine::Object* scripts = rt.find("Scripts");
+        if (engine::Object* o = game::TileForTap(
+                rt, *cam, scripts ? scripts->get<game::MakeCube>() : nullptr, screen))
+            pickName = o->name;
     }
+    auto orNull = [](const std::string& n) { return n.empty() ? std::string("null") : quoted(n); };
     return "{\"ui\":" + (ui ? quoted(ui->name) : std::string("null")) +
-           ",\"hit\":" + (hitName.empty() ? std::string("null") : quoted(hitName)) + "}";
+           ",\"hit\":" + orNull(hitName) + ",\"pick\":" + orNull(pickName) + "}";
 }
 
 std::string pathOf(const engine::Object& o) {
@@ -275,7 +283,7 @@ std::string tapTilesJson(engine::Runtime& rt, const View& view, game::MakeCube& 
     return out.str();
 }
 
-// "#tiles": the free tiles and up to eight blocked ones that a tap reaches, null off the play
+// "#tiles": the free tiles and up to 64 blocked ones that a tap reaches, null off the play
 // screen.
 std::string tilesJson(engine::Runtime& rt, const View& view) {
     engine::Object* manager = rt.find("GameManager");
@@ -284,7 +292,7 @@ std::string tilesJson(engine::Runtime& rt, const View& view) {
     auto* board = scripts ? scripts->get<game::MakeCube>() : nullptr;
     if (!play || !board) return "null";
     return "{\"free\":" + tapTilesJson(rt, view, *board, *play, true, 1000) +
-           ",\"blocked\":" + tapTilesJson(rt, view, *board, *play, false, 8) + "}";
+           ",\"blocked\":" + tapTilesJson(rt, view, *board, *play, false, 64) + "}";
 }
 
 // What the board's feedback shows: the raised pick, the shaking blocked tile, the two flashing
@@ -297,6 +305,29 @@ std::string feedbackJson(engine::Object& scripts) {
     out << "{\"picked\":" << name(f->Picked) << ",\"shaking\":" << name(f->Shaking)
         << ",\"shakeLeft\":" << f->ShakeLeft << ",\"flashing\":[" << name(f->Flashing0) << ","
         << name(f->Flashing1) << "],\"flashLeft\":" << f->FlashLeft << "}";
+    return out.str();
+}
+
+// The play view: the fit it returns to, whether it follows the board and is easing, and the CSS
+// box (left, top, right, bottom) of the faces of the tiles left.
+std::string viewJson(const View& view, game::MakeCube& board, engine::Object* camera) {
+    const auto* rig = camera ? camera->get<game::CameraProc>() : nullptr;
+    const auto* cam = camera ? camera->get<engine::Camera>() : nullptr;
+    if (!rig || !cam) return "null";
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const game::BoardTile& t : game::BoardTiles(board)) {
+        if (!t.object) continue;
+        const engine::Vec4 r = game::TileFaceOnScreen(board, *cam, *t.object);
+        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y), x1 = std::max(x1, r.z),
+        y1 = std::max(y1, r.w);
+    }
+    std::ostringstream out;
+    out << "{\"fit\":[" << rig->FitPosition.x << "," << rig->FitPosition.y << ","
+        << rig->FitPosition.z << "],\"atFit\":" << (rig->AtFit() ? "true" : "false")
+        << ",\"follows\":" << (rig->FollowFit ? "true" : "false")
+        << ",\"easing\":" << (rig->Resetting() ? "true" : "false") << ",\"extent\":["
+        << view.cssX(x0) << "," << view.cssY(y1) << "," << view.cssX(x1) << "," << view.cssY(y0)
+        << "]}";
     return out.str();
 }
 
@@ -340,7 +371,8 @@ std::string playJson(engine::Runtime& rt, const View& view, bool withPair) {
         << ",\"hintShown\":" << MakeCube::ShowHintTime << ",\"elapsed\":" << elapsed
         << ",\"clock\":" << quoted(play->FinalTimeFormatted) << ",\"camera\":[" << cameraAt.x << ","
         << cameraAt.y << "," << cameraAt.z << "]"
-        << ",\"feedback\":" << feedbackJson(*scripts);
+        << ",\"feedback\":" << feedbackJson(*scripts)
+        << ",\"view\":" << viewJson(view, *board, camera);
     if (withPair) out << ",\"pair\":" << pairJson(rt, view, *board, *play, selected);
     out << "}";
     return out.str();

@@ -25,8 +25,16 @@ struct FitView {
 float fitFieldOfView(const std::vector<engine::Vec3>& points, engine::Vec3 eye, const FitView& view,
                      float minDegrees, float maxDegrees);
 
-// On the play camera: fits its view to the tiles of the level when the level is dealt and
-// whenever the screen changes shape. Turning, tilting and zooming act on top of it.
+// The camera position, looking with `rotation` through the vertical angle `fovDegrees`, nearest to
+// the points with every point inside the view less its margins, and its depth to the points'
+// middle at least `minDepth` (and to the nearest point the rig's near gap).
+engine::Vec3 fitPosition(const std::vector<engine::Vec3>& points, engine::Quat rotation,
+                         float fovDegrees, const FitView& view, float minDepth);
+
+// On the play camera: fits its view to the tiles of the level when the level is dealt, whenever
+// the box around the tiles left changes (after a pair, a reshuffle, an undo; never while a tile
+// is picked or a finger is down) and whenever the screen changes shape. The rig eases to the
+// new fit while the player has not zoomed or panned. Turning, tilting and zooming act on top.
 class BoardFit : public engine::Component {
   public:
     engine::Vec3 eye{0.0f, -0.25f, -9.0f}; // the rig's pose at level start
@@ -34,7 +42,8 @@ class BoardFit : public engine::Component {
     void onUpdate() override;
 
   private:
-    engine::ObjectRef scripts_;
+    engine::ObjectRef scripts_, manager_;
+    engine::Vec3 boxMin_{0.0f}, boxMax_{0.0f};
     const void* board_ = nullptr;
     int tiles_ = -1;
     bool settled_ = false;

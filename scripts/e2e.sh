@@ -5,7 +5,8 @@
 # game and records through kills of the browser, tests/e2e/durable.mjs, Web Audio's
 # failures and late start, tests/e2e/audio.mjs, the loading bar and first screen on a slow
 # network, tests/e2e/loading.mjs, pinch, pan,
-# the start view, forgiving taps and the taps' feedback of tests/e2e/touch.mjs, and every screen's
+# the start view, forgiving taps, the taps' feedback, the aim and the view's fit of
+# tests/e2e/touch.mjs, and every screen's
 # controls and, in Chinese, texts of tests/e2e/screens.mjs).
 #
 #   scripts/e2e.sh [game.mjs options, e.g. --only portrait]

@@ -197,6 +197,8 @@ void PlayExtras::onUpdate() {
                 if (auto* rig = cam->get<CameraProc>()) {
                     rig->CamZoomVal = resume_->cameraZoom;
                     rig->CamRotXTime = rig->CamRotYTime = rig->CamZoomTime = 0.0f;
+                    // A view saved away from the fit stays until the player asks for the fit.
+                    rig->FollowFit = rig->AtFit();
                 }
             }
             // A running combination was started by the last pair, its window ago.

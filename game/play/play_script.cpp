@@ -647,15 +647,9 @@ void PlayScript::CheckRayProc(float dt) {
     engine::Camera* cam = camObj ? camObj->get<engine::Camera>() : nullptr;
     if (!cam) return;
     _ray = cam->screenPointToRay(in.pointerPosition());
-    if (engine::raycast(rt, _ray, _fDistance, _rayhit)) {
-        rt.send(CubeManager.get(), "SeledObject", _rayhit.object->name);
-        return;
-    }
-    // A fingertip just off a free tile's face still picks it.
     const MakeCube* board = CubeManager ? CubeManager->get<MakeCube>() : nullptr;
-    if (engine::Object* near =
-            board ? NearestFreeTile(*board, *cam, in.pointerPosition()) : nullptr)
-        rt.send(CubeManager.get(), "SeledObject", near->name);
+    if (engine::Object* tile = TileForTap(rt, *cam, board, in.pointerPosition()))
+        rt.send(CubeManager.get(), "SeledObject", tile->name);
 }
 
 void PlayScript::TrackGesture() {
@@ -672,7 +666,9 @@ void PlayScript::TouchProc(float dt) {
     engine::Runtime& rt = runtime();
     engine::Input& in = rt.input();
     const int n = in.touchCount();
+    if (n >= 2) TwoFingerGesture = true;
     if (n == 0) {
+        TwoFingerGesture = false;
         RotRepeatTime = 0.0f;
         ScrRot = false;
         CheckTouchTime = kTouchLockIdle - dt;
@@ -686,6 +682,7 @@ void PlayScript::TouchProc(float dt) {
         CheckTouchTime1 -= dt;
         return;
     }
+    if (n == 1 && TwoFingerGesture) return;
     if (n == 1) {
         ScrTouch0 = in.touch(0);
         ScrZoom = false;

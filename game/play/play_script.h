@@ -144,6 +144,9 @@ class PlayScript : public engine::Component {
     // The gesture of the pointer held now turned or tilted the view, or had two fingers: its
     // release is no tap. Cleared when the pointer goes down.
     bool GestureMovedFlag = false;
+    // Two fingers have touched since the screen was last free of fingers: the gesture stays a
+    // pinch or pan to its end, and a finger left on the screen never turns the view.
+    bool TwoFingerGesture = false;
 
     void onCreate() override;
     void onUpdate() override;

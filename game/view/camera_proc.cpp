@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "game/board/make_cube.h"
 
 namespace game {
 
@@ -27,18 +29,20 @@ void CameraProc::onCreate() {
 
 void CameraProc::CamRotX(float val) {
     if (CamRotXTime > 0.0f) return;
+    StopEase();
     TargetXSpeed = val / kTurnRequestUnit * kTurnSpeedPerUnit;
     CamRotXTime = kTurnTime;
 }
 
 void CameraProc::CamRotY(float val) {
     if (CamRotYTime > 0.0f) return;
+    StopEase();
     TargetYSpeed = val / kTurnRequestUnit * kTurnSpeedPerUnit;
     CamRotYTime = kTurnTime;
 }
 
 void CameraProc::CamZoom(float val) {
-    if (CamZoomTime > 0.0f || PinchHeld || ResetTime > 0.0f) return;
+    if (CamZoomTime > 0.0f || PinchHeld) return;
     float step;
     if (val > 0.0f) {
         if (CamZoomVal >= kZoomInLimit) return;
@@ -47,6 +51,8 @@ void CameraProc::CamZoom(float val) {
         if (CamZoomVal <= kZoomOutLimit) return;
         step = kZoomOutFactor * std::max(val, -kZoomRequestCap);
     }
+    StopEase();
+    FollowFit = false;
     CamZoomIOSpeed = step;
     CamZoomVal += step;
     CamZoomTime = kZoomTime;
@@ -72,19 +78,30 @@ void CameraProc::CamZoom1(float val) {
     object().translate(Vec3(0.0f, 0.0f, val * kZoom1Step));
 }
 
-void CameraProc::RecordStartView() {
-    StartPosition = object().position();
-    StartRotation = object().rotation();
-    HasStartView = true;
+void CameraProc::SetFit(Vec3 position, engine::Quat rotation) {
+    FitPosition = position;
+    FitRotation = rotation;
+    HasFit = true;
+    if (FollowFit && !AtFit()) {
+        ResetView();
+        following_ = true;
+    }
+}
+
+bool CameraProc::AtFit() const {
+    return HasFit && glm::distance(object().position(), FitPosition) < 1e-3f &&
+           std::abs(glm::dot(object().rotation(), FitRotation)) > 0.99999f;
 }
 
 void CameraProc::ResetView() {
-    if (!HasStartView) return;
+    if (!HasFit) return;
     ResetFromPosition = object().position();
     ResetFromRotation = object().rotation();
     ResetTime = kResetTime;
+    following_ = false;
+    FollowFit = true;
     CamRotXTime = CamRotYTime = CamZoomTime = 0.0f;
-    // The zoom keys' budget counts from the start view again.
+    // The zoom keys' budget counts from the fitted view again.
     CamZoomVal = 0.0f;
 }
 
@@ -111,7 +128,7 @@ float CameraProc::NearestBoardDepth(Vec3 eye, Vec3 fwd) const {
 }
 
 void CameraProc::PinchView(engine::Vec2 from, engine::Vec2 to, float scale) {
-    if (ResetTime > 0.0f || !(scale > 0.0f)) return;
+    if (!(scale > 0.0f)) return;
     Vec3 a, b;
     if (!BoardPointAt(from, a) || !BoardPointAt(to, b)) return;
     // Pan: the board point under `from` comes under `to`.
@@ -128,8 +145,13 @@ void CameraProc::PinchView(engine::Vec2 from, engine::Vec2 to, float scale) {
         const float tFar = (kFarDepth - glm::dot(centre - a, fwd)) / depth;
         t = std::clamp(t, tNear, std::max(tNear, tFar));
     }
+    const Vec3 was = object().position();
     object().setPosition(a + (eye - a) * t);
     KeepBoardInView();
+    if (glm::distance(object().position(), was) > 1e-5f) {
+        StopEase();
+        FollowFit = false;
+    }
 }
 
 void CameraProc::KeepBoardInView() {
@@ -147,11 +169,17 @@ void CameraProc::KeepBoardInView() {
 void CameraProc::onUpdate() {
     const float dt = runtime().time().deltaTime;
     if (ResetTime > 0.0f) {
+        // Never under a finger: the view holds while the screen is touched, and following the
+        // board it holds while a tile is picked.
+        for (const engine::Touch& t : runtime().input().touches())
+            if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled)
+                return;
+        if (following_ && MakeCube::SeledCount > 0) return;
         ResetTime -= dt;
         const float k = 1.0f - std::max(ResetTime, 0.0f) / kResetTime;
         const float e = k * k * (3.0f - 2.0f * k); // eased in and out
-        object().setPosition(glm::mix(ResetFromPosition, StartPosition, e));
-        object().setRotation(glm::slerp(ResetFromRotation, StartRotation, e));
+        object().setPosition(glm::mix(ResetFromPosition, FitPosition, e));
+        object().setRotation(glm::slerp(ResetFromRotation, FitRotation, e));
         return;
     }
     const Vec3 pivot = target ? target->position() : Vec3(0.0f);

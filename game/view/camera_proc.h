@@ -61,16 +61,26 @@ class CameraProc : public engine::Component {
     // The box around the board's tiles in the world; empty (min > max) until the level is
     // dealt, and then the board limits are not applied.
     engine::Vec3 BoardMin{1.0f}, BoardMax{-1.0f};
-    // The pose of the start view, taken when play begins.
-    engine::Vec3 StartPosition{kStartX, kStartY, kStartZ};
-    engine::Quat StartRotation = engine::kIdentity;
-    bool HasStartView = false;
+    // The fitted view: the pose in which the remaining tiles fill the screen (set by the
+    // board's fit as the level is dealt and as tiles go). The view button and a double tap
+    // ease back to it.
+    engine::Vec3 FitPosition{kStartX, kStartY, kStartZ};
+    engine::Quat FitRotation = engine::kIdentity;
+    bool HasFit = false;
+    // The player has not zoomed or panned since the view was last at its fit: the view follows
+    // the fit as it changes.
+    bool FollowFit = true;
     // Two fingers hold the view: the pinch moves it itself, so zoom requests are dropped.
     bool PinchHeld = false;
 
-    // The camera looks from here on at the view to return to.
-    void RecordStartView();
-    // Eases back to the start view over kResetTime; turn, tilt and zoom impulses stop.
+    // A new fit; the view eases to it when it follows the fit, else it only becomes the view
+    // to return to.
+    void SetFit(engine::Vec3 position, engine::Quat rotation);
+    // Whether the camera stands at the fit now.
+    bool AtFit() const;
+    // Eases back to the fit over kResetTime and follows it again; turn, tilt and zoom impulses
+    // stop. The ease holds while a finger touches the screen, and ends where it is when the
+    // player turns, zooms or pans.
     void ResetView();
     bool Resetting() const { return ResetTime > 0.0f; }
     // A two-finger move: the board point under `from` comes under `to`, and the view zooms
@@ -83,9 +93,12 @@ class CameraProc : public engine::Component {
     // Depth of the board's nearest corner in front of a camera at `eye` looking along `fwd`.
     float NearestBoardDepth(engine::Vec3 eye, engine::Vec3 fwd) const;
     bool HasBoard() const { return BoardMin.x <= BoardMax.x; }
+    // The player takes over: an ease in progress ends where it is.
+    void StopEase() { ResetTime = 0.0f; }
     // Slides the camera so the point at the screen's centre stays over the board.
     void KeepBoardInView();
     float ResetTime = 0.0f;
+    bool following_ = false; // the ease follows the board (not the player's return to the fit)
     engine::Vec3 ResetFromPosition{0.0f};
     engine::Quat ResetFromRotation = engine::kIdentity;
 };

@@ -34,12 +34,10 @@ void ViewGestures::onUpdate() {
     PlayScript* play = Play();
     if (!rig || !play) return;
     const bool enabled = play->EnableTouchFlag && play->GameOverType == 0;
-    // The view the game opens on is the start view.
-    if (enabled && !wasEnabled_ && !rig->HasStartView) rig->RecordStartView();
-    wasEnabled_ = enabled;
     if (!enabled) {
         rig->PinchHeld = false;
-        finger0_ = finger1_ = -1;
+        finger0_ = finger1_ = lone_ = -1;
+        twoFingers_ = false;
         tapping_ = false;
         return;
     }
@@ -63,8 +61,21 @@ void ViewGestures::Fingers(CameraProc& rig) {
         finger1_ = held[1]->id;
         centre_ = centre;
         gap_ = gap;
+        twoFingers_ = true;
+        lone_ = -1;
     } else {
         finger0_ = finger1_ = -1;
+    }
+    // A finger left from a two-finger gesture goes on panning until it lifts too (near the
+    // screen's edge one finger often leaves first); it never turns the view.
+    if (n == 0) twoFingers_ = false;
+    if (n == 1 && twoFingers_) {
+        const Vec2 p = held[0]->position;
+        if (held[0]->id == lone_) rig.PinchView(lonePosition_, p, 1.0f);
+        lone_ = held[0]->id;
+        lonePosition_ = p;
+    } else if (n != 2) {
+        lone_ = -1;
     }
     if (in.scrollAmount() != 0.0f)
         rig.PinchView(in.scrollPosition(), in.scrollPosition(),
@@ -81,7 +92,7 @@ bool ViewGestures::OnBackground(Vec2 p) {
     if (engine::raycast(rt, cam->screenPointToRay(p), PlayScript::kPickDistance, hit)) return false;
     engine::Object* scripts = rt.find("Scripts");
     const MakeCube* board = scripts ? scripts->get<MakeCube>() : nullptr;
-    return !board || !NearestFreeTile(*board, *cam, p);
+    return !board || !NearestFreeTile(rt, *board, *cam, p, TapReach(rt));
 }
 
 void ViewGestures::Taps(CameraProc& rig, float dt) {

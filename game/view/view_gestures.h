@@ -1,5 +1,6 @@
 // The play view's gestures beyond turning and tilting, on the play camera beside its rig:
-// two fingers pinch about their centre and pan, the mouse wheel zooms about the pointer, a
+// two fingers pinch about their centre and pan (to the end of the gesture, a finger left after
+// the other lifts still pans), the mouse wheel zooms about the pointer, a
 // right or middle drag pans, and a double tap on the background eases back to the start view.
 // They act while the play screen takes input, as its own touch routines do.
 #pragma once
@@ -33,11 +34,14 @@ class ViewGestures : public engine::Component {
     void Fingers(CameraProc& rig);
     void Taps(CameraProc& rig, float dt);
     engine::ObjectRef play_;
-    bool wasEnabled_ = false;
     // The two fingers of the running pinch (ids), their centre and gap at the last pass.
     int finger0_ = -1, finger1_ = -1;
     engine::Vec2 centre_{0.0f};
     float gap_ = 0.0f;
+    // Two fingers have touched since the screen was last free; the finger left after one lifts.
+    bool twoFingers_ = false;
+    int lone_ = -1;
+    engine::Vec2 lonePosition_{0.0f};
     // The tap in progress and the last background tap.
     bool tapping_ = false;
     float tapHeld_ = 0.0f;

@@ -3,8 +3,10 @@
 // on the largest level a pinch and a two-finger pan bring the leftmost tile of the middle row
 // to 44 CSS pixels or more and a tap there picks it; the view button and a double tap on the
 // background bring the start view back. On the same level at its start view, a tap on a
-// blocked tile shakes it, a tap just off a free tile's edge picks that tile, and a second pick
-// of another face flashes both.
+// blocked tile far from the free ones shakes it, a tap just off a free tile's edge picks that
+// tile, and a second pick of another face flashes both. Real taps around free tiles (levels 1
+// and 212) pick the tile they land on, else the nearest; after pairs the view fits the tiles
+// left, also after a reload and Continue.
 //
 //   node tests/e2e/touch.mjs [--build DIR] [--out DIR] [--only portrait|landscape]
 //
@@ -15,7 +17,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { LANDSCAPE, PHONE, PORTRAIT, expect, noErrors, openPage, runSuite, sleep } from "./browser.mjs";
-import { query, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
+import { query, removePair, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "..", "..");
@@ -67,7 +69,9 @@ async function span(page, y, width, name) {
   return xs.length ? [xs[0], xs[xs.length - 1]] : null;
 }
 
-async function toLevel(page) {
+// From the menu to a level of the list: pages back from the first page until its first slot
+// names each of `pages`, then the level's slot.
+async function toLevel(page, { level = LEVEL, pages = ["217", "211"], slot = 2 } = {}) {
   await waitForScene(page, "Menu");
   await waitGameTime(page, 0.6);
   await tapObject(page, "UIPanel/Play");
@@ -76,16 +80,16 @@ async function toLevel(page) {
   await waitFor(page, [close], (q) => q.objects[close]?.top, "the interstitial", 10000);
   await tapObject(page, close);
   await waitFor(page, [close], (q) => !q.objects[close], "the interstitial to close", 5000);
-  for (const first of ["217", "211"]) {
+  for (const first of pages) {
     await tapObject(page, "ControlPanel/PageLeft");
     await waitFor(page, ["ControlPanel/View1/Name"], (q) => q.objects["ControlPanel/View1/Name"]?.text === first,
                   `the page from level ${first}`, 5000);
     await waitGameTime(page, 0.25);
   }
-  await tapObject(page, "ControlPanel/View2/View");
+  await tapObject(page, `ControlPanel/View${slot}/View`);
   await waitForScene(page, "MainGame");
   const p = await waitFor(page, [], (q) => q.play?.canPick && q.play, "the level to start", 60000);
-  expect(p.level === LEVEL, `opened level ${p.level}`);
+  expect(p.level === level, `opened level ${p.level}`);
   return p;
 }
 
@@ -145,15 +149,7 @@ async function touchPlay(browser, base, out, name, viewport) {
     await waitGameTime(page, 0.3);
     const turned = (await query(page)).play;
     expect(!near(turned.camera, start.camera), "the drag did not turn the view");
-    const probes = [];
-    for (let py = height - 8; py > 0; py -= 12) for (let px = width / 2; px < width; px += 16) probes.push(`@${px},${py}`);
-    const q = await query(page, probes);
-    const empty = probes.find((p) => q.objects[p] && !q.objects[p].ui && !q.objects[p].hit);
-    expect(empty, "no background to tap");
-    const [bx, by] = empty.slice(1).split(",").map(Number);
-    await page.touchscreen.tap(bx, by);
-    await sleep(120);
-    await page.touchscreen.tap(bx, by);
+    await doubleTapBackground(page, viewport);
     await waitFor(page, [], (a) => a.play && near(a.play.camera, start.camera) && a, "the start view after a double tap", 5000);
     await page.screenshot({ path: path.join(out, `${name}-4-back.png`) });
     noErrors(record);
@@ -164,6 +160,24 @@ async function touchPlay(browser, base, out, name, viewport) {
   } finally {
     await context.close();
   }
+}
+
+// A double tap on the background: a point clear of the controls and of every tile's reach.
+async function doubleTapBackground(page, { width, height }) {
+  const probes = [];
+  for (let py = height - 8; py > 0; py -= 12) for (let px = 8; px < width; px += 16) probes.push(`@${px},${py}`);
+  const q = await query(page, ["#tiles", ...probes]);
+  const tiles = [...q.objects["#tiles"].free, ...q.objects["#tiles"].blocked];
+  const clear = (x, y) => tiles.every((t) => Math.hypot(t.x - x, t.y - y) > 70);
+  const empty = probes.find((p) => {
+    const [x, y] = p.slice(1).split(",").map(Number);
+    return q.objects[p] && !q.objects[p].ui && !q.objects[p].hit && clear(x, y);
+  });
+  expect(empty, "no background to tap");
+  const [bx, by] = empty.slice(1).split(",").map(Number);
+  await page.touchscreen.tap(bx, by);
+  await sleep(120);
+  await page.touchscreen.tap(bx, by);
 }
 
 // A tap on the background just beside a free tile: [x, y] a sixth of the tile's width off its
@@ -187,18 +201,7 @@ async function tapFeedback(browser, base, out, name, viewport) {
     await page.goto(`${base}/index.html?seed=7`);
     await toLevel(page);
     const ready = () => waitFor(page, [], (q) => q.play?.canPick && q.play, "the tap lock to open", 5000);
-
-    // A blocked tile shakes and nothing is picked.
     const tiles = async () => (await query(page, ["#tiles"])).objects["#tiles"];
-    const blocked = (await tiles()).blocked[0];
-    expect(blocked, "no blocked tile to tap");
-    await page.touchscreen.tap(blocked.x, blocked.y);
-    const shake = await waitFor(page, [], (a) => a.play?.feedback?.shaking && a.play, "a shake", 4000);
-    expect(shake.feedback.shaking === blocked.name, `${shake.feedback.shaking} shook, not ${blocked.name}`);
-    expect(shake.selected === null, `the blocked tap picked ${shake.selected}`);
-    await page.screenshot({ path: path.join(out, `${name}-5-shake.png`) });
-    await waitGameTime(page, 0.4);
-    await ready();
 
     // A tap just off a free tile's edge picks it.
     let picked = null;
@@ -226,9 +229,161 @@ async function tapFeedback(browser, base, out, name, viewport) {
     const flashing = [...flash.feedback.flashing].sort().join(" ");
     expect(flashing === [picked.name, other.name].sort().join(" "), `${flashing} flashed, not ${picked.name} and ${other.name}`);
     await page.screenshot({ path: path.join(out, `${name}-6-mismatch.png`) });
+    await waitGameTime(page, 0.7);
+    await ready();
+
+    // Zoomed in, a blocked tile beyond a fingertip's reach (24 CSS px) of every free tile shakes,
+    // and the pick stays.
+    const cdp = await context.newCDPSession(page);
+    const { width, height } = viewport;
+    for (let i = 0; i < 2; ++i) {
+      await fingers(cdp, twoFingerSteps([width / 2, height / 2], [width / 2, height / 2], 40, 0.7 * Math.min(width, height)));
+      await waitGameTime(page, 0.3);
+    }
+    // (The game's own answer of what a tap there gives the board finds the tile.)
+    const probeOf = (t) => `@${t.x},${t.y}`;
+    const now = await tiles();
+    const seen = (await query(page, now.blocked.map(probeOf))).objects;
+    const blocked = now.blocked.find((t) => seen[probeOf(t)]?.pick === t.name);
+    expect(blocked, `no blocked tile beyond the reach of the free ones: ${JSON.stringify(seen)}`);
+    const before = (await query(page)).play.selected;
+    await page.touchscreen.tap(blocked.x, blocked.y);
+    const shake = await waitFor(page, [], (a) => a.play?.feedback?.shaking && a.play, "a shake", 4000);
+    expect(shake.feedback.shaking === blocked.name, `${shake.feedback.shaking} shook, not ${blocked.name}`);
+    expect(shake.selected === before, `the blocked tap picked ${shake.selected}`);
+    await page.screenshot({ path: path.join(out, `${name}-5-shake.png`) });
     noErrors(record);
   } catch (e) {
     await page.screenshot({ path: path.join(out, `${name}-feedback-failed.png`) }).catch(() => {});
+    console.log(record.lines.slice(-20).map((l) => `     | ${l}`).join("\n"));
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
+// Random numbers from a small seeded generator, so each run taps alike: uniform in (0, 1), and
+// normal (Box-Muller).
+const uniform = (state) => ((state.s = (Math.imul(state.s, 1664525) + 1013904223) >>> 0) + 0.5) / 4294967296;
+const gaussian = (state) => Math.sqrt(-2 * Math.log(uniform(state))) * Math.cos(2 * Math.PI * uniform(state));
+
+// The board and the view at rest: nothing flies or moves, the view is not easing, taps pick.
+const atRest = (page, what) =>
+  waitFor(page, [], (q) => q.play?.canPick && !q.play.flying && !q.play.moving && !q.play.view?.easing && q.play, what, 8000);
+
+// Real taps aimed at free tiles' tap points with a normal offset of 8 CSS px in x and y: the
+// tap picks the aimed tile, another free tile or neither. A tap whose ray reached a free tile
+// picks that very tile, and a pick of another tile by a tap that reached none (the reach's
+// pick) is the nearest; the share aimed is printed for the closing figure.
+async function aimByTouch(browser, base, out, name, viewport, { level, pages, slot }, taps) {
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE });
+  try {
+    await page.goto(`${base}/index.html?seed=7`);
+    await toLevel(page, { level, pages, slot });
+    const random = { s: 1234 + level };
+    const count = { aimed: 0, other: 0, neither: 0 };
+    for (let i = 0; i < taps; ++i) {
+      const before = await atRest(page, "the board at rest");
+      const q = await query(page, ["#tiles"]);
+      const free = q.objects["#tiles"].free;
+      const faceOf = (n) => free.find((t) => t.name === n)?.face;
+      // Not the picked tile, nor one of its face (a pair would leave the board).
+      const choices = free.filter((t) => t.name !== before.selected && t.face !== faceOf(before.selected));
+      expect(choices.length, "no free tile to aim at");
+      const t = choices[Math.floor(choices.length * uniform(random))];
+      const x = Math.round(t.x + 8 * gaussian(random)), y = Math.round(t.y + 8 * gaussian(random));
+      if (x < 1 || y < 1 || x >= viewport.width - 1 || y >= viewport.height - 1) continue;
+      const probe = `@${x},${y}`;
+      const there = (await query(page, [probe])).objects[probe];
+      if (there.ui) continue; // a control takes the tap
+      await page.touchscreen.tap(x, y);
+      await waitGameTime(page, 0.35);
+      const after = (await query(page)).play;
+      const picked = after.tiles < before.tiles ? "(a pair)" : after.selected !== before.selected ? after.selected : null;
+      const onFree = there.hit && free.some((f) => f.name === there.hit);
+      if (onFree) expect(picked === there.hit, `a tap at ${probe} on ${there.hit} picked ${picked}`);
+      if (picked === t.name) ++count.aimed;
+      else if (picked) ++count.other;
+      else ++count.neither;
+    }
+    const n = count.aimed + count.other + count.neither;
+    console.log(`     ${name}, level ${level}: ${n} real taps, aimed ${(100 * count.aimed / n).toFixed(0)} %, ` +
+                `another free tile ${(100 * count.other / n).toFixed(0)} %, neither ${(100 * count.neither / n).toFixed(0)} %`);
+    expect(n >= taps / 2, `only ${n} taps landed`);
+    expect(count.aimed >= 0.6 * n, `aimed ${count.aimed} of ${n}`);
+    noErrors(record);
+  } catch (e) {
+    await page.screenshot({ path: path.join(out, `${name}-aim-failed.png`) }).catch(() => {});
+    console.log(record.lines.slice(-20).map((l) => `     | ${l}`).join("\n"));
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
+// The view fits the tiles left: their faces on screen, across most of its width or height.
+function expectFitted(v, { width, height }, what) {
+  const [x0, y0, x1, y1] = v.extent;
+  expect(v.atFit, `${what}: the view is not at its fit`);
+  expect(x0 >= -1 && y0 >= -1 && x1 <= width + 1 && y1 <= height + 1, `${what}: tiles off screen ${v.extent}`);
+  expect(x1 - x0 > 0.8 * width || y1 - y0 > 0.55 * height, `${what}: the tiles left fill ${v.extent}`);
+}
+
+// Pairs by real taps until the fit changes; the play state after.
+async function pairsUntilTheFitMoves(page, what) {
+  const from = (await atRest(page, "the board at rest")).view.fit;
+  for (let i = 0; i < 40; ++i) {
+    await removePair(page);
+    const p = await atRest(page, "the board at rest after a pair");
+    if (p.view.fit.some((v, k) => Math.abs(v - from[k]) > 1e-3)) return p;
+  }
+  throw new Error(`${what}: forty pairs and the fit never moved`);
+}
+
+// The view follows the board: pairs taken by taps until the tiles left draw together, and the
+// view fits them; zoomed by a pinch it stays; continued after a reload the saved view comes
+// back, and the view button and a double tap return to the fit of the tiles left.
+async function viewFollows(browser, base, out, name, viewport) {
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE });
+  const cdp = await context.newCDPSession(page);
+  const { width, height } = viewport;
+  try {
+    await page.goto(`${base}/index.html?seed=7`);
+    await toLevel(page, { level: 0, pages: [], slot: 1 });
+    let p = await pairsUntilTheFitMoves(page, "following");
+    expectFitted(p.view, viewport, "after pairs");
+    await page.screenshot({ path: path.join(out, `${name}-7-fitted-after-pairs.png`) });
+    p = await pairsUntilTheFitMoves(page, "following");
+    expectFitted(p.view, viewport, "after more pairs");
+    await page.screenshot({ path: path.join(out, `${name}-8-fitted-later.png`) });
+
+    // Zoomed out (so that every tile stays on screen): the view stays where the fingers left
+    // it, pair after pair.
+    await fingers(cdp, twoFingerSteps([width / 2, height / 2], [width / 2, height / 2], 160, 100));
+    const zoomed = (await atRest(page, "the board at rest after the pinch")).camera;
+    p = await pairsUntilTheFitMoves(page, "zoomed");
+    expect(!p.view.follows && near(p.camera, zoomed), `the zoomed view moved: ${p.camera} from ${zoomed}`);
+
+    // Loaded again: Continue gives the saved zoomed view back; a double tap returns to the fit.
+    await page.goto(`${base}/index.html?seed=7`);
+    await waitForScene(page, "Menu");
+    await tapObject(page, "UIPanel/Continue");
+    await waitForScene(page, "MainGame");
+    p = await atRest(page, "the continued game to open");
+    expect(near(p.camera, zoomed) && !p.view.atFit, `continued at ${p.camera}, saved ${zoomed}`);
+    await doubleTapBackground(page, viewport);
+    p = await waitFor(page, [], (q) => q.play?.view?.atFit && q.play, "the fit after a double tap", 5000);
+    expectFitted(p.view, viewport, "a double tap after Continue");
+    // And the view button, after another pinch.
+    await fingers(cdp, twoFingerSteps([width / 2, height / 2], [width / 2, height / 2], 60, 0.5 * Math.min(width, height)));
+    await atRest(page, "the board at rest after the pinch");
+    await tapObject(page, "Panel/Canvas/ControlPanel/Pbm_View");
+    p = await waitFor(page, [], (q) => q.play?.view?.atFit && q.play, "the fit after the view button", 5000);
+    expectFitted(p.view, viewport, "the view button after Continue");
+    await page.screenshot({ path: path.join(out, `${name}-9-continued-fit.png`) });
+    noErrors(record);
+  } catch (e) {
+    await page.screenshot({ path: path.join(out, `${name}-fit-failed.png`) }).catch(() => {});
     console.log(record.lines.slice(-20).map((l) => `     | ${l}`).join("\n"));
     throw e;
   } finally {
@@ -249,6 +404,11 @@ runSuite("touch", async () => {
                     () => touchPlay(browser, base, args.out, name, viewport));
         await check(`touch on a phone in ${name}: a blocked tap shakes, a tap just off a free tile picks it, a mismatch flashes`,
                     () => tapFeedback(browser, base, args.out, name, viewport));
+        for (const at of [{ level: 0, pages: [], slot: 1 }, { level: LEVEL, pages: ["217", "211"], slot: 2 }])
+          await check(`touch on a phone in ${name}: real taps around free tiles of level ${at.level} pick the tile they land on, else the nearest`,
+                      () => aimByTouch(browser, base, args.out, name, viewport, at, 16));
+        await check(`touch on a phone in ${name}: the view fits the tiles left after pairs and after Continue`,
+                    () => viewFollows(browser, base, args.out, name, viewport));
       }
     },
   };

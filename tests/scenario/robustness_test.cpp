@@ -437,7 +437,8 @@ class Storm {
             if (Object* o = rt.find(path); o && o->get<engine::UiRect>())
                 zones_.push_back(o->get<engine::UiRect>()->screenRect() + Vec4(-6, -6, 6, 6));
         targets_.clear();
-        for (Object* o : buttons(rt)) targets_.push_back(testing_harness::controlCentre(*o));
+        controls_.clear();
+        for (Object* o : buttons(rt)) controls_.push_back(testing_harness::controlCentre(*o));
         partners_.clear();
         if (d_.scene() != "MainGame") return;
         Object* camObj = rt.find("Main Camera");
@@ -476,8 +477,15 @@ class Storm {
             Vec2 p(uniform(0, w_), uniform(0, h_));
             if (solo_ && !partners_.empty() && chance(0.5))
                 p = any(partners_);
-            else if (!targets_.empty() && chance(solo_ ? 0.6 : 0.3))
-                p = any(targets_);
+            else if (chance(solo_ ? 0.6 : 0.3)) {
+                // Controls and tiles are aimed at apart, so that a board of hundreds of free
+                // tiles still leaves its few buttons pressed now and then.
+                const bool control = targets_.empty() || (!controls_.empty() && chance(0.3));
+                if (control && !controls_.empty())
+                    p = any(controls_);
+                else if (!targets_.empty())
+                    p = any(targets_);
+            }
             if (allowed(p)) return p;
         }
         return std::nullopt;
@@ -631,7 +639,8 @@ class Storm {
     std::mt19937 rng_;
     std::vector<std::string> keepOut_;
     std::vector<Vec4> zones_;
-    std::vector<Vec2> targets_;  // buttons and free tiles
+    std::vector<Vec2> controls_; // buttons
+    std::vector<Vec2> targets_;  // free tiles
     std::vector<Vec2> partners_; // free tiles with the face of the picked one
     std::vector<Gesture> live_;
     float w_ = 0, h_ = 0;
@@ -795,8 +804,10 @@ TEST_F(RobustTest, StormOnAGameInPlay) {
     if (d.play()->GameOverType == 0) {
         // The board settles and takes an ordinary pick.
         ASSERT_TRUE(d.runUntil([&] { return d.boardIdle(); }, 4.0f));
-        // A free tile that a tap reaches: the storm may have turned the view so that another
-        // tile stands before it.
+        // Back to the fitted view (the storm may have zoomed or panned the board away), then a
+        // free tile that a tap reaches: another tile may still stand before it.
+        d.tapControl("Panel/Canvas/ControlPanel/Pbm_View");
+        d.run(1.5f);
         auto* cam = g.find("Main Camera")->get<engine::Camera>();
         engine::Object* tile = nullptr;
         for (const auto& [a, b] : d.reachablePairs()) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 
 #include "engine/physics/physics.h"
@@ -20,6 +23,7 @@
 #include "game/play/tap_assist.h"
 #include "game/view/camera_proc.h"
 #include "game/view/view_gestures.h"
+#include "harness/aim_figure.h"
 #include "harness/game_harness.h"
 
 using engine::Vec2;
@@ -127,24 +131,122 @@ class Touch : public ::testing::Test {
     }
 };
 
-TEST_F(Touch, ATapJustOffAFreeTilesFacePicksItAndOneFartherOffPicksNothing) {
-    open(30);
-    engine::Object* tile = nullptr;
-    Vec2 at;
-    ASSERT_TRUE(offEdge(0.25f, tile, at));
-    const std::string name = tile->name;
-    g.tap(at);
-    g.run(0.3f);
-    EXPECT_EQ(MakeCube::SeledCount, 1);
-    EXPECT_EQ(board().SeledName0, name);
+// Where a finger lands decides the pick: on a free tile that tile; on a blocked tile or the
+// background the free tile whose face is within 24 CSS pixels; else the blocked tile (it shakes)
+// or nothing. On a phone at pixel ratio 3.
+TEST_F(Touch, ATapPicksTheFreeTileItLandsOnOrTheOneWithinAFingertipsReach) {
+    const float css = 3.0f, reach = game::kTapReachCss * css;
+    g.resize(390 * 3, 844 * 3, css);
+    struct Case {
+        const char* what;
+        Vec2 at;
+        std::string picks; // "" nothing
+    };
+    std::vector<Case> cases;
+    int level = -1;
+    for (const int l : {85, 30, 0, 120, 150, 200}) {
+        open(l);
+        level = l;
+        cases.clear();
+        const std::vector<game::BoardTile> all = game::BoardTiles(board());
+        const std::vector<game::BoardTile> free = game::FreeTiles(board());
+        // The distance from a point to the nearest free tile's face other than `except`.
+        auto nearestOtherFree = [&](Vec2 p, const engine::Object* except) {
+            float d = 1e9f;
+            for (const game::BoardTile& t : free)
+                if (t.object != except) {
+                    const Vec4 r = face(t.object);
+                    d = std::min(d, std::hypot(std::max({r.x - p.x, 0.0f, p.x - r.z}),
+                                               std::max({r.y - p.y, 0.0f, p.y - r.w})));
+                }
+            return d;
+        };
+        auto hitAt = [&](Vec2 p) -> engine::Object* {
+            engine::RaycastHit hit;
+            return engine::raycast(g.rt, cam().screenPointToRay(p), 20.0f, hit) ? hit.object
+                                                                                : nullptr;
+        };
+        for (const game::BoardTile& t : free) {
+            const Vec4 r = face(t.object);
+            const float y = 0.5f * (r.y + r.w);
+            if (cases.empty() && hitAt(g.screenPoint(t.object)) == t.object)
+                cases.push_back({"on a free tile", g.screenPoint(t.object), t.object->name});
+            for (const float side : {-1.0f, 1.0f}) {
+                const float edge = side < 0 ? r.x : r.z;
+                const Vec2 near(edge + side * 16 * css, y), far(edge + side * 30 * css, y);
+                bool clear = !engine::uiObjectAt(g.rt, far);
+                for (float k = 0.02f; k <= 1.0f; k += 0.02f)
+                    clear = clear && !hitAt(Vec2(edge + side * k * 40 * css, y));
+                if (!clear || nearestOtherFree(near, t.object) <= reach ||
+                    nearestOtherFree(far, t.object) <= reach)
+                    continue;
+                cases.push_back({"16 CSS px off its edge", near, t.object->name});
+                cases.push_back({"30 CSS px off its edge", far, ""});
+                break;
+            }
+            if (cases.size() >= 3) break;
+        }
+        // A blocked tile beside a free one in its row, no other free tile's face as near. (A
+        // blocked tile too far from every free one shakes: the feedback test below.)
+        for (const game::BoardTile& b : all) {
+            if (b.free || !b.object || hitAt(g.screenPoint(b.object)) != b.object) continue;
+            const Vec2 p = g.screenPoint(b.object);
+            const auto f = std::find_if(free.begin(), free.end(), [&](const game::BoardTile& f) {
+                return f.cell.y == b.cell.y && f.cell.z == b.cell.z &&
+                       std::abs(f.cell.x - b.cell.x) == 2;
+            });
+            if (f == free.end()) continue;
+            const Vec4 r = face(f->object);
+            const float d = std::max({r.x - p.x, 0.0f, p.x - r.z});
+            if (nearestOtherFree(p, f->object) > d + 2 * css && d < reach) {
+                cases.push_back({"on a blocked tile beside a free one", p, f->object->name});
+                break;
+            }
+        }
+        if (cases.size() == 4u) break;
+    }
+    ASSERT_EQ(cases.size(), 4u) << "the level has no place for every case";
+    // (The cases are found from the tiles' faces alone; the taps go through the real input.)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(level);
+        const game::BoardFeedback& fb = *g.find("Scripts")->get<game::BoardFeedback>();
+        g.tap(c.at);
+        g.run(0.1f);
+        EXPECT_EQ(MakeCube::SeledCount, c.picks.empty() ? 0 : 1);
+        // Dealt again: the same cells, other tile numbers.
+        EXPECT_EQ(game::TileCell(board().SeledName0), game::TileCell(c.picks));
+        EXPECT_EQ(fb.Shaking, "");
+    }
+}
 
-    // Half a tile off: no tile is near enough, nothing changes.
-    open(30);
-    ASSERT_TRUE(offEdge(0.5f, tile, at));
-    EXPECT_EQ(game::NearestFreeTile(board(), cam(), at), nullptr);
-    g.tap(at);
-    g.run(0.3f);
-    EXPECT_EQ(MakeCube::SeledCount, 0);
+// The aim figure on a few levels (the whole catalogue: ts_aim): taps around each free tile's
+// face miss it only for another free tile they landed on, and every tap picks a tile.
+TEST(AimFigure, TapsAroundAFreeTileMissItOnlyWhereTheyLandOnAnotherFreeTile) {
+    testing_harness::AimCount total;
+    std::mt19937 random(3);
+    for (const int level : {0, 85, game::MenuScript::DefMaxLevelC - 1})
+        for (const bool portrait : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "level " << level << (portrait ? " portrait" : ""));
+            GameHarness g(7, 390, 844);
+            testing_harness::AimSetup setup;
+            setup.cssWidth = portrait ? 390 : 844;
+            setup.cssHeight = portrait ? 844 : 390;
+            setup.tapsPerTile = 6;
+            const testing_harness::AimLevel r =
+                testing_harness::MeasureAim(g, level, setup, random);
+            ASSERT_TRUE(r.opened);
+            ASSERT_GT(r.freeTiles, 0);
+            EXPECT_EQ(r.hiddenTiles, 0);
+            total += r.count;
+        }
+    std::printf("aimed %.1f %%, another free tile %.1f %% (%.1f %% on its own face) of %ld taps\n",
+                100.0 * total.aimedShare(), 100.0 * total.otherShare(),
+                100.0 * total.otherOnItsFace / total.taps(), total.taps());
+    // A tap on a blocked tile nearer another free tile's face picks that one: a few.
+    EXPECT_LE(total.other - total.otherOnItsFace, total.taps() / 50) << "picked by the reach";
+    EXPECT_LE(total.neither, total.taps() / 200);
+    EXPECT_GE(total.aimedShare(), 0.7);
 }
 
 TEST_F(Touch, APinchZoomsAboutItsCentreAndTwoFingersMovingTogetherPan) {
@@ -305,30 +407,59 @@ TEST_F(Touch, ADoubleTapOnTheBackgroundOrTheViewButtonEasesBackToTheStartView) {
 }
 
 TEST_F(Touch, APickStandsRaisedAndTintedAMismatchFlashesBothAndABlockedTapShakes) {
-    open(0);
-    const game::BoardFeedback& fb = *g.find("Scripts")->get<game::BoardFeedback>();
     auto tint = [](const engine::Object* t) { return t->get<engine::MeshRenderer>()->color; };
     auto spot = [&](const engine::Object* t) {
         const game::Cell c = *game::TileCell(t->name);
         return board().CellTarget(c.x, c.y, c.z);
     };
-    // Two free tiles of different faces, and a blocked tile the ray reaches.
-    const std::vector<game::BoardTile> free = game::FreeTiles(board());
+    auto reached = [&](const engine::Object* t) {
+        engine::RaycastHit hit;
+        const Vec2 p = g.screenPoint(t);
+        return p.x > 0 && p.y > 0 && p.x < g.rt.screen().width && p.y < g.rt.screen().height &&
+               !engine::uiObjectAt(g.rt, p) &&
+               engine::raycast(g.rt, cam().screenPointToRay(p), 20, hit) && hit.object == t;
+    };
+    // Zoomed in, a level with a point where the ray reaches a blocked tile beyond a fingertip's
+    // reach of every free tile's face, and two free tiles of different faces on screen.
+    engine::Object* blocked = nullptr;
+    Vec2 blockedAt(0.0f);
+    std::vector<game::BoardTile> free;
+    for (const int level : {85, 30, 120, 150, 200, 0}) {
+        open(level);
+        twoFingers(screenCentre(), screenCentre(), 60, 150);
+        free = game::FreeTiles(board());
+        const std::vector<game::BoardTile> all = game::BoardTiles(board());
+        for (float y = 8; y < g.rt.screen().height && !blocked; y += 6)
+            for (float x = 8; x < g.rt.screen().width && !blocked; x += 6) {
+                const Vec2 p(x, y);
+                engine::RaycastHit hit;
+                if (engine::uiObjectAt(g.rt, p) ||
+                    !engine::raycast(g.rt, cam().screenPointToRay(p), 20, hit))
+                    continue;
+                const auto t = std::find_if(all.begin(), all.end(), [&](const game::BoardTile& b) {
+                    return b.object == hit.object;
+                });
+                if (t == all.end() || t->free) continue;
+                if (std::all_of(free.begin(), free.end(), [&](const game::BoardTile& f) {
+                        const Vec4 r = face(f.object);
+                        return std::hypot(std::max({r.x - p.x, 0.0f, p.x - r.z}),
+                                          std::max({r.y - p.y, 0.0f, p.y - r.w})) >
+                               game::TapReach(g.rt) + 2.0f;
+                    })) {
+                    blocked = t->object;
+                    blockedAt = p;
+                }
+            }
+        std::erase_if(free, [&](const game::BoardTile& t) { return !reached(t.object); });
+        if (blocked && free.size() > 1) break;
+        blocked = nullptr;
+    }
+    ASSERT_NE(blocked, nullptr);
+    const game::BoardFeedback& fb = *g.find("Scripts")->get<game::BoardFeedback>();
     const game::BoardTile a = free.front();
     const auto other = std::find_if(free.begin(), free.end(),
                                     [&](const game::BoardTile& t) { return t.face != a.face; });
     ASSERT_NE(other, free.end());
-    engine::Object* blocked = nullptr;
-    for (const game::BoardTile& t : game::BoardTiles(board())) {
-        engine::RaycastHit hit;
-        if (!t.free && t.object &&
-            engine::raycast(g.rt, cam().screenPointToRay(g.screenPoint(t.object)), 20, hit) &&
-            hit.object == t.object) {
-            blocked = t.object;
-            break;
-        }
-    }
-    ASSERT_NE(blocked, nullptr);
 
     ASSERT_TRUE(g.tapTile(a.object));
     EXPECT_LT(a.object->position().z, spot(a.object).z - 0.4f * board().MasterStepZ) << "raised";
@@ -337,7 +468,7 @@ TEST_F(Touch, APickStandsRaisedAndTintedAMismatchFlashesBothAndABlockedTapShakes
     // A blocked tap: the tile shakes across, by a quarter of its width or more, and settles;
     // the pick stays as it was.
     const Vec3 rest = spot(blocked);
-    g.tap(g.screenPoint(blocked));
+    g.tap(blockedAt);
     float swing = 0.0f;
     for (float t = 0.0f; t < 0.2f; t += 1.0f / 60.0f) {
         g.step(1);
@@ -375,7 +506,7 @@ TEST_F(Touch, APickStandsRaisedAndTintedAMismatchFlashesBothAndABlockedTapShakes
     ASSERT_TRUE(g.runUntil([&] { return g.boardIdle(); }, 5.0f));
     g.step(2);
     EXPECT_EQ(tint(picked), Vec4(1.0f));
-    EXPECT_EQ(picked->position(), spot(picked));
+    EXPECT_LT(glm::distance(picked->position(), spot(picked)), 1e-5f);
 }
 
 TEST_F(Touch, AReshuffleTheBoardStartsByItselfIsAnnouncedFirst) {
