@@ -1,10 +1,12 @@
 #include "harness/process_statics.h"
 
 #include "ads/ads.h"
+#include "engine/prefs/saved_store.h"
 #include "game/board/make_cube.h"
 #include "game/board/trigger_script.h"
 #include "game/levelselect/level_rand_script.h"
 #include "game/menu/menu_script.h"
+#include "game/play/play_extras.h"
 #include "game/play/play_script.h"
 #include "game/startup/start_script.h"
 
@@ -52,6 +54,11 @@ void resetProcessStatics() {
     PlayScript::CurrentScore = PlayScript::ReshuffleCount = PlayScript::HintCount = 0;
     PlayScript::BonusScoreValueFlag = PlayScript::ExtraScoreValueFlag = 0;
     PlayScript::BonusScoreOrgPos = engine::Vec3(0.0f);
+
+    // No game saved by an earlier start, and the next start reads the slot again.
+    engine::setSavedGameSlot(nullptr);
+    engine::savedGameSlot().erase();
+    game::PlayExtras::ReadAgain();
 }
 
 } // namespace testing_harness

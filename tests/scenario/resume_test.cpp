@@ -21,12 +21,22 @@
 #include <unistd.h>
 
 #include "engine/prefs/saved_store.h"
-#include "play_extras_fixture.h"
+#include "game/board/make_cube.h"
+#include "game/menu/menu_script.h"
+#include "game/play/play_extras.h"
+#include "game/play/play_script.h"
+#include "game/startup/start_script.h"
+#include "harness/game_harness.h"
 
 extern char** environ;
 
-namespace play_extras_test {
 namespace {
+
+using engine::Vec2;
+using game::MakeCube;
+using game::PlayExtras;
+using game::PlayScript;
+using testing_harness::GameHarness;
 
 namespace fs = std::filesystem;
 
@@ -44,31 +54,31 @@ class ResumeTest : public ::testing::Test {
         PlayExtras::ReadAgain();
     }
     // A new start of the game (what was read before is forgotten), up to the menu.
-    static std::unique_ptr<PlayFixture> restart(engine::Prefs* keep = nullptr) {
+    static std::unique_ptr<GameHarness> restart(engine::Prefs* keep = nullptr) {
         PlayExtras::ReadAgain();
-        auto f = std::make_unique<PlayFixture>();
+        auto f = std::make_unique<GameHarness>();
         if (keep)
             for (const char* k : {"SelStyle", "RecordScore0_3", "RecordCount0_3"})
-                if (keep->hasKey(k)) f->g.prefs.setInt(k, keep->getInt(k));
+                if (keep->hasKey(k)) f->prefs.setInt(k, keep->getInt(k));
         game::StartScript::ResetFlags();
-        f->g.boot("Start");
-        for (int i = 0; i < 300 && f->g.rt.sceneName() != "Menu"; ++i) f->g.step(1);
-        f->g.step(2);
+        f->boot("Start");
+        for (int i = 0; i < 300 && f->rt.sceneName() != "Menu"; ++i) f->step(1);
+        f->step(2);
         return f;
     }
-    static bool continueShown(PlayFixture& f) {
-        engine::Object* c = f.g.find("UIPanel/Continue");
+    static bool continueShown(GameHarness& f) {
+        engine::Object* c = f.find("UIPanel/Continue");
         return c && c->activeInHierarchy();
     }
     // Taps Continue and runs until the continued game can be played.
-    static bool tapContinue(PlayFixture& f) {
-        f.g.tap(f.controlPoint("UIPanel/Continue"));
-        for (int i = 0; i < 60 && f.g.rt.sceneName() != "MainGame"; ++i) f.g.step(1);
-        return f.g.rt.sceneName() == "MainGame" && f.untilPlaying();
+    static bool tapContinue(GameHarness& f) {
+        f.tap(f.centre("UIPanel/Continue"));
+        for (int i = 0; i < 60 && f.rt.sceneName() != "MainGame"; ++i) f.step(1);
+        return f.rt.sceneName() == "MainGame" && f.untilPlaying();
     }
     // Everything of the game that must come back, as the running game tells it.
-    static void expectSameGame(PlayFixture& f, const game::SavedGame& want) {
-        const game::SavedGame now = f.extras().TakeGame();
+    static void expectSameGame(GameHarness& f, const game::SavedGame& want) {
+        const game::SavedGame now = f.extras()->TakeGame();
         EXPECT_EQ(now.level, want.level);
         EXPECT_TRUE(now.cells == want.cells) << "the board is not the one left";
         EXPECT_EQ(now.score, want.score);
@@ -87,59 +97,59 @@ class ResumeTest : public ::testing::Test {
 TEST_F(ResumeTest, AGameLeftMidWayComesBackExactlyAndUndoGoesOnFromIt) {
     game::SavedGame left;
     {
-        PlayFixture a;
+        GameHarness a;
         game::MenuScript::SelStyle = 2;
-        a.g.prefs.setInt("SelStyle", 2);
-        a.open(3);
+        a.prefs.setInt("SelStyle", 2);
+        a.openLevel(3);
         game::MenuScript::SelStyle = 2; // open() picks mahjong; this game is in summer
         ASSERT_TRUE(a.untilPlaying());
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(a.pair());
-        a.g.drag(Vec2(900, 500), Vec2(700, 420), 0.4f); // the view turned
-        a.g.run(0.5f);
-        a.press("Panel/Canvas/ControlPanel/Pbm_Hint");
+        a.drag(Vec2(900, 500), Vec2(700, 420), 0.4f); // the view turned
+        a.run(0.5f);
+        a.pressControl("Panel/Canvas/ControlPanel/Pbm_Hint");
         ASSERT_TRUE(a.untilSettled());
         ASSERT_TRUE(a.pair());
         ASSERT_NE(PlayExtras::Saved(), nullptr);
         left = *PlayExtras::Saved();
         EXPECT_EQ(left.steps.size(), 6u);
         EXPECT_EQ(left.hints, 4);
-        EXPECT_TRUE(left.cells == a.board().TakeCells());
+        EXPECT_TRUE(left.cells == a.board()->TakeCells());
         // The harness goes away without Home: the game is simply gone, like a killed one.
     }
     auto f = restart();
     ASSERT_TRUE(continueShown(*f));
     ASSERT_TRUE(tapContinue(*f));
     expectSameGame(*f, left);
-    EXPECT_EQ(f->g.find("Panel/Canvas/ControlPanel/Pbm_Hint/Text")->get<engine::Text>()->text, "4");
-    EXPECT_EQ(f->board().SelStyle, 2);
+    EXPECT_EQ(f->find("Panel/Canvas/ControlPanel/Pbm_Hint/Text")->get<engine::Text>()->text, "4");
+    EXPECT_EQ(f->board()->SelStyle, 2);
     EXPECT_EQ(game::MenuScript::SelStyle, 0); // the player's own choice is back for the next game
     // Undo goes on through the pairs made before the interruption.
-    const std::vector<game::BoardCell> beforeLast = f->extras().History().boardBeforeLast();
-    f->press("Pbx_Undo");
-    EXPECT_TRUE(f->board().TakeCells() == beforeLast);
+    const std::vector<game::BoardCell> beforeLast = f->extras()->History().boardBeforeLast();
+    f->pressControl("Pbx_Undo");
+    EXPECT_TRUE(f->board()->TakeCells() == beforeLast);
     EXPECT_EQ(PlayScript::CurrentScore, left.steps.back().score);
     EXPECT_EQ(PlayExtras::Saved()->steps.size(), 5u); // the undo is saved too
 
     // Home ends it: the next start offers nothing.
-    f->press("Panel/Canvas/ControlPanel/Pbm_Home");
-    f->g.step(3);
+    f->pressControl("Panel/Canvas/ControlPanel/Pbm_Home");
+    f->step(3);
     EXPECT_EQ(PlayExtras::Saved(), nullptr);
     auto again = restart();
     EXPECT_FALSE(continueShown(*again));
 }
 
 TEST_F(ResumeTest, AClearedLevelEndsTheSavedGame) {
-    PlayFixture a;
-    a.open(0);
+    GameHarness a;
+    a.openLevel(0);
     ASSERT_TRUE(a.untilPlaying());
     ASSERT_TRUE(a.pair());
     ASSERT_NE(PlayExtras::Saved(), nullptr);
     for (int i = 0; i < 400 && MakeCube::CardAmount > 0; ++i) {
         if (!a.untilSettled()) break;
-        if (!a.pair()) a.g.run(0.5f);
+        if (!a.pair()) a.run(0.5f);
     }
-    a.g.run(2.0f);
-    ASSERT_EQ(a.play().GameOverType, 2);
+    a.run(2.0f);
+    ASSERT_EQ(a.play()->GameOverType, 2);
     EXPECT_EQ(PlayExtras::Saved(), nullptr);
     EXPECT_FALSE(engine::savedGameSlot().read().has_value());
 }
@@ -230,10 +240,10 @@ TEST_F(ResumeTest, SavedGamesThatDoNotReadBackAreDroppedAndNothingElseIsLost) {
         keep.setInt("RecordCount0_3", 2);
         auto f = restart(&keep);
         EXPECT_FALSE(continueShown(*f));
-        EXPECT_TRUE(f->g.logged(std::string("Saved game dropped: ") + c.reason));
+        EXPECT_TRUE(f->logged(std::string("Saved game dropped: ") + c.reason));
         EXPECT_FALSE(engine::savedGameSlot().read().has_value()) << "the bad text stays";
-        EXPECT_EQ(f->g.prefs.getInt("SelStyle"), 1);
-        EXPECT_EQ(f->g.prefs.getInt("RecordScore0_3"), 540);
+        EXPECT_EQ(f->prefs.getInt("SelStyle"), 1);
+        EXPECT_EQ(f->prefs.getInt("RecordScore0_3"), 540);
         EXPECT_EQ(game::MenuScript::SelStyle, 1);
     }
 }
@@ -247,8 +257,8 @@ TEST_F(ResumeTest, ASavedGameOfAnotherShapeIsDroppedWhenItsLevelIsDealt) {
     auto f = restart();
     ASSERT_TRUE(continueShown(*f));
     ASSERT_TRUE(tapContinue(*f));
-    EXPECT_TRUE(f->g.logged("Saved game dropped: its tiles do not fit level 3"));
-    EXPECT_EQ(f->play().SelLevel0, 3);
+    EXPECT_TRUE(f->logged("Saved game dropped: its tiles do not fit level 3"));
+    EXPECT_EQ(f->play()->SelLevel0, 3);
     EXPECT_EQ(MakeCube::CardAmount, MakeCube::CardDefAmount);
     EXPECT_EQ(PlayExtras::Saved(), nullptr);
 }
@@ -339,4 +349,3 @@ TEST_F(ResumeTest, TheExecutableKilledMidGameGivesBackTheSameBoardOnTheNextStart
 }
 
 } // namespace
-} // namespace play_extras_test

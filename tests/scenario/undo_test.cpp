@@ -3,24 +3,35 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/renderers.h"
-#include "play_extras_fixture.h"
+#include "game/board/make_cube.h"
+#include "game/menu/menu_script.h"
+#include "game/play/play_extras.h"
+#include "game/play/play_script.h"
+#include "game/startup/start_script.h"
+#include "harness/game_harness.h"
 
-namespace play_extras_test {
 namespace {
 
-class UndoTest : public ::testing::Test, public PlayFixture {
+using engine::Vec2;
+using game::MakeCube;
+using game::PlayExtras;
+using game::PlayScript;
+using testing_harness::GameHarness;
+
+class UndoTest : public ::testing::Test {
   protected:
+    GameHarness g;
     void SetUp() override {
-        open(0);
-        ASSERT_TRUE(untilPlaying());
+        g.openLevel(0);
+        ASSERT_TRUE(g.untilPlaying());
     }
     struct Snapshot {
         std::vector<game::BoardCell> cells;
         int score, cards, pairs, chain;
     };
     Snapshot take() {
-        return {board().TakeCells(), PlayScript::CurrentScore, MakeCube::CardAmount,
-                MakeCube::enPairAmounmt, board().CardSeledRepeatCount};
+        return {g.board()->TakeCells(), PlayScript::CurrentScore, MakeCube::CardAmount,
+                MakeCube::enPairAmounmt, g.board()->CardSeledRepeatCount};
     }
     void expectSame(const Snapshot& want) {
         const Snapshot now = take();
@@ -30,14 +41,13 @@ class UndoTest : public ::testing::Test, public PlayFixture {
         EXPECT_EQ(now.pairs, want.pairs);
         EXPECT_EQ(now.chain, want.chain);
         // Every tile stands in its cell, named after it, light when free and dark when not.
-        MakeCube& b = board();
+        MakeCube& b = *g.board();
         for (const game::BoardCell& c : now.cells) {
             if (c.idx <= 0) continue;
             engine::Object* o = b.childCubeObj[static_cast<size_t>(c.idx)].get();
             ASSERT_NE(o, nullptr) << "tile " << c.idx;
             EXPECT_TRUE(o->activeInHierarchy());
-            EXPECT_EQ(o->name, "MJ:" + std::to_string(c.idx) + ":" + std::to_string(c.x) + ":" +
-                                   std::to_string(c.y) + ":" + std::to_string(c.z));
+            EXPECT_EQ(o->name, game::TileName(c.idx, {c.x, c.y, c.z}));
             EXPECT_LT(glm::distance(o->position(), b.CellTarget(c.x, c.y, c.z)), 1e-4f);
             EXPECT_NEAR(o->localScale.x, 1.0f, 1e-5f);
             const bool free = b.CheckOneCanbeSelect(c.x, c.y, c.z);
@@ -50,128 +60,127 @@ class UndoTest : public ::testing::Test, public PlayFixture {
 };
 
 TEST_F(UndoTest, UndoInAChainPutsThePairBackWithTheScoreAndChainAsBefore) {
-    ASSERT_TRUE(pair());
-    ASSERT_TRUE(pair());
-    ASSERT_TRUE(pair());
+    ASSERT_TRUE(g.pair());
+    ASSERT_TRUE(g.pair());
+    ASSERT_TRUE(g.pair());
     const Snapshot before = take();
     ASSERT_EQ(before.chain, 3); // a running combination
-    ASSERT_TRUE(pair());        // the fourth pair of a combination earns a bonus
+    ASSERT_TRUE(g.pair());      // the fourth pair of a combination earns a bonus
     ASSERT_GT(PlayScript::CurrentScore, before.score + 10);
-    ASSERT_TRUE(untilSettled());
-    press("Pbx_Undo");
+    ASSERT_TRUE(g.untilSettled());
+    g.pressControl("Pbx_Undo");
     expectSame(before);
     // The combination goes on from where it was: the next pair is its fourth again.
-    ASSERT_TRUE(pair());
-    EXPECT_EQ(board().CardSeledRepeatCount, 4);
+    ASSERT_TRUE(g.pair());
+    EXPECT_EQ(g.board()->CardSeledRepeatCount, 4);
 }
 
 TEST_F(UndoTest, UndoAgainAndAgainGoesBackToTheFirstPairAcrossAReshuffle) {
     const Snapshot start = take();
-    ASSERT_TRUE(pair());
-    ASSERT_TRUE(pair());
+    ASSERT_TRUE(g.pair());
+    ASSERT_TRUE(g.pair());
     // The board reshuffles by itself (as when no pair is left), then the game goes on.
     MakeCube::RepTime = 0.01f;
     g.step(2);
-    ASSERT_TRUE(untilSettled());
-    ASSERT_FALSE(board().TakeCells() == start.cells);
-    ASSERT_TRUE(pair());
-    ASSERT_TRUE(pair());
+    ASSERT_TRUE(g.untilSettled());
+    ASSERT_FALSE(g.board()->TakeCells() == start.cells);
+    ASSERT_TRUE(g.pair());
+    ASSERT_TRUE(g.pair());
     g.run(2.0f); // the combination is over
-    ASSERT_EQ(extras().History().steps().size(), 4u);
+    ASSERT_EQ(g.extras()->History().steps().size(), 4u);
     for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(untilSettled());
-        press("Pbx_Undo");
+        ASSERT_TRUE(g.untilSettled());
+        g.pressControl("Pbx_Undo");
     }
     expectSame(start);
-    EXPECT_TRUE(extras().History().empty());
+    EXPECT_TRUE(g.extras()->History().empty());
     // Nothing more to undo: the control is off and a press changes nothing.
     EXPECT_FALSE(g.find("Panel/Canvas/PlayControls/Pbx_Undo")->get<engine::Button>()->interactable);
-    press("Pbx_Undo");
+    g.pressControl("Pbx_Undo");
     expectSame(start);
 }
 
 TEST_F(UndoTest, UndoIsRefusedWhileTheBoardIsBusyOrPaused) {
-    ASSERT_TRUE(pair());
-    ASSERT_TRUE(untilSettled());
+    ASSERT_TRUE(g.pair());
+    ASSERT_TRUE(g.untilSettled());
     const Snapshot after = take();
     // A hint keeps the board busy for a moment; the undo pressed then is dropped.
-    press("Panel/Canvas/ControlPanel/Pbm_Hint");
+    g.pressControl("Panel/Canvas/ControlPanel/Pbm_Hint");
     ASSERT_GT(MakeCube::ShowHintTime, 0.0f);
     MakeCube::BusyTime = 1.0f;
-    press("Pbx_Undo");
+    g.pressControl("Pbx_Undo");
     EXPECT_EQ(MakeCube::CardAmount, after.cards);
-    EXPECT_EQ(extras().History().steps().size(), 1u);
+    EXPECT_EQ(g.extras()->History().steps().size(), 1u);
     // A reshuffle under way.
-    ASSERT_TRUE(untilSettled());
+    ASSERT_TRUE(g.untilSettled());
     MakeCube::RepTime = 0.01f;
     g.step(2);
-    ASSERT_FALSE(board().Settled());
-    press("Pbx_Undo");
+    ASSERT_FALSE(g.board()->Settled());
+    g.pressControl("Pbx_Undo");
     EXPECT_EQ(MakeCube::CardAmount, after.cards);
     // Paused.
-    ASSERT_TRUE(untilSettled());
-    press("Pbx_Pause");
-    ASSERT_TRUE(extras().Paused());
-    extras().OnButtonUndo(); // the button itself is hidden with the board
+    ASSERT_TRUE(g.untilSettled());
+    g.pressControl("Pbx_Pause");
+    ASSERT_TRUE(g.extras()->Paused());
+    g.extras()->OnButtonUndo(); // the button itself is hidden with the board
     EXPECT_EQ(MakeCube::CardAmount, after.cards);
-    press("Panel/Canvas/PausePanel/Pbx_GoOn");
-    press("Pbx_Undo");
+    g.pressControl("Panel/Canvas/PausePanel/Pbx_GoOn");
+    g.pressControl("Pbx_Undo");
     EXPECT_EQ(MakeCube::CardAmount, after.cards + 2);
 }
 
 TEST_F(UndoTest, RestartDealsTheLevelAgain) {
-    ASSERT_TRUE(pair());
+    ASSERT_TRUE(g.pair());
     ASSERT_NE(PlayExtras::Saved(), nullptr);
-    press("Pbx_Restart");
+    g.pressControl("Pbx_Restart");
     g.step(2);
     EXPECT_EQ(PlayScript::CurrentScore, 0);
     EXPECT_EQ(PlayExtras::Saved(), nullptr); // the interrupted deal is over
-    ASSERT_TRUE(untilPlaying());
+    ASSERT_TRUE(g.untilPlaying());
     EXPECT_EQ(MakeCube::CardAmount, MakeCube::CardDefAmount);
-    EXPECT_EQ(play().SelLevel0, 0);
-    EXPECT_TRUE(extras().History().empty());
+    EXPECT_EQ(g.play()->SelLevel0, 0);
+    EXPECT_TRUE(g.extras()->History().empty());
 }
 
 TEST_F(UndoTest, PauseHidesTheBoardAndStopsTheClockUntilGoOn) {
     g.run(1.2f);
-    ASSERT_TRUE(pair());
-    press("Pbx_Pause");
-    ASSERT_TRUE(extras().Paused());
+    ASSERT_TRUE(g.pair());
+    g.pressControl("Pbx_Pause");
+    ASSERT_TRUE(g.extras()->Paused());
     EXPECT_FALSE(g.find("MjMast") && g.find("MjMast")->activeInHierarchy());
     EXPECT_NE(g.find("Panel/Canvas/PausePanel"), nullptr);
-    const std::string clock = play().FinalTimeFormatted;
-    const float window = board().CardSeledRepeatTime;
+    const std::string clock = g.play()->FinalTimeFormatted;
+    const float window = g.board()->CardSeledRepeatTime;
     const int cards = MakeCube::CardAmount;
     g.run(5.0f);
-    EXPECT_EQ(play().FinalTimeFormatted, clock);
-    EXPECT_FLOAT_EQ(board().CardSeledRepeatTime, window); // the combination waits too
+    EXPECT_EQ(g.play()->FinalTimeFormatted, clock);
+    EXPECT_FLOAT_EQ(g.board()->CardSeledRepeatTime, window); // the combination waits too
     // A quick tap on Go on (down and up in one frame) picks nothing under the cover.
-    const Vec2 goOn = controlPoint("Panel/Canvas/PausePanel/Pbx_GoOn");
+    const Vec2 goOn = g.centre("Panel/Canvas/PausePanel/Pbx_GoOn");
     ASSERT_TRUE(g.find("Panel/Canvas/PausePanel")->activeInHierarchy());
     g.rt.input().touchBegan(0, goOn);
     g.rt.input().touchEnded(0, goOn);
     g.step(1);
     g.run(0.3f);
     EXPECT_EQ(MakeCube::SeledCount, 0);
-    EXPECT_FALSE(extras().Paused());
+    EXPECT_FALSE(g.extras()->Paused());
     EXPECT_TRUE(g.find("MjMast")->activeInHierarchy());
     g.run(2.0f);
-    EXPECT_NE(play().FinalTimeFormatted, clock);
-    EXPECT_TRUE(pair());
+    EXPECT_NE(g.play()->FinalTimeFormatted, clock);
+    EXPECT_TRUE(g.pair());
     EXPECT_EQ(MakeCube::CardAmount, cards - 2);
 }
 
 TEST_F(UndoTest, HidingThePagePausesAndSavesTheGame) {
-    ASSERT_TRUE(pair());
+    ASSERT_TRUE(g.pair());
     g.run(1.0f);
     g.rt.setHidden(true);
-    EXPECT_TRUE(extras().Paused());
+    EXPECT_TRUE(g.extras()->Paused());
     ASSERT_NE(PlayExtras::Saved(), nullptr);
-    EXPECT_NEAR(PlayExtras::Saved()->clock, play().CurrentRunTime, 1e-4f);
+    EXPECT_NEAR(PlayExtras::Saved()->clock, g.play()->CurrentRunTime, 1e-4f);
     g.rt.setHidden(false);
     g.run(1.0f);
-    EXPECT_TRUE(extras().Paused()); // until the player goes on
+    EXPECT_TRUE(g.extras()->Paused()); // until the player goes on
 }
 
 } // namespace
-} // namespace play_extras_test
