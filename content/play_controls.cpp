@@ -37,6 +37,8 @@ Object& smallButton(Runtime& r, const char* name, Object* parent, const char* la
         text(t, game::Tr(label), 24, TextAnchor::MiddleCenter, kLabel);
     }
     button(o, "", std::move(onClick));
+    // Grown to a finger's size in height and width apart, so that a row keeps its gaps.
+    o.get<UiRect>()->minSizeKeepsAspect = false;
     return o;
 }
 
