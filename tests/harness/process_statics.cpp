@@ -12,7 +12,7 @@
 
 namespace testing_harness {
 
-void resetProcessStatics() {
+void resetProcessStatics(SavedGame saved) {
     ads::reset();
 
     using game::StartScript;
@@ -55,9 +55,11 @@ void resetProcessStatics() {
     PlayScript::BonusScoreValueFlag = PlayScript::ExtraScoreValueFlag = 0;
     PlayScript::BonusScoreOrgPos = engine::Vec3(0.0f);
 
-    // No game saved by an earlier start, and the next start reads the slot again.
-    engine::setSavedGameSlot(nullptr);
-    engine::savedGameSlot().erase();
+    // The next start reads the slot again.
+    if (saved == SavedGame::Dropped) {
+        engine::setSavedGameSlot(nullptr);
+        engine::savedGameSlot().erase();
+    }
     game::PlayExtras::ReadAgain();
 }
 

@@ -43,24 +43,16 @@ namespace fs = std::filesystem;
 // Each test starts with an empty slot and nothing read from it.
 class ResumeTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine::setSavedGameSlot(nullptr);
-        engine::savedGameSlot().erase();
-        PlayExtras::ReadAgain();
-    }
-    void TearDown() override {
-        engine::setSavedGameSlot(nullptr);
-        engine::savedGameSlot().erase();
-        PlayExtras::ReadAgain();
-    }
-    // A new start of the game (what was read before is forgotten), up to the menu.
+    void SetUp() override { testing_harness::resetProcessStatics(); }
+    void TearDown() override { testing_harness::resetProcessStatics(); }
+    // A new start of the game (what was read before is forgotten, the saved game kept), up to
+    // the menu.
     static std::unique_ptr<GameHarness> restart(engine::Prefs* keep = nullptr) {
-        PlayExtras::ReadAgain();
+        testing_harness::resetProcessStatics(testing_harness::SavedGame::Kept);
         auto f = std::make_unique<GameHarness>();
         if (keep)
             for (const char* k : {"SelStyle", "RecordScore0_3", "RecordCount0_3"})
                 if (keep->hasKey(k)) f->prefs.setInt(k, keep->getInt(k));
-        game::StartScript::ResetFlags();
         f->boot("Start");
         for (int i = 0; i < 300 && f->rt.sceneName() != "Menu"; ++i) f->step(1);
         f->step(2);
