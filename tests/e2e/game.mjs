@@ -429,11 +429,10 @@ runSuite("game", async () => {
     root: site,
     checks: async ({ browser, launch, server, base, check }) => {
       console.log(`Chromium ${browser.version()} (${launch.executablePath}), ${base}`);
-      // The two games side by side, each in its own context: most of a game is waiting for
-      // the tiles' animations, not work.
-      await Promise.all(["landscape", "portrait"].filter(wanted).map((name) =>
-        check(`a game on a phone in ${name}: menu, list, a level by taps, records after a reload, offline`,
-              () => playThrough(browser, base, args.out, name))));
+      for (const name of ["landscape", "portrait"])
+        if (wanted(name))
+          await check(`a game on a phone in ${name}: menu, list, a level by taps, records after a reload, offline`,
+                      () => playThrough(browser, base, args.out, name));
       if (wanted("language"))
         await check("a Chinese page gets the Chinese pictures alone and starts offline; an English page never the Chinese",
                     () => checkLanguagePacks(browser, server, args.out));
