@@ -149,9 +149,21 @@ std::unique_ptr<engine::Platform> makeHeadless(const Options& o, engine::Runtime
         rt, engine::HeadlessOptions{o.frames, static_cast<float>(o.dt)});
 }
 
-// The seed, the language and the content; false (with a message) when the first scene is none.
+// A window's first scene is built at the window's size before the window opens (a few tenths
+// of a millisecond), so that its pictures are read while SDL and the GL driver start. The bot's
+// runs build it at their first frame, with the bot attached.
+bool readsAhead(const Options& o) {
+    return !o.headless && o.autoplay.empty();
+}
+
+// The seed, the language, the screen and the content; false (with a message) when the first
+// scene is none.
 bool setUp(engine::Runtime& rt, const Options& o) {
     if (o.seeded) rt.random().seed(o.seed);
+    if (readsAhead(o)) {
+        rt.screen().width = o.width;
+        rt.screen().height = o.height;
+    }
     std::string lang = o.lang;
     if (lang.empty()) {
         std::setlocale(LC_ALL, "");
@@ -201,36 +213,85 @@ std::unique_ptr<engine::Platform> makePlatform(Options& o, engine::Runtime& rt) 
 }
 #endif
 
+// The preference store and the game in progress beside it. The bot's records go to a file only
+// when one is named: a bot run leaves the player's alone (and keeps its game in memory).
+struct Storage {
+    std::unique_ptr<engine::Prefs> prefs;
+    std::unique_ptr<engine::FileTextSlot> savedGame;
+};
+
+Storage openStorage(const Options& o, const engine::PrefsLogSink& log) {
+    Storage s;
+    if (!o.autoplay.empty() && o.prefsPath.empty())
+        s.prefs = std::make_unique<engine::MemoryPrefs>();
+    else
+        s.prefs = engine::makeStorage(o.prefsPath, log);
+    if (auto* file = dynamic_cast<engine::FilePrefs*>(s.prefs.get())) {
+        s.savedGame = std::make_unique<engine::FileTextSlot>(
+            engine::FileTextSlot::pathBeside(file->path()), log);
+        engine::setSavedGameSlot(s.savedGame.get());
+    }
+    return s;
+}
+
+// The bot, playing from the first frame. When it is done the game ends; a window draws one
+// frame more, the last (taken as the screenshot).
+std::unique_ptr<app::Autoplay> attachBot(engine::Runtime& rt, const Options& o,
+                                         engine::Platform& p) {
+    if (o.autoplay.empty()) return nullptr;
+    auto bot = std::make_unique<app::Autoplay>(rt, o.bot);
+    bot->attach();
+    bot->onDone = [&rt, &p, headless = o.headless] {
+        if (headless)
+            rt.quit();
+        else
+            p.stopAfter(p.frames() + 1);
+    };
+    return bot;
+}
+
+// --kill-after N: the process kills itself after frame N, after the bot's own look at the frame,
+// so nothing more runs and nothing more is written (the tests of a game killed at its end).
+void killAfterFrame(engine::Runtime& rt, long long at) {
+    rt.afterFrame = [then = std::move(rt.afterFrame), at](engine::Runtime& r) {
+        if (then) then(r);
+        if (r.time().frameCount >= at) std::raise(SIGKILL);
+    };
+}
+
+// The exit status once the frames have run with `status`.
+int endStatus(int status, const Options& o, engine::Runtime& rt, engine::Platform& p,
+              const app::Autoplay* bot) {
+    if (status != 0) return status;
+    if (bot) {
+        if (!bot->done()) {
+            std::fprintf(stderr, "tilestack: the bot was not done after %lld frames\n", p.frames());
+            return 1;
+        }
+        return bot->succeeded() ? 0 : 1;
+    }
+    if (o.headless)
+        std::printf("tilestack: %lld frames, scene %s\n", p.frames(), rt.sceneName().c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options o;
     if (const int status = readOptions(argc, argv, o); status >= 0) return status;
     ads::loadSettings(argv[0]);
-    const bool autoplay = !o.autoplay.empty();
 
     engine::Runtime* running = nullptr;
-    auto prefsLog = [&running, autoplay](const std::string& line) {
+    const engine::PrefsLogSink prefsLog = [&running, &o](const std::string& line) {
         if (running)
             running->log().write(line);
         else
-            std::fprintf(autoplay ? stderr : stdout, "%s\n", line.c_str());
+            std::fprintf(o.autoplay.empty() ? stdout : stderr, "%s\n", line.c_str());
     };
-    // The bot's records go to a file only when one is named: a bot run leaves the player's alone.
-    std::unique_ptr<engine::Prefs> prefs;
-    if (autoplay && o.prefsPath.empty())
-        prefs = std::make_unique<engine::MemoryPrefs>();
-    else
-        prefs = engine::makeStorage(o.prefsPath, prefsLog);
-    engine::Runtime rt(*prefs);
+    const Storage storage = openStorage(o, prefsLog);
+    engine::Runtime rt(*storage.prefs);
     running = &rt;
-    // The game in progress beside the preference file (a bot without one keeps it in memory).
-    std::unique_ptr<engine::FileTextSlot> savedGame;
-    if (auto* file = dynamic_cast<engine::FilePrefs*>(prefs.get())) {
-        savedGame = std::make_unique<engine::FileTextSlot>(
-            engine::FileTextSlot::pathBeside(file->path()), prefsLog);
-        engine::setSavedGameSlot(savedGame.get());
-    }
 
 #ifdef TS_HAS_DESKTOP
     engine::Renderer renderer;
@@ -240,60 +301,21 @@ int main(int argc, char** argv) {
 #else
     const std::unique_ptr<engine::Platform> platform = makePlatform(o, rt);
 #endif
-    // A window's first scene is built at the window's size before the window opens (a few
-    // tenths of a millisecond), so that its pictures are read while SDL and the GL driver
-    // start. The bot's runs build it at their first frame, with the bot attached.
-    const bool readAhead = !o.headless && !autoplay;
-    if (readAhead) {
-        rt.screen().width = o.width;
-        rt.screen().height = o.height;
-    }
     if (!setUp(rt, o)) return 2;
     rt.loadScene(o.scene);
 #ifdef TS_HAS_DESKTOP
-    if (readAhead) {
+    if (readsAhead(o)) {
         rt.applyPendingScene();
         renderer.readAhead(rt, o.assets.empty() ? engine::defaultAssetRoot(argv[0]) : o.assets);
     }
 #endif
     if (!platform->open()) return 1;
 
-    std::unique_ptr<app::Autoplay> bot;
-    if (autoplay) {
-        bot = std::make_unique<app::Autoplay>(rt, o.bot);
-        bot->attach();
-        // When the bot is done the game ends; a window draws one frame more, the last (taken
-        // as the screenshot).
-        engine::Platform& p = *platform;
-        bot->onDone = [&rt, &p, headless = o.headless] {
-            if (headless)
-                rt.quit();
-            else
-                p.stopAfter(p.frames() + 1);
-        };
-    }
-    if (o.killAfter > 0) {
-        // After the bot's own look at the frame: nothing more runs, nothing more is written.
-        rt.afterFrame = [then = std::move(rt.afterFrame), at = o.killAfter](engine::Runtime& r) {
-            if (then) then(r);
-            if (r.time().frameCount >= at) std::raise(SIGKILL);
-        };
-    }
+    const std::unique_ptr<app::Autoplay> bot = attachBot(rt, o, *platform);
+    if (o.killAfter > 0) killAfterFrame(rt, o.killAfter);
     const int status = platform->run();
 #ifdef TS_HAS_DESKTOP
     if (o.timing) timer.print(rt, renderer);
 #endif
-    if (status != 0) return status;
-    if (bot) {
-        if (!bot->done()) {
-            std::fprintf(stderr, "tilestack: the bot was not done after %lld frames\n",
-                         platform->frames());
-            return 1;
-        }
-        return bot->succeeded() ? 0 : 1;
-    }
-    if (o.headless)
-        std::printf("tilestack: %lld frames, scene %s\n", platform->frames(),
-                    rt.sceneName().c_str());
-    return 0;
+    return endStatus(status, o, rt, *platform, bot.get());
 }

@@ -127,25 +127,44 @@ export function checkRunner() {
   return { check, summary, counts };
 }
 
+// One suite's checks in a browser that is already running, its folder served on a port of its
+// own (a suite may count what its server sent): resolves to the suite's { check, summary }.
+export async function runChecks({ root, checks, after }, { browser, launch }) {
+  const server = await serve(root);
+  const runner = checkRunner();
+  try {
+    await checks({ browser, launch, server, base: server.base, check: runner.check });
+  } finally {
+    await server.close();
+  }
+  if (after) await after();
+  return runner;
+}
+
+// The suites that tests/e2e/run.mjs imports register here instead of running on their own.
+export const sharedRun = { suites: null };
+
 // The main of a browser suite. `prepare()` reads the command line and checks the build, and
 // resolves to { root, checks, after }: the folder to serve, the checks to run with
 // { browser, launch, server, base, check }, and what to print once the browser and the server
 // are closed. Prints the closing line and exits 0 when at least one check ran and none failed;
-// an error outside a check ends the run with status 1, printed under the suite's name.
+// an error outside a check ends the run with status 1, printed under the suite's name. Imported
+// by tests/e2e/run.mjs, the suite only registers, to run in that runner's browser.
 export function runSuite(name, prepare) {
+  if (sharedRun.suites) {
+    sharedRun.suites.push({ name, prepare });
+    return;
+  }
   (async () => {
-    const { root, checks, after } = await prepare();
-    const server = await serve(root);
+    const suite = await prepare();
     const { browser, launch } = await launchChromium();
-    const { check, summary } = checkRunner();
+    let runner;
     try {
-      await checks({ browser, launch, server, base: server.base, check });
+      runner = await runChecks(suite, { browser, launch });
     } finally {
       await browser.close();
-      await server.close();
     }
-    if (after) await after();
-    process.exit(summary() ? 0 : 1);
+    process.exit(runner.summary() ? 0 : 1);
   })().catch((e) => {
     console.error(`${name}: ${e.stack || e.message}`);
     process.exit(1);

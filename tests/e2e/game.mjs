@@ -101,8 +101,17 @@ async function load(page, context, url, out, name) {
     ...window.testLoading,
     overlayGone: document.getElementById("overlay").classList.contains("done"),
   }));
+  // What the page said, not how often: a slow machine may show only a few of its steps. Some
+  // text told a part of the download, and the bar (below) never went back and reached its end.
+  const bytes = (n, unit) => Number(n) * (unit === "MB" ? 1048576 : 1024);
   const progress = loading.texts.filter((t) => /of \d+(\.\d)? [KM]B/.test(t));
-  expect(progress.length >= 3, `only ${progress.length} progress texts: ${loading.texts.join(" | ")}`);
+  const amounts = progress.map((t) => {
+    const m = /(\d+(?:\.\d)?) ([KM]B) of (\d+(?:\.\d)?) ([KM]B)/.exec(t);
+    return m && { loaded: bytes(m[1], m[2]), total: bytes(m[3], m[4]) };
+  });
+  const all = loading.texts.join(" | ");
+  expect(amounts.length > 0 && amounts.every(Boolean), `no progress text read: ${all}`);
+  expect(amounts.some((a) => a.loaded < a.total), `no text showed a part of the download: ${all}`);
   expect(Math.max(...loading.widths) >= 99, `the bar stopped at ${Math.max(...loading.widths)} %`);
   for (let i = 1; i < loading.widths.length; ++i)
     expect(loading.widths[i] >= loading.widths[i - 1], `the bar went back: ${loading.widths.join(",")}`);

@@ -1,10 +1,12 @@
 #!/usr/bin/env node
-// Every screen on a phone (pixel ratio 3, portrait and landscape), in English and in Chinese (the
-// browser's language zh-CN): the menu with its banner, the help, the interstitial, the level
-// list, the play screen, Restart's question (Cancel keeps the game, Restart deals anew), the pause
-// cover and the final panel of a level played by taps (with its time and best). On each,
-// every control that takes presses is at least 44 CSS px on each side; in Chinese no shown text
-// has a Latin letter. A screenshot of each screen goes to --out.
+// Every screen of the screens list (tests/screens/screens.json) on a phone (pixel ratio 3,
+// portrait and landscape), in English and in Chinese (the browser's language zh-CN): the menu
+// with its banner, the help, the interstitial, the level list, the play screen, Restart's
+// question (Cancel keeps the game, Restart deals anew), the pause cover and the final panel of a
+// level played by taps (with its time and best). On each, every control that takes presses is
+// at least 44 CSS px on each side and lies under a folder the list gives for that screen, and
+// each listed folder shows a control; in Chinese no shown text has a Latin letter. A screenshot
+// of each screen goes to --out.
 //
 //   node tests/e2e/screens.mjs [--build DIR] [--out DIR] [--only portrait|landscape|small] [--lang en|zh]
 //
@@ -39,17 +41,31 @@ function parseArgs(argv) {
   return args;
 }
 
-// What is wrong on the screen as it stands: controls under 44 px, and in Chinese texts with a
-// Latin letter. `seen` counts the controls and texts looked at.
-async function problemsNow(page, chinese, seen) {
+// The list of screens and the folders of their controls, {lang} filled in.
+async function listedScreens(lang) {
+  const list = JSON.parse(await fs.readFile(path.join(repo, "tests", "screens", "screens.json"), "utf8"));
+  const fill = (folders) => (folders || []).map((f) => f.replace("{lang}", lang));
+  return list.screens.map((s) => ({ ...s, controls: fill(s.controls), beneath: fill(s.beneath) }));
+}
+
+const under = (p, folder) => p === folder || p.startsWith(`${folder}/`);
+
+// What is wrong on the screen as it stands: controls under 44 px, controls the list does not
+// name and listed folders without a control, and in Chinese texts with a Latin letter. `seen`
+// counts the controls and texts looked at.
+async function problemsNow(page, screen, chinese, seen) {
   const q = await query(page, ["#controls", "#texts"]);
   const problems = [];
   const controls = q.objects["#controls"];
   expect(controls.length > 0, `no controls on ${q.scene}`);
+  if (q.scene !== screen.scene) problems.push(`shows scene ${q.scene}, the list says ${screen.scene}`);
+  const folders = [...screen.controls, ...screen.beneath];
   for (const c of controls) {
     const [l, t, r, b] = c.rect;
     if (Math.min(r - l, b - t) < MIN_SIDE - 0.01) problems.push(`${c.path} is ${(r - l).toFixed(1)} x ${(b - t).toFixed(1)} px`);
+    if (!folders.some((f) => under(c.path, f))) problems.push(`${c.path} is under no folder the list gives`);
   }
+  for (const f of folders) if (!controls.some((c) => under(c.path, f))) problems.push(`${f} shows no control`);
   const texts = q.objects["#texts"];
   if (chinese)
     for (const t of texts) if (/[A-Za-z]/.test(t.text)) problems.push(`${t.path} reads "${t.text}"`);
@@ -58,8 +74,9 @@ async function problemsNow(page, chinese, seen) {
   return problems;
 }
 
-// The walk, screen by screen: each step brings its screen up and resolves once it shows.
-const WALK = [
+// How the walk brings each listed screen up, from the one before it; a step resolves once its
+// screen shows, to what leaves it (if anything) before the next.
+const WALK = Object.fromEntries([
   ["menu", async (page) => {
     await waitForScene(page, "Menu");
     await waitGameTime(page, 0.6);
@@ -135,7 +152,7 @@ const WALK = [
     expect(q.objects[`${fp}FinalBest`]?.text === String(end.score), `best "${q.objects[`${fp}FinalBest`]?.text}" after a first clear of ${end.score}`);
     expect(q.objects[`${fp}FinalNewBest`], "no New best on a first clear");
   }],
-];
+]);
 
 async function walk(browser, base, out, shape, lang) {
   const viewport = shape === "small" ? SMALL : SHAPES[shape];
@@ -145,13 +162,16 @@ async function walk(browser, base, out, shape, lang) {
   const seen = { controls: 0, texts: 0 };
   try {
     await page.goto(`${base}/index.html?seed=7`);
-    for (const [i, [screen, bringUp]] of WALK.entries()) {
+    const screens = await listedScreens(lang);
+    for (const [i, screen] of screens.entries()) {
+      const bringUp = WALK[screen.name];
+      expect(bringUp, `the walk does not reach the listed ${screen.name}`);
       const leave = await bringUp(page, { chinese, ...viewport });
-      await page.screenshot({ path: path.join(out, `${lang}-${shape}-${i + 1}-${screen.replace(" ", "-")}.png`) });
-      for (const p of await problemsNow(page, chinese, seen)) problems.push(`${screen}: ${p}`);
+      await page.screenshot({ path: path.join(out, `${lang}-${shape}-${i + 1}-${screen.name.replace(" ", "-")}.png`) });
+      for (const p of await problemsNow(page, screen, chinese, seen)) problems.push(`${screen.name}: ${p}`);
       if (leave) await leave();
     }
-    console.log(`     ${lang} ${shape}: ${WALK.length} screens, ${seen.controls} controls and ${seen.texts} texts looked at`);
+    console.log(`     ${lang} ${shape}: ${screens.length} screens, ${seen.controls} controls and ${seen.texts} texts looked at`);
     expect(problems.length === 0, problems.join("\n"));
     noErrors(record);
   } catch (e) {
@@ -169,11 +189,13 @@ runSuite("screens", async () => {
   await fs.mkdir(args.out, { recursive: true });
   return {
     root: site,
+    // The two shapes of a language walk side by side, each in its own context: most of a walk
+    // is waiting for the game's animations, not work.
     checks: async ({ browser, base, check }) => {
       for (const lang of Object.keys(LANGUAGES).filter((l) => !args.lang || l === args.lang))
-        for (const shape of args.only === "small" ? ["small"] : Object.keys(SHAPES).filter((s) => !args.only || s === args.only))
-          await check(`${lang} ${shape}: every control at least ${MIN_SIDE} px${lang === "zh" ? ", no Latin letter in any text" : ""}`,
-                      () => walk(browser, base, args.out, shape, lang));
+        await Promise.all((args.only === "small" ? ["small"] : Object.keys(SHAPES).filter((s) => !args.only || s === args.only)).map((shape) =>
+          check(`${lang} ${shape}: every control at least ${MIN_SIDE} px${lang === "zh" ? ", no Latin letter in any text" : ""}`,
+                () => walk(browser, base, args.out, shape, lang))));
     },
   };
 });

@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "content/content.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "game/board/board_query.h"
 #include "game/board/make_cube.h"
 #include "game/levelselect/level_rand_script.h"
 #include "game/menu/menu_script.h"
+#include "game/play/play_extras.h"
 #include "game/play/play_script.h"
 #include "game/startup/start_script.h"
 
@@ -29,6 +31,14 @@ void GameDriver::boot(const std::string& scene) {
 
 void GameDriver::load(const std::string& scene) {
     rt.loadScene(scene);
+}
+
+void GameDriver::openLevel(int level, int style) {
+    resetProcessStatics();
+    game::MenuScript::SelLevelC = level;
+    game::MenuScript::SelStyle = style;
+    boot("MainGame");
+    step(1);
 }
 
 void GameDriver::frame(float dt) {
@@ -73,6 +83,12 @@ bool GameDriver::tapTile(Object* tile) {
     const MakeCube* b = board();
     return (MakeCube::SeledCount == 1 && b && b->SeledName0 == name) ||
            MakeCube::CardAmount == cards - 2;
+}
+
+void GameDriver::pressControl(const std::string& nameOrPath) {
+    tapControl(nameOrPath.find('/') == std::string::npos ? "Panel/Canvas/PlayControls/" + nameOrPath
+                                                         : nameOrPath);
+    run(0.3f);
 }
 
 void GameDriver::drag(Vec2 a, Vec2 b, float seconds, float dt) {
@@ -153,6 +169,9 @@ MakeCube* GameDriver::board() const {
 game::PlayScript* GameDriver::play() const {
     return componentOf<game::PlayScript>(rt, "GameManager");
 }
+game::PlayExtras* GameDriver::extras() const {
+    return componentOf<game::PlayExtras>(rt, "GameManager");
+}
 game::MenuScript* GameDriver::menu() const {
     return componentOf<game::MenuScript>(rt, "MenuScripts");
 }
@@ -179,15 +198,69 @@ std::vector<GameDriver::TilePair> GameDriver::freePairs() const {
     return pairs;
 }
 
+bool GameDriver::untilPlaying(float seconds) {
+    const bool playing = runUntil(
+        [&] {
+            return play() && board() && play()->RunStep == 1007 && board()->Settled() &&
+                   play()->EnableTouchFlag;
+        },
+        seconds);
+    if (playing) run(0.3f);
+    return playing;
+}
+
+bool GameDriver::untilSettled(float seconds) {
+    return runUntil([&] { return board() && board()->Settled(); }, seconds);
+}
+
+std::optional<game::BoardTile> GameDriver::tileOf(const Object* tile) const {
+    const MakeCube* b = board();
+    if (!b || !tile) return std::nullopt;
+    for (const game::BoardTile& t : game::BoardTiles(*b))
+        if (t.object == tile) return t;
+    return std::nullopt;
+}
+
+Object* GameDriver::findTile(const std::function<bool(const game::BoardTile&)>& which) const {
+    const MakeCube* b = board();
+    if (!b) return nullptr;
+    for (const game::BoardTile& t : game::BoardTiles(*b))
+        if (t.object && which(t)) return t.object;
+    return nullptr;
+}
+
+bool GameDriver::rayReaches(const Object* tile) const {
+    const auto* cam = find("Main Camera")->get<engine::Camera>();
+    engine::RaycastHit hit;
+    return tile && engine::raycast(rt, cam->screenPointToRay(screenPoint(tile)), 20.0f, hit) &&
+           hit.object == tile;
+}
+
+bool GameDriver::tappable(const Object* tile) const {
+    const Vec2 p = screenPoint(tile);
+    return p.x > 0 && p.y > 0 && p.x < rt.screen().width && p.y < rt.screen().height &&
+           !engine::uiObjectAt(rt, p) && rayReaches(tile);
+}
+
 std::vector<GameDriver::TilePair> GameDriver::reachablePairs() const {
-    auto clear = [&](const Object* o) {
-        const Vec2 p = screenPoint(o);
-        return p.x > 0 && p.y > 0 && p.x < rt.screen().width && p.y < rt.screen().height &&
-               !engine::uiObjectAt(rt, p);
-    };
     std::vector<TilePair> pairs = freePairs();
-    std::erase_if(pairs, [&](const TilePair& t) { return !clear(t.first) || !clear(t.second); });
+    std::erase_if(pairs,
+                  [&](const TilePair& t) { return !tappable(t.first) || !tappable(t.second); });
     return pairs;
+}
+
+GameDriver::TilePair GameDriver::reachablePair() const {
+    const std::vector<TilePair> pairs = reachablePairs();
+    return pairs.empty() ? TilePair() : pairs.front();
+}
+
+bool GameDriver::pair() {
+    const auto [a, b] = reachablePair();
+    if (!a || !b) return false;
+    const int before = MakeCube::CardAmount;
+    tapTile(a);
+    tapTile(b);
+    return MakeCube::CardAmount == before - 2;
 }
 
 bool GameDriver::clearBoard(const std::function<void()>& between) {

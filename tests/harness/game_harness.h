@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,12 +15,14 @@
 
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
+#include "game/board/board_query.h"
 #include "harness/process_statics.h"
 
 namespace game {
 class LevelRandScript;
 class MakeCube;
 class MenuScript;
+class PlayExtras;
 class PlayScript;
 class StartScript;
 } // namespace game
@@ -45,6 +48,9 @@ class GameDriver {
     // happens when the next frame runs.
     void boot(const std::string& scene = "Start");
     void load(const std::string& scene);
+    // Opens "MainGame" on `level` in tile style `style` straight away, as the level list would,
+    // from the statics of a fresh process (resetProcessStatics).
+    void openLevel(int level = 0, int style = 0);
 
     // --- time ---
     void frame(float dt = kFrame);
@@ -59,6 +65,9 @@ class GameDriver {
     void tap(engine::Vec2 p, float hold = 0.05f, float dt = kFrame);
     // A quick tap at the centre of the control at `path` (a failure when it is not shown).
     void tapControl(const std::string& path);
+    // tapControl, then 0.3 s for the press to take effect. A name alone ("Pbx_Undo") is a
+    // control of the play screen's bottom row.
+    void pressControl(const std::string& nameOrPath);
     // Taps a tile where it is on the screen now and waits out the picking lock (0.3 s);
     // whether the board took the tap (the tile picked, or its pair removed).
     bool tapTile(engine::Object* tile);
@@ -84,6 +93,7 @@ class GameDriver {
 
     game::MakeCube* board() const;
     game::PlayScript* play() const;
+    game::PlayExtras* extras() const;
     game::MenuScript* menu() const;
     game::LevelRandScript* list() const;
     game::StartScript* start() const;
@@ -91,11 +101,29 @@ class GameDriver {
     // --- the board ---
     // No timer of the board runs and no tile moves.
     bool boardIdle() const;
+    // Runs until input is open and the board has settled, then 0.3 s more; whether it came.
+    bool untilPlaying(float seconds = 10.0f);
+    // Runs until the board has settled (game::MakeCube::Settled); whether it did.
+    bool untilSettled(float seconds = 5.0f);
+    // The board's record of a tile object (none for an object that is no standing tile).
+    std::optional<game::BoardTile> tileOf(const engine::Object* tile) const;
+    // The first standing tile, in the board's scan order, that `which` accepts; null when none.
+    engine::Object* findTile(const std::function<bool(const game::BoardTile&)>& which) const;
+    // A ray through the tile's screen point meets that tile first (nothing stands before it).
+    bool rayReaches(const engine::Object* tile) const;
+    // A tap at the tile's screen point reaches it: on the screen, clear of the controls, and
+    // first on its ray.
+    bool tappable(const engine::Object* tile) const;
     // Two free tiles with the same face, in the board's scan order.
     using TilePair = std::pair<engine::Object*, engine::Object*>;
     std::vector<TilePair> freePairs() const;
-    // The free pairs whose tiles' screen points are on the screen and clear of the controls.
+    // The free pairs whose tiles a tap reaches (tappable).
     std::vector<TilePair> reachablePairs() const;
+    // The first of them, {null, null} when there is none.
+    TilePair reachablePair() const;
+    // Removes the first reachable pair by two taps; false when there is none or the taps did not
+    // remove it.
+    bool pair();
     // Clears the board by tapping reachable pairs, as a player would; `between` runs after
     // every pair. Whether the game reached its end.
     bool clearBoard(const std::function<void()>& between = nullptr);

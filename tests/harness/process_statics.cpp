@@ -1,17 +1,19 @@
 #include "harness/process_statics.h"
 
 #include "ads/ads.h"
+#include "engine/prefs/saved_store.h"
 #include "game/board/make_cube.h"
 #include "game/board/trigger_script.h"
 #include "game/counts.h"
 #include "game/levelselect/level_rand_script.h"
 #include "game/menu/menu_script.h"
+#include "game/play/play_extras.h"
 #include "game/play/play_script.h"
 #include "game/startup/start_script.h"
 
 namespace testing_harness {
 
-void resetProcessStatics() {
+void resetProcessStatics(SavedGame saved) {
     ads::reset();
 
     using game::StartScript;
@@ -53,6 +55,13 @@ void resetProcessStatics() {
     PlayScript::CurrentScore = PlayScript::ReshuffleCount = PlayScript::HintCount = 0;
     PlayScript::BonusScoreValueFlag = PlayScript::ExtraScoreValueFlag = 0;
     PlayScript::BonusScoreOrgPos = engine::Vec3(0.0f);
+
+    // The next start reads the slot again.
+    if (saved == SavedGame::Dropped) {
+        engine::setSavedGameSlot(nullptr);
+        engine::savedGameSlot().erase();
+    }
+    game::PlayExtras::ReadAgain();
 }
 
 } // namespace testing_harness

@@ -5,7 +5,12 @@
 
 namespace testing_harness {
 
-// Every static back to its value at process start, so that a test starts as a fresh process.
-void resetProcessStatics();
+// Whether the game saved by an earlier start stays (it stands for a file, which outlives the
+// process) or goes.
+enum class SavedGame { Dropped, Kept };
+
+// Every static back to its value at process start, so that a test starts as a fresh process;
+// the saved game slot back to the in-memory one, empty unless `saved` keeps its text.
+void resetProcessStatics(SavedGame saved = SavedGame::Dropped);
 
 } // namespace testing_harness

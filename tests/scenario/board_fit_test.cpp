@@ -27,10 +27,7 @@ struct Case {
 
 // Opens the level and runs until its start animation is over and it takes taps.
 bool playLevel(GameHarness& g, int level) {
-    testing_harness::resetProcessStatics();
-    game::MenuScript::SelLevelC = level;
-    g.boot("MainGame");
-    g.step(1);
+    g.openLevel(level);
     auto* play = g.play();
     for (int i = 0; i < 600 && !play->EnableTouchFlag; ++i) g.step(1);
     return play->EnableTouchFlag;

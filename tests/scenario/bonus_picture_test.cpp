@@ -65,10 +65,7 @@ std::vector<Vec4> picturesOnScreen(GameHarness& g) {
 class BonusPicturesTest : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
-        testing_harness::resetProcessStatics();
-        game::MenuScript::SelLevelC = 30;
-        g.boot("MainGame");
-        g.step(1);
+        g.openLevel(30);
         ASSERT_TRUE(g.runUntil([&] { return g.play()->EnableTouchFlag; }, 10.0f));
         const auto& board = *g.board();
         for (int k = 1; k <= MakeCube::CardDefAmount; ++k)

@@ -1,5 +1,6 @@
-// The interface in the player's language. Booted in Chinese, a player goes through the menu, the
-// help, the interstitial, the level list, a whole game and its final panel: no text control on
+// The interface in the player's language. Booted in Chinese, a player goes through the screens
+// of the screens list (harness/screens_list.h): the menu, the help, the interstitial, the level
+// list, a whole game with its pause cover, and its final panel: no text control on
 // the game's screens (the house ads' banner and interstitial included) shows a Latin letter, the
 // captions read their Chinese words, and every picture that has a Chinese version shows it. Booted
 // in English, the same walk shows the English words and pictures. The interface font carries every
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -22,6 +24,7 @@
 #include "game/play/play_script.h"
 #include "game/startup/text_table.h"
 #include "harness/game_harness.h"
+#include "harness/screens_list.h"
 
 using engine::Object;
 using testing_harness::GameHarness;
@@ -170,43 +173,81 @@ class LanguageWalk : public ::testing::TestWithParam<Walk> {
 
 TEST_P(LanguageWalk, EveryScreenFromTheMenuToTheFinalPanel) {
     g.rt.system().language = GetParam().language;
-    ASSERT_TRUE(g.toMenu());
-    // The menu asks for a banner of its own as it opens.
-    g.run(0.6f);
-    ASSERT_TRUE(g.runUntil([&] { return g.shown("HouseAds/Banner"); }, 3.0f));
-    check("menu", kMenuCaptions);
-
-    g.tapControl("UIPanel/Help");
-    g.run(0.6f);
     const char* dialog = chinese() ? "UIPanel/HelpDialog_zh" : "UIPanel/HelpDialog_en";
-    ASSERT_TRUE(g.shown(dialog));
-    check("help", {});
-    g.tap(engine::Vec2(GetParam().width / 2.0f, GetParam().height / 2.0f)); // closes it
-    g.run(0.6f);
-    EXPECT_FALSE(g.shown(dialog)); // found only while shown
-
-    g.tapControl("UIPanel/Play");
-    ASSERT_TRUE(g.runUntil([&] { return g.scene() == "LevelRandom"; }, 1.0f));
-    g.run(0.3f);
-    ASSERT_TRUE(g.shown("HouseAds/Interstitial"));
-    check("interstitial", kInterstitialCaptions);
-    g.tapControl("HouseAds/Interstitial/Close");
-    g.run(0.6f);
-    ASSERT_FALSE(g.shown("HouseAds/Interstitial"));
-    check("level list", kListCaptions);
-
-    ASSERT_TRUE(g.toGame(0));
-    check("play", kPlayCaptions);
-    // Bonus pictures come and go between pairs.
-    ASSERT_TRUE(g.clearBoard([&] { checkPictures(); }));
-    ASSERT_TRUE(g.runUntil(
-        [&] {
-            Object* p = g.find("Panel/Canvas/FinalPanel");
-            return p && p->activeInHierarchy();
-        },
-        3.0f));
-    g.run(0.5f);
-    check("final panel", kFinalCaptions);
+    // How the walk brings each listed screen up from the one before it, and the captions there.
+    const std::map<std::string, std::pair<std::function<void()>, std::vector<Caption>>> walk = {
+        {"menu",
+         {[&] {
+              ASSERT_TRUE(g.toMenu());
+              // The menu asks for a banner of its own as it opens.
+              g.run(0.6f);
+              ASSERT_TRUE(g.runUntil([&] { return g.shown("HouseAds/Banner"); }, 3.0f));
+          },
+          kMenuCaptions}},
+        {"help",
+         {[&] {
+              g.tapControl("UIPanel/Help");
+              g.run(0.6f);
+              ASSERT_TRUE(g.shown(dialog));
+          },
+          {}}},
+        {"interstitial",
+         {[&] {
+              g.tap(engine::Vec2(GetParam().width / 2.0f, GetParam().height / 2.0f)); // closes it
+              g.run(0.6f);
+              EXPECT_FALSE(g.shown(dialog)); // found only while shown
+              g.tapControl("UIPanel/Play");
+              ASSERT_TRUE(g.runUntil([&] { return g.scene() == "LevelRandom"; }, 1.0f));
+              g.run(0.3f);
+              ASSERT_TRUE(g.shown("HouseAds/Interstitial"));
+          },
+          kInterstitialCaptions}},
+        {"level list",
+         {[&] {
+              g.tapControl("HouseAds/Interstitial/Close");
+              g.run(0.6f);
+              ASSERT_FALSE(g.shown("HouseAds/Interstitial"));
+          },
+          kListCaptions}},
+        {"play", {[&] { ASSERT_TRUE(g.toGame(0)); }, kPlayCaptions}},
+        {"restart question",
+         {[&] {
+              g.pressControl("Pbx_Restart");
+              ASSERT_TRUE(g.shown("Panel/Canvas/RestartPanel"));
+          },
+          {}}},
+        {"pause",
+         {[&] {
+              g.pressControl("Panel/Canvas/RestartPanel/Box/Pbx_RestartNo");
+              ASSERT_FALSE(g.shown("Panel/Canvas/RestartPanel"));
+              g.pressControl("Pbx_Pause");
+              ASSERT_TRUE(g.shown("Panel/Canvas/PausePanel"));
+          },
+          {}}},
+        {"final panel",
+         {[&] {
+              g.pressControl("Panel/Canvas/PausePanel/Pbx_GoOn");
+              // Bonus pictures come and go between pairs.
+              ASSERT_TRUE(g.clearBoard([&] { checkPictures(); }));
+              ASSERT_TRUE(g.runUntil(
+                  [&] {
+                      Object* p = g.find("Panel/Canvas/FinalPanel");
+                      return p && p->activeInHierarchy();
+                  },
+                  3.0f));
+              g.run(0.5f);
+          },
+          kFinalCaptions}},
+    };
+    for (const testing_harness::ListedScreen& screen :
+         testing_harness::listedScreens(chinese() ? "zh" : "en")) {
+        const auto step = walk.find(screen.name);
+        ASSERT_NE(step, walk.end()) << "the walk does not reach the listed " << screen.name;
+        step->second.first();
+        if (HasFatalFailure()) return;
+        for (const std::string& p : testing_harness::listProblems(screen, g.rt)) ADD_FAILURE() << p;
+        check(screen.name, step->second.second);
+    }
     // The walk met the play buttons, the style buttons, the result's plaque and buttons.
     EXPECT_GT(picturesWithWords_, 10);
     EXPECT_EQ(wrongPictures(), "");

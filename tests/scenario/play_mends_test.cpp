@@ -13,10 +13,9 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/board/board_query.h"
 #include "game/board/make_cube.h"
-#include "game/menu/menu_script.h"
 #include "game/play/play_script.h"
-#include "game/startup/start_script.h"
 #include "harness/game_harness.h"
 
 using engine::Vec2;
@@ -31,15 +30,7 @@ using Cell = std::array<int, 3>;
 
 class PlayMends : public ::testing::Test {
   protected:
-    void open(int level) {
-        game::MenuScript::SelLevelC = level;
-        game::MenuScript::SelStyle = 0;
-        game::StartScript::ResetFlags();
-        // The board's statics carry over between games as in a running process.
-        MakeCube::ShowHintTime = MakeCube::BusyTime = MakeCube::RepTime = 0.0f;
-        g.boot("MainGame");
-        g.step(1);
-    }
+    void open(int level) { g.openLevel(level); }
     // The play screen on a layout of our own: the level start of the screen's step 1001, with
     // the layout in place of the catalogue's.
     void openLayout(std::string_view layout) {
@@ -50,11 +41,7 @@ class PlayMends : public ::testing::Test {
         play().RunStep = 1002;
         board().StartLayout(layout);
     }
-    void untilPlaying() {
-        for (int i = 0; i < 600 && !play().EnableTouchFlag; ++i) g.step(1);
-        ASSERT_TRUE(play().EnableTouchFlag);
-        g.run(0.3f);
-    }
+    void untilPlaying() { ASSERT_TRUE(g.untilPlaying()); }
     // A tap would be taken: the board at rest and the picking lock over.
     bool idle() {
         return MakeCube::BusyTime <= 0.0f && MakeCube::RepTime <= 0.0f &&
@@ -68,21 +55,14 @@ class PlayMends : public ::testing::Test {
         }
         return idle();
     }
-    MakeCube& board() { return *g.find("Scripts")->get<MakeCube>(); }
-    PlayScript& play() { return *g.find("GameManager")->get<PlayScript>(); }
+    MakeCube& board() { return *g.board(); }
+    PlayScript& play() { return *g.play(); }
     engine::Camera& camera() { return *g.find("Main Camera")->get<engine::Camera>(); }
     engine::Object* tile(Cell c) {
         const int i = board().childCubeObjIdx(c[0], c[1], c[2]);
         return i > 0 ? board().childCubeObj[static_cast<size_t>(i)].get() : nullptr;
     }
-    Vec2 screenPoint(engine::Object* o) {
-        const Vec3 s = camera().worldToScreenPoint(o->position());
-        return Vec2(s.x, s.y);
-    }
-    Vec2 buttonPoint(const std::string& path) {
-        const engine::Vec4 r = g.find(path)->get<engine::UiRect>()->screenRect();
-        return Vec2((r.x + r.z) / 2, (r.y + r.w) / 2);
-    }
+    Vec2 screenPoint(engine::Object* o) { return g.screenPoint(o); }
     // The name of what a ray through the screen point hits first, or "".
     std::string hitAt(Vec2 p) {
         engine::RaycastHit hit;
@@ -92,12 +72,8 @@ class PlayMends : public ::testing::Test {
     }
     std::vector<Cell> freeCells() {
         std::vector<Cell> out;
-        MakeCube& b = board();
-        for (int z = 0; z < MakeCube::DefMaxZ; ++z)
-            for (int y = 1; y < MakeCube::DefMaxY; ++y)
-                for (int x = 1; x < MakeCube::DefMaxX; ++x)
-                    if (b.childCubeObjIdx(x, y, z) > 0 && b.CheckOneCanbeSelect(x, y, z))
-                        out.push_back({x, y, z});
+        for (const game::BoardTile& t : game::FreeTiles(board()))
+            out.push_back({t.cell.x, t.cell.y, t.cell.z});
         return out;
     }
     int faceOf(Cell c) { return board().childCubeObjType(c[0], c[1], c[2]); }
@@ -217,7 +193,7 @@ TEST_F(PlayMends, AHintPressedWhileTheBoardHasNoPairIsKept) {
     }
     ASSERT_EQ(MakeCube::enPairAmounmt, 0);
     ASSERT_GT(MakeCube::RepTime, 0.0f); // the board waits to reshuffle
-    g.tap(buttonPoint(hint));
+    g.tap(g.centre(hint));
     g.step(2);
     EXPECT_EQ(PlayScript::HintCount, PlayScript::kHintsPerGame);
     EXPECT_EQ(label(hint + "/Text"), "5");
@@ -226,7 +202,7 @@ TEST_F(PlayMends, AHintPressedWhileTheBoardHasNoPairIsKept) {
     ASSERT_TRUE(untilIdle());
     ASSERT_GT(MakeCube::enPairAmounmt, 0);
     g.run(1.0f);
-    g.tap(buttonPoint(hint));
+    g.tap(g.centre(hint));
     g.step(2);
     EXPECT_EQ(PlayScript::HintCount, PlayScript::kHintsPerGame - 1);
     EXPECT_EQ(label(hint + "/Text"), "4");

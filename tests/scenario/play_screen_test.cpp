@@ -39,10 +39,7 @@ class PlayScreenTest : public ::testing::Test {
     void open(int level = 0) {
         // The board's statics carry over from game to game as they do in a running process;
         // each test starts as a fresh process.
-        testing_harness::resetProcessStatics();
-        MenuScript::SelLevelC = level;
-        g.boot("MainGame");
-        g.step(1);
+        g.openLevel(level);
         cams = &g.find("Main Camera")->add<CameraMessages>();
     }
     // Runs until the start animation has ended and input is open.

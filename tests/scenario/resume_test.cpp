@@ -23,54 +23,57 @@
 #include <unistd.h>
 
 #include "engine/prefs/saved_store.h"
-#include "play_extras_fixture.h"
+#include "game/board/make_cube.h"
+#include "game/menu/menu_script.h"
+#include "game/play/play_extras.h"
+#include "game/play/play_script.h"
+#include "game/startup/start_script.h"
+#include "harness/game_harness.h"
 
 extern char** environ;
 
-namespace play_extras_test {
 namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using game::MakeCube;
+using game::PlayExtras;
+using game::PlayScript;
+using testing_harness::GameHarness;
 
 namespace fs = std::filesystem;
 
 // Each test starts with an empty slot and nothing read from it.
 class ResumeTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine::setSavedGameSlot(nullptr);
-        engine::savedGameSlot().erase();
-        PlayExtras::ReadAgain();
-    }
-    void TearDown() override {
-        engine::setSavedGameSlot(nullptr);
-        engine::savedGameSlot().erase();
-        PlayExtras::ReadAgain();
-    }
-    // A new start of the game (what was read before is forgotten), up to the menu.
-    static std::unique_ptr<PlayFixture> restart(engine::Prefs* keep = nullptr) {
-        PlayExtras::ReadAgain();
-        auto f = std::make_unique<PlayFixture>();
+    void SetUp() override { testing_harness::resetProcessStatics(); }
+    void TearDown() override { testing_harness::resetProcessStatics(); }
+    // A new start of the game (what was read before is forgotten, the saved game kept), up to
+    // the menu.
+    static std::unique_ptr<GameHarness> restart(engine::Prefs* keep = nullptr) {
+        testing_harness::resetProcessStatics(testing_harness::SavedGame::Kept);
+        auto f = std::make_unique<GameHarness>();
         if (keep)
             for (const char* k : {"SelStyle", "RecordScore0_3", "RecordCount0_3"})
-                if (keep->hasKey(k)) f->g.prefs.setInt(k, keep->getInt(k));
-        game::StartScript::ResetFlags();
-        f->g.boot("Start");
-        for (int i = 0; i < 300 && f->g.rt.sceneName() != "Menu"; ++i) f->g.step(1);
-        f->g.step(2);
+                if (keep->hasKey(k)) f->prefs.setInt(k, keep->getInt(k));
+        f->boot("Start");
+        for (int i = 0; i < 300 && f->rt.sceneName() != "Menu"; ++i) f->step(1);
+        f->step(2);
         return f;
     }
-    static bool continueShown(PlayFixture& f) {
-        engine::Object* c = f.g.find("UIPanel/Continue");
+    static bool continueShown(GameHarness& f) {
+        engine::Object* c = f.find("UIPanel/Continue");
         return c && c->activeInHierarchy();
     }
     // Taps Continue and runs until the continued game can be played.
-    static bool tapContinue(PlayFixture& f) {
-        f.g.tap(f.controlPoint("UIPanel/Continue"));
-        for (int i = 0; i < 60 && f.g.rt.sceneName() != "MainGame"; ++i) f.g.step(1);
-        return f.g.rt.sceneName() == "MainGame" && f.untilPlaying();
+    static bool tapContinue(GameHarness& f) {
+        f.tap(f.centre("UIPanel/Continue"));
+        for (int i = 0; i < 60 && f.rt.sceneName() != "MainGame"; ++i) f.step(1);
+        return f.rt.sceneName() == "MainGame" && f.untilPlaying();
     }
     // Everything of the game that must come back, as the running game tells it.
-    static void expectSameGame(PlayFixture& f, const game::SavedGame& want) {
-        const game::SavedGame now = f.extras().TakeGame();
+    static void expectSameGame(GameHarness& f, const game::SavedGame& want) {
+        const game::SavedGame now = f.extras()->TakeGame();
         EXPECT_EQ(now.level, want.level);
         EXPECT_TRUE(now.cells == want.cells) << "the board is not the one left";
         EXPECT_EQ(now.score, want.score);
@@ -89,46 +92,46 @@ class ResumeTest : public ::testing::Test {
 TEST_F(ResumeTest, AGameLeftMidWayComesBackExactlyAndUndoGoesOnFromIt) {
     game::SavedGame left;
     {
-        PlayFixture a;
+        GameHarness a;
         game::MenuScript::SelStyle = 2;
-        a.g.prefs.setInt("SelStyle", 2);
-        a.open(3);
-        a.play().SelStyle = 2; // open() picks mahjong; this game is in summer
+        a.prefs.setInt("SelStyle", 2);
+        a.openLevel(3);
+        a.play()->SelStyle = 2; // open() picks mahjong; this game is in summer
         ASSERT_TRUE(a.untilPlaying());
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(a.pair());
-        a.g.drag(Vec2(900, 500), Vec2(700, 420), 0.4f); // the view turned
-        a.g.run(0.5f);
-        a.press("Panel/Canvas/ControlPanel/Pbm_Hint");
+        a.drag(Vec2(900, 500), Vec2(700, 420), 0.4f); // the view turned
+        a.run(0.5f);
+        a.pressControl("Panel/Canvas/ControlPanel/Pbm_Hint");
         ASSERT_TRUE(a.untilSettled());
         ASSERT_TRUE(a.pair());
         ASSERT_NE(PlayExtras::Saved(), nullptr);
         left = *PlayExtras::Saved();
         EXPECT_EQ(left.steps.size(), 6u);
         EXPECT_EQ(left.hints, 4);
-        EXPECT_TRUE(left.cells == a.board().TakeCells());
+        EXPECT_TRUE(left.cells == a.board()->TakeCells());
         // The harness goes away without Home: the game is simply gone, like a killed one.
     }
     auto f = restart();
     ASSERT_TRUE(continueShown(*f));
     ASSERT_TRUE(tapContinue(*f));
     expectSameGame(*f, left);
-    EXPECT_EQ(f->g.find("Panel/Canvas/ControlPanel/Pbm_Hint/Text")->get<engine::Text>()->text, "4");
-    EXPECT_EQ(f->board().SelStyle, 2);
+    EXPECT_EQ(f->find("Panel/Canvas/ControlPanel/Pbm_Hint/Text")->get<engine::Text>()->text, "4");
+    EXPECT_EQ(f->board()->SelStyle, 2);
     EXPECT_EQ(game::MenuScript::SelStyle, 0); // the player's own choice is back for the next game
     // Undo goes on through the pairs made before the interruption.
     const std::vector<game::BoardCell> beforeLast =
-        f->extras().History().boardBeforeLast(f->board().TakeCells());
-    f->press("Pbx_Undo");
-    EXPECT_TRUE(f->board().TakeCells() == beforeLast);
+        f->extras()->History().boardBeforeLast(f->board()->TakeCells());
+    f->pressControl("Pbx_Undo");
+    EXPECT_TRUE(f->board()->TakeCells() == beforeLast);
     EXPECT_EQ(PlayScript::CurrentScore, left.steps.back().score);
     EXPECT_EQ(PlayExtras::Saved()->steps.size(), 5u); // the undo is saved too
 
     // Home keeps it as it stands: the next start continues the same game.
-    f->g.run(2.0f);
-    const game::SavedGame before = f->extras().TakeGame();
-    f->press("Panel/Canvas/ControlPanel/Pbm_Home");
-    f->g.step(3);
-    ASSERT_EQ(f->g.rt.sceneName(), "LevelRandom");
+    f->run(2.0f);
+    const game::SavedGame before = f->extras()->TakeGame();
+    f->pressControl("Panel/Canvas/ControlPanel/Pbm_Home");
+    f->step(3);
+    ASSERT_EQ(f->rt.sceneName(), "LevelRandom");
     ASSERT_NE(PlayExtras::Saved(), nullptr);
     const game::SavedGame home = *PlayExtras::Saved();
     EXPECT_TRUE(home.cells == before.cells);
@@ -141,24 +144,24 @@ TEST_F(ResumeTest, AGameLeftMidWayComesBackExactlyAndUndoGoesOnFromIt) {
 
 TEST_F(ResumeTest, UndoRightAfterContinueKeepsTheCombinationWhoseWindowStillRuns) {
     {
-        PlayFixture a;
-        a.open(0);
+        GameHarness a;
+        a.openLevel(0);
         ASSERT_TRUE(a.untilPlaying());
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(a.pair()); // quick pairs
         ASSERT_EQ(PlayExtras::Saved()->chain.count, 4);
     }
     auto f = restart();
     ASSERT_TRUE(tapContinue(*f));
-    ASSERT_EQ(f->board().CardSeledRepeatCount, 4);
+    ASSERT_EQ(f->board()->CardSeledRepeatCount, 4);
     // The window before the fourth pair, less the time played since it (the wait to come back
     // is no play).
     const float before = PlayExtras::Saved()->steps.back().chain.window;
-    const float since = game::MakeCube::kComboWindow - f->board().CardSeledRepeatTime;
-    const float clock = f->play().CurrentRunTime;
-    f->press("Pbx_Undo");
-    EXPECT_EQ(f->board().CardSeledRepeatCount, 3);
-    EXPECT_NEAR(f->board().CardSeledRepeatTime, before - since - (f->play().CurrentRunTime - clock),
-                0.05f);
+    const float since = game::MakeCube::kComboWindow - f->board()->CardSeledRepeatTime;
+    const float clock = f->play()->CurrentRunTime;
+    f->pressControl("Pbx_Undo");
+    EXPECT_EQ(f->board()->CardSeledRepeatCount, 3);
+    EXPECT_NEAR(f->board()->CardSeledRepeatTime,
+                before - since - (f->play()->CurrentRunTime - clock), 0.05f);
 }
 
 // A slot that counts its writes.
@@ -179,32 +182,32 @@ struct CountingSlot : engine::MemoryTextSlot {
 
 TEST_F(ResumeTest, APickAHintAndAViewChangeAreEachSavedOnce) {
     CountingSlot slot;
+    GameHarness a;
+    a.openLevel(0); // (resets the process statics, the saved game's slot with them)
     engine::setSavedGameSlot(&slot);
-    PlayFixture a;
-    a.open(0);
     ASSERT_TRUE(a.untilPlaying());
-    a.g.run(2.0f);
+    a.run(2.0f);
     int writes = slot.writes; // nothing happens: nothing is written
-    a.g.run(2.0f);
+    a.run(2.0f);
     EXPECT_EQ(slot.writes, writes);
 
-    auto [one, two] = a.freePair();
+    auto [one, two] = a.reachablePair();
     ASSERT_TRUE(one && two);
     a.tapTile(one);
     ASSERT_EQ(MakeCube::SeledCount, 1);
     EXPECT_EQ(slot.writes, writes + 1);
-    EXPECT_NEAR(slot.game().clock, a.play().CurrentRunTime, 0.3f); // the clock as of the pick
+    EXPECT_NEAR(slot.game().clock, a.play()->CurrentRunTime, 0.3f); // the clock as of the pick
 
-    a.press("Panel/Canvas/ControlPanel/Pbm_Hint");
+    a.pressControl("Panel/Canvas/ControlPanel/Pbm_Hint");
     ASSERT_EQ(PlayScript::HintCount, PlayScript::kHintsPerGame - 1);
     EXPECT_EQ(slot.writes, writes + 2);
     EXPECT_EQ(slot.game().hints, PlayScript::kHintsPerGame - 1); // a kill now keeps it spent
 
     // A drag turns the view over many frames; it is written once, when the view rests.
-    engine::Object* cam = a.g.find("Main Camera");
+    engine::Object* cam = a.find("Main Camera");
     const Vec3 was = cam->position();
-    a.g.drag(Vec2(600, 400), Vec2(900, 500), 1.2f);
-    a.g.run(2.0f);
+    a.drag(Vec2(600, 400), Vec2(900, 500), 1.2f);
+    a.run(2.0f);
     ASSERT_GT(glm::distance(cam->position(), was), 0.1f);
     EXPECT_EQ(slot.writes, writes + 3);
     const game::SavedGame g = slot.game();
@@ -214,32 +217,33 @@ TEST_F(ResumeTest, APickAHintAndAViewChangeAreEachSavedOnce) {
 }
 
 TEST_F(ResumeTest, AClearedLevelEndsTheSavedGameOnlyOnceItsRecordIsWritten) {
-    PlayFixture a;
-    a.open(0);
+    GameHarness a;
+    a.openLevel(0);
     ASSERT_TRUE(a.untilPlaying());
     ASSERT_TRUE(a.pair());
     ASSERT_NE(PlayExtras::Saved(), nullptr);
     for (int i = 0; i < 400 && MakeCube::CardAmount > 2; ++i) {
         if (!a.untilSettled()) break;
-        if (!a.pair()) a.g.run(0.5f);
+        if (!a.pair()) a.run(0.5f);
     }
     ASSERT_TRUE(a.untilSettled());
     ASSERT_TRUE(a.pair()); // the last
     // From here on the game is ending: no control can split it from its record.
     const int score = PlayScript::CurrentScore;
-    EXPECT_FALSE(a.g.shown("Panel/Canvas/PlayControls"));
-    a.extras().OnButtonRestart();
-    a.extras().OnButtonPause();
-    EXPECT_FALSE(a.extras().Paused());
-    a.press("Panel/Canvas/ControlPanel/Pbm_Home");
-    a.press("Panel/Canvas/ControlPanel/Pbm_Hint");
-    EXPECT_EQ(a.g.scene(), "MainGame");
-    EXPECT_EQ(PlayScript::HintCount, PlayScript::kHintsPerGame);
     EXPECT_NE(PlayExtras::Saved(), nullptr); // a kill now: the game is there to continue
-    a.g.run(2.0f);
-    ASSERT_EQ(a.play().GameOverType, 2);
+    EXPECT_FALSE(a.shown("Panel/Canvas/PlayControls"));
+    a.extras()->OnButtonRestart();
+    a.extras()->OnButtonPause();
+    EXPECT_FALSE(a.extras()->Paused());
+    a.tapControl("Panel/Canvas/ControlPanel/Pbm_Home");
+    a.tapControl("Panel/Canvas/ControlPanel/Pbm_Hint");
+    EXPECT_EQ(a.scene(), "MainGame");
+    EXPECT_EQ(PlayScript::HintCount, PlayScript::kHintsPerGame);
+    EXPECT_NE(PlayExtras::Saved(), nullptr); // still, until the record is written
+    a.run(2.0f);
+    ASSERT_EQ(a.play()->GameOverType, 2);
     EXPECT_EQ(PlayScript::CurrentScore, score);
-    EXPECT_EQ(a.g.prefs.getInt("RecordCount0_0"), 1);
+    EXPECT_EQ(a.prefs.getInt("RecordCount0_0"), 1);
     EXPECT_EQ(PlayExtras::Saved(), nullptr);
     EXPECT_FALSE(engine::savedGameSlot().read().has_value());
 }
@@ -330,10 +334,10 @@ TEST_F(ResumeTest, SavedGamesThatDoNotReadBackAreDroppedAndNothingElseIsLost) {
         keep.setInt("RecordCount0_3", 2);
         auto f = restart(&keep);
         EXPECT_FALSE(continueShown(*f));
-        EXPECT_TRUE(f->g.logged(std::string("Saved game dropped: ") + c.reason));
+        EXPECT_TRUE(f->logged(std::string("Saved game dropped: ") + c.reason));
         EXPECT_FALSE(engine::savedGameSlot().read().has_value()) << "the bad text stays";
-        EXPECT_EQ(f->g.prefs.getInt("SelStyle"), 1);
-        EXPECT_EQ(f->g.prefs.getInt("RecordScore0_3"), 540);
+        EXPECT_EQ(f->prefs.getInt("SelStyle"), 1);
+        EXPECT_EQ(f->prefs.getInt("RecordScore0_3"), 540);
         EXPECT_EQ(game::MenuScript::SelStyle, 1);
     }
 }
@@ -344,21 +348,21 @@ TEST_F(ResumeTest, SavedGamesThatDoNotReadBackAreDroppedAndNothingElseIsLost) {
 TEST_F(ResumeTest, ASavedGameItsLevelCannotReachIsDroppedAtTheStart) {
     game::SavedGame played, spread;
     {
-        PlayFixture a;
-        a.open(3);
+        GameHarness a;
+        a.openLevel(3);
         ASSERT_TRUE(a.untilPlaying());
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(a.pair());
         ASSERT_TRUE(a.untilSettled());
-        played = a.extras().TakeGame();
+        played = a.extras()->TakeGame();
         // The spreading move puts a column down on layer 0, outside the level's own cells.
-        MakeCube& b = a.board();
+        MakeCube& b = *a.board();
         for (const game::BoardCell& c : played.cells)
             if (c.idx > 0 && c.z > 0) {
                 b.SelectOneOnlyX = c.x;
                 b.SelectOneOnlyY = c.y;
             }
         b.CaleZAmount();
-        spread = a.extras().TakeGame();
+        spread = a.extras()->TakeGame();
     }
     ASSERT_TRUE(std::any_of(spread.cells.begin(), spread.cells.end(), [&](const auto& c) {
         return std::none_of(played.cells.begin(), played.cells.end(),
@@ -418,7 +422,7 @@ TEST_F(ResumeTest, ASavedGameItsLevelCannotReachIsDroppedAtTheStart) {
     engine::savedGameSlot().write(game::WriteSavedGame(bad));
     auto f = restart();
     EXPECT_FALSE(continueShown(*f));
-    EXPECT_TRUE(f->g.logged("Saved game dropped: score or combination beyond reach (level 3)"));
+    EXPECT_TRUE(f->logged("Saved game dropped: score or combination beyond reach (level 3)"));
     EXPECT_FALSE(engine::savedGameSlot().read().has_value());
     // The game really played is offered.
     engine::savedGameSlot().write(game::WriteSavedGame(played));
@@ -431,8 +435,8 @@ TEST_F(ResumeTest, ASavedGameItsLevelCannotReachIsDroppedAtTheStart) {
 TEST_F(ResumeTest, ContinueNeverTouchesTheMenusChoiceOfLook) {
     game::SavedGame g;
     {
-        PlayFixture a;
-        a.open(3);
+        GameHarness a;
+        a.openLevel(3);
         ASSERT_TRUE(a.untilPlaying());
         ASSERT_TRUE(a.pair());
         g = *PlayExtras::Saved();
@@ -447,23 +451,23 @@ TEST_F(ResumeTest, ContinueNeverTouchesTheMenusChoiceOfLook) {
         auto f = restart(&keep);
         ASSERT_EQ(game::MenuScript::SelStyle, 1);
         ASSERT_EQ(game::MenuScript::SelBackground, 0);
-        f->g.tap(f->controlPoint("UIPanel/Continue"));
+        f->tap(f->centre("UIPanel/Continue"));
         EXPECT_EQ(game::MenuScript::SelStyle, 1);
         EXPECT_EQ(game::MenuScript::SelBackground, 0);
-        for (int i = 0; i < 60 && f->g.rt.sceneName() != "MainGame"; ++i) f->g.step(1);
-        ASSERT_EQ(f->g.rt.sceneName(), "MainGame");
-        f->g.run(0.6f); // the tiles are flying in
-        EXPECT_EQ(f->play().SelStyle, 2);
-        EXPECT_EQ(f->play().SelBackground, 3);
-        EXPECT_EQ(f->board().SelStyle, 2);
+        for (int i = 0; i < 60 && f->rt.sceneName() != "MainGame"; ++i) f->step(1);
+        ASSERT_EQ(f->rt.sceneName(), "MainGame");
+        f->run(0.6f); // the tiles are flying in
+        EXPECT_EQ(f->play()->SelStyle, 2);
+        EXPECT_EQ(f->play()->SelBackground, 3);
+        EXPECT_EQ(f->board()->SelStyle, 2);
         EXPECT_EQ(game::MenuScript::SelStyle, 1);
         EXPECT_EQ(game::MenuScript::SelBackground, 0);
         if (home) {
-            f->press("Panel/Canvas/ControlPanel/Pbm_Home");
-            f->g.step(3);
+            f->pressControl("Panel/Canvas/ControlPanel/Pbm_Home");
+            f->step(3);
         } else {
             ASSERT_TRUE(f->untilPlaying());
-            EXPECT_EQ(f->extras().TakeGame().background, 3) << "saved again in its own look";
+            EXPECT_EQ(f->extras()->TakeGame().background, 3) << "saved again in its own look";
         }
         EXPECT_EQ(game::MenuScript::SelStyle, 1);
         EXPECT_EQ(game::MenuScript::SelBackground, 0);
@@ -556,9 +560,6 @@ TEST_F(ResumeTest, TheExecutableKilledMidGameGivesBackTheSameBoardOnTheNextStart
 }
 
 } // namespace
-} // namespace play_extras_test
-
-namespace play_extras_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -652,4 +653,3 @@ TEST(EndOfGame, AKillAtAnyFrameOfTheEndLeavesTheGameOrTheWin) {
 }
 
 } // namespace
-} // namespace play_extras_test

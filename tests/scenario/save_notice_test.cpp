@@ -16,6 +16,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_draw.h"
 #include "game/startup/start_script.h"
+#include "harness/process_statics.h"
 
 namespace fs = std::filesystem;
 using game::StartScript;
@@ -32,7 +33,7 @@ class SaveNoticeTest : public ::testing::TestWithParam<const char*> {
         ::chmod((dir_ + "/prefs.txt").c_str(), 0444); // the player's wish: never replaced
     }
     void TearDown() override {
-        StartScript::ResetFlags();
+        testing_harness::resetProcessStatics();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }

@@ -12,13 +12,22 @@
 #include "content/content.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/backends.h"
-#include "engine/physics/physics.h"
+#include "game/board/make_cube.h"
+#include "game/menu/menu_script.h"
+#include "game/play/play_extras.h"
+#include "game/play/play_script.h"
 #include "game/play/play_sounds.h"
-#include "play_extras_fixture.h"
+#include "game/startup/start_script.h"
+#include "harness/game_harness.h"
 #include "tools/soundgen/src/sounds.h"
 
-namespace play_extras_test {
 namespace {
+
+using engine::Vec2;
+using game::MakeCube;
+using game::PlayExtras;
+using game::PlayScript;
+using testing_harness::GameHarness;
 
 using engine::Audio;
 
@@ -34,8 +43,9 @@ void drain() {
     Audio::get().mixer().mix(out.data(), static_cast<int>(out.size()), 44100);
 }
 
-class SoundTest : public ::testing::Test, public PlayFixture {
+class SoundTest : public ::testing::Test {
   protected:
+    GameHarness g;
     void SetUp() override {
         Audio::get().recording = true;
         Audio::get().clearEvents();
@@ -54,61 +64,43 @@ class SoundTest : public ::testing::Test, public PlayFixture {
     }
     // A tile the rule keeps that a tap still reaches (its sides are closed).
     engine::Object* reachableBlockedTile() {
-        MakeCube& b = board();
-        for (int z = 0; z < MakeCube::DefMaxZ; ++z)
-            for (int y = 1; y < MakeCube::DefMaxY; ++y)
-                for (int x = 1; x < MakeCube::DefMaxX; ++x) {
-                    const int idx = b.childCubeObjIdx(x, y, z);
-                    if (idx <= 0 || b.CheckOneCanbeSelect(x, y, z)) continue;
-                    engine::Object* o = b.childCubeObj[static_cast<size_t>(idx)].get();
-                    if (reachable(o)) return o;
-                }
-        return nullptr;
+        return g.findTile(
+            [&](const game::BoardTile& t) { return !t.free && g.rayReaches(t.object); });
     }
     // A free, reachable tile whose face differs from `face`.
     engine::Object* freeTileNotOf(int face) {
-        MakeCube& b = board();
-        for (int z = 0; z < MakeCube::DefMaxZ; ++z)
-            for (int y = 1; y < MakeCube::DefMaxY; ++y)
-                for (int x = 1; x < MakeCube::DefMaxX; ++x) {
-                    const int idx = b.childCubeObjIdx(x, y, z);
-                    if (idx > 0 && b.CheckOneCanbeSelect(x, y, z) &&
-                        b.childCubeObjType(x, y, z) != face &&
-                        reachable(b.childCubeObj[static_cast<size_t>(idx)].get()))
-                        return b.childCubeObj[static_cast<size_t>(idx)].get();
-                }
-        return nullptr;
+        return g.findTile([&](const game::BoardTile& t) {
+            return t.free && t.face != face && g.rayReaches(t.object);
+        });
     }
     int faceOf(engine::Object* o) {
-        int x = 0, y = 0, z = 0, n = 0;
-        std::sscanf(o->name.c_str(), "MJ:%d:%d:%d:%d", &n, &x, &y, &z);
-        return board().childCubeObjType(x, y, z);
+        return g.tileOf(o) ? g.tileOf(o)->face : -1;
     }
 };
 
 TEST_F(SoundTest, AScriptedGameSendsItsSoundsByName) {
-    open(0);
-    ASSERT_TRUE(untilPlaying());
+    g.openLevel(0);
+    ASSERT_TRUE(g.untilPlaying());
     Audio::get().clearEvents();
 
     engine::Object* blocked = reachableBlockedTile();
     ASSERT_NE(blocked, nullptr);
-    tapTile(blocked);
-    auto [a, b] = freePair();
+    g.tapTile(blocked);
+    auto [a, b] = g.reachablePair();
     ASSERT_TRUE(a && b);
-    tapTile(a);
+    g.tapTile(a);
     engine::Object* other = freeTileNotOf(faceOf(a));
     ASSERT_NE(other, nullptr);
-    tapTile(other); // another face: the first pick moves there
-    ASSERT_EQ(board().SeledName0, other->name);
-    tapTile(other); // the picked tile again: no sound
-    tapTile(a);     // and back (another face again)
-    tapTile(b);     // a pair
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(pair());
-    press("Panel/Canvas/ControlPanel/Pbm_Hint");
-    ASSERT_TRUE(untilSettled());
+    g.tapTile(other); // another face: the first pick moves there
+    ASSERT_EQ(g.board()->SeledName0, other->name);
+    g.tapTile(other); // the picked tile again: no sound
+    g.tapTile(a);     // and back (another face again)
+    g.tapTile(b);     // a pair
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(g.pair());
+    g.pressControl("Panel/Canvas/ControlPanel/Pbm_Hint");
+    ASSERT_TRUE(g.untilSettled());
     MakeCube::RepTime = 0.01f; // the board reshuffles
-    ASSERT_TRUE(untilSettled());
+    ASSERT_TRUE(g.untilSettled());
 
     // Each pair begins with the pick of its first tile.
     const std::vector<std::string> want = {"blocked", "pick",  "mismatch", "mismatch", "pair",
@@ -125,15 +117,15 @@ TEST_F(SoundTest, AScriptedGameSendsItsSoundsByName) {
 }
 
 TEST_F(SoundTest, AClearedLevelSoundsOnceAndTheSwitchSilencesEverythingButIsStored) {
-    open(0);
-    ASSERT_TRUE(untilPlaying());
+    g.openLevel(0);
+    ASSERT_TRUE(g.untilPlaying());
     drain();
-    ASSERT_TRUE(pair());
+    ASSERT_TRUE(g.pair());
     ASSERT_TRUE(Audio::get().hasClip("pair")) << "the sounds were not loaded";
     EXPECT_GT(Audio::get().mixer().activeVoices(), 0);
     drain();
     // Off: the events still come (a test can read them) but nothing sounds.
-    press("Pbx_Sound");
+    g.pressControl("Pbx_Sound");
     EXPECT_EQ(g.prefs.getInt("SoundOn"), 0);
     EXPECT_TRUE(Audio::get().muted());
     EXPECT_TRUE(g.find("Panel/Canvas/PlayControls/Pbx_Sound/Off")->activeInHierarchy());
@@ -141,11 +133,11 @@ TEST_F(SoundTest, AClearedLevelSoundsOnceAndTheSwitchSilencesEverythingButIsStor
     Audio::get().clearEvents();
     int pairs = 0;
     for (int i = 0; i < 400 && MakeCube::CardAmount > 0; ++i) {
-        if (!untilSettled()) break;
-        if (pair()) ++pairs;
+        if (!g.untilSettled()) break;
+        if (g.pair()) ++pairs;
     }
     g.run(2.0f);
-    ASSERT_EQ(play().GameOverType, 2);
+    ASSERT_EQ(g.play()->GameOverType, 2);
     const std::vector<std::string> n = names(Audio::get().events());
     EXPECT_EQ(std::count(n.begin(), n.end(), "cleared"), 1);
     EXPECT_EQ(std::count(n.begin(), n.end(), "pair"), pairs);
@@ -154,10 +146,10 @@ TEST_F(SoundTest, AClearedLevelSoundsOnceAndTheSwitchSilencesEverythingButIsStor
         EXPECT_TRUE(Audio::get().hasClip(name)) << name << " is no sound";
     EXPECT_EQ(Audio::get().mixer().activeVoices(), 0);
     // The next screen keeps the switch as stored.
-    press("Panel/Canvas/FinalPanel/Pbf_Again");
+    g.pressControl("Panel/Canvas/FinalPanel/Pbf_Again");
     g.step(3);
     EXPECT_TRUE(Audio::get().muted());
-    press("Pbx_Sound");
+    g.pressControl("Pbx_Sound");
     EXPECT_EQ(g.prefs.getInt("SoundOn"), 1);
     EXPECT_FALSE(Audio::get().muted());
 }
@@ -268,4 +260,3 @@ TEST(Sounds, EveryRecipeIsLoadedOnTheDesktopAndMadeTheSameForTheWeb) {
 #endif
 
 } // namespace
-} // namespace play_extras_test

@@ -39,11 +39,7 @@ class Touch : public ::testing::Test {
     GameHarness g{7, 390, 844};
 
     void open(int level) {
-        testing_harness::resetProcessStatics();
-        game::MenuScript::SelLevelC = level;
-        game::MenuScript::SelStyle = 0;
-        g.boot("MainGame");
-        g.step(1);
+        g.openLevel(level);
         for (int i = 0; i < 600 && !g.play()->EnableTouchFlag; ++i) g.step(1);
         ASSERT_TRUE(g.play()->EnableTouchFlag);
         g.run(0.4f);

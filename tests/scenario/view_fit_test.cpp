@@ -10,14 +10,22 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "game/board/board_query.h"
+#include "game/board/make_cube.h"
 #include "game/play/play_extras.h"
+#include "game/play/play_script.h"
 #include "game/startup/start_script.h"
 #include "game/view/camera_proc.h"
-#include "scenario/play_extras_fixture.h"
+#include "harness/game_harness.h"
+#include "harness/process_statics.h"
 
-namespace play_extras_test {
 namespace {
 
+using engine::Vec2;
+using game::MakeCube;
+using game::PlayExtras;
+using testing_harness::GameHarness;
+
+using engine::Vec3;
 using engine::Vec4;
 
 class ViewFit : public ::testing::Test {
@@ -33,21 +41,21 @@ class ViewFit : public ::testing::Test {
         engine::savedGameSlot().erase();
         PlayExtras::ReadAgain();
     }
-    static engine::Object& camera(PlayFixture& f) { return *f.g.find("Main Camera"); }
-    static game::CameraProc& rig(PlayFixture& f) { return *camera(f).get<game::CameraProc>(); }
+    static engine::Object& camera(GameHarness& f) { return *f.find("Main Camera"); }
+    static game::CameraProc& rig(GameHarness& f) { return *camera(f).get<game::CameraProc>(); }
     // Until the board and the view have come to rest.
-    static bool settle(PlayFixture& f) {
-        return f.g.runUntil([&] { return f.board().Settled() && !rig(f).Resetting(); }, 5.0f);
+    static bool settle(GameHarness& f) {
+        return f.runUntil([&] { return f.board()->Settled() && !rig(f).Resetting(); }, 5.0f);
     }
     // The tiles left fill the view: every face on screen below the panel, and the faces' box
     // across most of the width or most of the height, or the tiles at their largest.
-    static void expectFitted(PlayFixture& f) {
+    static void expectFitted(GameHarness& f) {
         const auto& cam = *camera(f).get<engine::Camera>();
-        const MakeCube& b = f.board();
-        const float w = static_cast<float>(f.g.rt.screen().width);
-        const float h = static_cast<float>(f.g.rt.screen().height);
+        const MakeCube& b = *f.board();
+        const float w = static_cast<float>(f.rt.screen().width);
+        const float h = static_cast<float>(f.rt.screen().height);
         const float top =
-            f.g.find("Panel/Canvas/ControlPanel/Title")->get<engine::UiRect>()->screenRect().y;
+            f.find("Panel/Canvas/ControlPanel/Title")->get<engine::UiRect>()->screenRect().y;
         float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f, tile = 0.0f;
         for (const game::BoardTile& t : game::BoardTiles(b)) {
             for (float dx : {-1.0f, 1.0f})
@@ -74,8 +82,8 @@ class ViewFit : public ::testing::Test {
 };
 
 TEST_F(ViewFit, AfterEachPairTheViewFitsTheTilesLeftUntilThePlayerZooms) {
-    PlayFixture f{testing_harness::GameHarness(7, 390, 844)};
-    f.open(0);
+    GameHarness f(7, 390, 844);
+    f.openLevel(0);
     ASSERT_TRUE(f.untilPlaying());
     expectFitted(f);
     // Pairs until the tiles left have drawn together and the view is on its way to their fit;
@@ -84,11 +92,11 @@ TEST_F(ViewFit, AfterEachPairTheViewFitsTheTilesLeftUntilThePlayerZooms) {
     for (int i = 0; i < 60 && !held && MakeCube::CardAmount > 8; ++i) {
         ASSERT_TRUE(f.pair());
         if (rig(f).Resetting()) {
-            auto [a, b] = f.freePair();
+            auto [a, b] = f.reachablePair();
             ASSERT_TRUE(a && b);
-            f.g.tap(f.screenPoint(a));
+            f.tap(f.screenPoint(a));
             const Vec3 now = camera(f).position();
-            f.g.run(0.6f);
+            f.run(0.6f);
             ASSERT_EQ(MakeCube::SeledCount, 1);
             EXPECT_EQ(camera(f).position(), now) << "moved under a pick";
             f.tapTile(b);
@@ -100,8 +108,8 @@ TEST_F(ViewFit, AfterEachPairTheViewFitsTheTilesLeftUntilThePlayerZooms) {
     ASSERT_TRUE(held) << "the view never followed the board";
 
     // Zoomed by a pinch: the view stays where the player put it, pair after pair.
-    f.g.pinch(Vec2(195, 420), 60, 160, 0.3f);
-    f.g.run(0.3f);
+    f.pinch(Vec2(195, 420), 60, 160, 0.3f);
+    f.run(0.3f);
     const Vec3 zoomed = camera(f).position();
     for (int i = 0; i < 6 && MakeCube::CardAmount > 4; ++i) {
         ASSERT_TRUE(f.pair());
@@ -109,7 +117,7 @@ TEST_F(ViewFit, AfterEachPairTheViewFitsTheTilesLeftUntilThePlayerZooms) {
     }
     EXPECT_EQ(camera(f).position(), zoomed);
     // The view button: the fit of the tiles left, and the view follows again.
-    f.press("Panel/Canvas/ControlPanel/Pbm_View");
+    f.pressControl("Panel/Canvas/ControlPanel/Pbm_View");
     ASSERT_TRUE(settle(f));
     EXPECT_TRUE(rig(f).AtFit());
     expectFitted(f);
@@ -118,23 +126,23 @@ TEST_F(ViewFit, AfterEachPairTheViewFitsTheTilesLeftUntilThePlayerZooms) {
 
 TEST_F(ViewFit, AContinuedGameReturnsToTheFitOfItsTilesNotToTheSavedView) {
     {
-        PlayFixture a;
-        a.g.resize(844, 390);
-        a.open(3);
+        GameHarness a;
+        a.resize(844, 390);
+        a.openLevel(3);
         ASSERT_TRUE(a.untilPlaying());
         for (int i = 0; i < 6; ++i) ASSERT_TRUE(a.pair());
-        a.g.pinch(Vec2(420, 200), 60, 200, 0.3f);
+        a.pinch(Vec2(420, 200), 60, 110, 0.3f);
         ASSERT_TRUE(a.pair()); // saved with the view zoomed in
     }
     PlayExtras::ReadAgain();
-    PlayFixture f;
-    f.g.resize(844, 390);
+    GameHarness f;
+    f.resize(844, 390);
     game::StartScript::ResetFlags();
-    f.g.boot("Start");
-    for (int i = 0; i < 300 && f.g.rt.sceneName() != "Menu"; ++i) f.g.step(1);
-    f.g.step(2);
-    f.g.tap(f.controlPoint("UIPanel/Continue"));
-    for (int i = 0; i < 60 && f.g.rt.sceneName() != "MainGame"; ++i) f.g.step(1);
+    f.boot("Start");
+    for (int i = 0; i < 300 && f.rt.sceneName() != "Menu"; ++i) f.step(1);
+    f.step(2);
+    f.tap(f.centre("UIPanel/Continue"));
+    for (int i = 0; i < 60 && f.rt.sceneName() != "MainGame"; ++i) f.step(1);
     ASSERT_TRUE(f.untilPlaying());
     const Vec3 saved = camera(f).position();
     EXPECT_FALSE(rig(f).AtFit()) << "the saved view comes back first";
@@ -147,7 +155,7 @@ TEST_F(ViewFit, AContinuedGameReturnsToTheFitOfItsTilesNotToTheSavedView) {
     ASSERT_NE(rig(f).FitPosition, fit);
     EXPECT_EQ(camera(f).position(), saved) << "a zoomed view stays after a pair";
     // A double tap on the background is the view button's way too; the button here.
-    f.press("Panel/Canvas/ControlPanel/Pbm_View");
+    f.pressControl("Panel/Canvas/ControlPanel/Pbm_View");
     ASSERT_TRUE(settle(f));
     EXPECT_TRUE(rig(f).AtFit());
     expectFitted(f);
@@ -156,31 +164,31 @@ TEST_F(ViewFit, AContinuedGameReturnsToTheFitOfItsTilesNotToTheSavedView) {
 // A pinch whose one finger leaves first (at the screen's edge, say): the finger left pans the
 // view with it, never turns or tilts it, and its release picks nothing.
 TEST_F(ViewFit, AFingerLeftFromAPinchPansAndNeverTurns) {
-    PlayFixture f{testing_harness::GameHarness(7, 390, 844)};
-    f.open(30);
+    GameHarness f(7, 390, 844);
+    f.openLevel(30);
     ASSERT_TRUE(f.untilPlaying());
-    engine::Input& in = f.g.rt.input();
+    engine::Input& in = f.rt.input();
     const engine::Quat turn = camera(f).rotation();
-    const engine::Object* tile = game::FreeTiles(f.board()).front().object;
+    const engine::Object* tile = game::FreeTiles(*f.board()).front().object;
     in.touchBegan(5, Vec2(30, 400));
     in.touchBegan(6, Vec2(200, 400));
-    f.g.step(1);
+    f.step(1);
     for (int i = 1; i <= 10; ++i) {
         in.touchMoved(5, Vec2(30 - 2.5f * i, 400)); // towards the edge and off
         in.touchMoved(6, Vec2(200 + 5.0f * i, 400));
-        f.g.step(1);
+        f.step(1);
     }
     in.touchEnded(5, Vec2(2, 400));
-    f.g.step(1);
+    f.step(1);
     const Vec2 before = f.screenPoint(const_cast<engine::Object*>(tile));
     for (int i = 1; i <= 60; ++i) { // a second of the other finger moving up and right
         in.touchMoved(6, Vec2(250 + i, 400 + i));
-        f.g.step(1);
+        f.step(1);
     }
     const Vec2 after = f.screenPoint(const_cast<engine::Object*>(tile));
     in.touchEnded(6, Vec2(310, 460));
-    f.g.step(1);
-    f.g.run(0.4f);
+    f.step(1);
+    f.run(0.4f);
     EXPECT_GT(std::abs(glm::dot(camera(f).rotation(), turn)), 0.99999f) << "turned or tilted";
     EXPECT_NEAR(after.x - before.x, 60.0f, 3.0f) << "the board follows the finger";
     EXPECT_NEAR(after.y - before.y, 60.0f, 3.0f);
@@ -188,4 +196,3 @@ TEST_F(ViewFit, AFingerLeftFromAPinchPansAndNeverTurns) {
 }
 
 } // namespace
-} // namespace play_extras_test

@@ -95,19 +95,27 @@ Image load(const fs::path& p) {
 
 class ArtbakeTest : public ::testing::Test {
   protected:
+    // The bake the test run made once (ctest's artbake_bake, named by $TS_ARTBAKE_OUT), else
+    // one of this process's own.
     static void SetUpTestSuite() {
         exe_ = find_artbake();
         if (exe_.empty()) return;
-        root_ = fs::temp_directory_path() / ("artbake_test_" + std::to_string(getpid()));
-        fs::remove_all(root_);
-        status_ = bake("a", " --catalogue " + catalogue().string());
+        scratch_ = fs::temp_directory_path() / ("artbake_test_" + std::to_string(getpid()));
+        fs::remove_all(scratch_);
+        if (const char* shared = std::getenv("TS_ARTBAKE_OUT")) {
+            root_ = shared;
+            status_ = fs::exists(out() / "manifest.txt") && fs::exists(catalogue()) ? 0 : -1;
+            return;
+        }
+        root_ = scratch_;
+        status_ = bake(out(), " --catalogue " + catalogue().string());
     }
-    static int bake(const char* run, const std::string& more = "") {
-        return std::system((exe_.string() + " " + (root_ / run).string() + more).c_str());
+    static int bake(const fs::path& dir, const std::string& more = "") {
+        return std::system((exe_.string() + " " + dir.string() + more).c_str());
     }
     static fs::path catalogue() { return root_ / "art_catalogue.cpp"; }
     static void TearDownTestSuite() {
-        if (!root_.empty()) fs::remove_all(root_);
+        if (!scratch_.empty()) fs::remove_all(scratch_);
     }
     void SetUp() override {
         if (exe_.empty()) GTEST_SKIP() << "artbake is not built";
@@ -115,7 +123,7 @@ class ArtbakeTest : public ::testing::Test {
     }
     static fs::path out() { return root_ / "a"; }
 
-    static inline fs::path exe_, root_;
+    static inline fs::path exe_, root_, scratch_;
     static inline int status_ = -1;
 };
 
@@ -256,15 +264,23 @@ TEST_F(ArtbakeTest, FontMetricsCoverPrintableAsciiAndMatchTheAtlas) {
     for (int cp = 32; cp <= 126; ++cp) EXPECT_TRUE(chars.count(cp)) << cp;
 }
 
+// The other run is the build's own bake of the game's pictures where the build made one (the
+// same baker, run apart), else one more bake.
 TEST_F(ArtbakeTest, TwoRunsWriteTheSameBytes) {
-    ASSERT_EQ(bake("b"), 0);
+    fs::path other = scratch_ / "b";
+#ifdef TS_ASSETS_DIR
+    if (fs::exists(fs::path(TS_ASSETS_DIR) / "manifest.txt")) other = TS_ASSETS_DIR;
+#endif
+    if (other == scratch_ / "b") {
+        ASSERT_EQ(bake(other), 0);
+    }
     int files = 0;
-    for (const auto& e : fs::recursive_directory_iterator(root_ / "a")) {
+    for (const auto& e : fs::recursive_directory_iterator(out())) {
         if (!e.is_regular_file()) continue;
-        fs::path rel = fs::relative(e.path(), root_ / "a");
+        fs::path rel = fs::relative(e.path(), out());
         SCOPED_TRACE(rel.string());
-        ASSERT_TRUE(fs::exists(root_ / "b" / rel));
-        EXPECT_TRUE(read_file(e.path()) == read_file(root_ / "b" / rel));
+        ASSERT_TRUE(fs::exists(other / rel));
+        EXPECT_TRUE(read_file(e.path()) == read_file(other / rel));
         ++files;
     }
     EXPECT_GT(files, 40);

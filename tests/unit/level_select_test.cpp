@@ -12,6 +12,7 @@
 #include "game/levelselect/quick_show_proc.h"
 #include "game/menu/menu_script.h"
 #include "game/startup/start_script.h"
+#include "harness/process_statics.h"
 
 using namespace engine;
 using game::LevelRandScript;
@@ -31,10 +32,7 @@ class LevelSelectTest : public ::testing::Test {
   protected:
     void SetUp() override {
         rt.log().echo = false;
-        MenuScript::SelPageC = 0;
-        MenuScript::SelLevelC = 0;
-        MenuScript::SelThemes = 0;
-        game::StartScript::ResetFlags();
+        testing_harness::resetProcessStatics();
         rt.resources().addTemplate("SimpleBox/MjBoxC_Simple",
                                    [](Runtime& r) -> Object& { return r.create("Simple"); });
         rt.registerScene("LevelRandom", [](Runtime& r) {
