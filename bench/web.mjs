@@ -458,6 +458,86 @@ async function phoneFrames(browser, args, base, route) {
   return result;
 }
 
+// CPU seconds so far of the browser's processes of one type ("gpu", "renderer"), summed.
+async function processCpuSeconds(browserCdp, type) {
+  const { processInfo } = await browserCdp.send("SystemInfo.getProcessInfo");
+  return processInfo.filter((p) => p.type.toLowerCase() === type).reduce((a, p) => a + p.cpuTime, 0);
+}
+
+// `measureFrames` with the page's own process (the game's main thread and its compositor)
+// beside the GPU process: cores busy in each over the same seconds.
+async function measureScreen(page, browserCdp, seconds, during = null) {
+  const r0 = await processCpuSeconds(browserCdp, "renderer");
+  const t0 = Date.now();
+  const stop = during ? during() : null;
+  const m = await measureFrames(page, browserCdp, seconds);
+  if (stop) await stop();
+  const r1 = await processCpuSeconds(browserCdp, "renderer");
+  return { ...m, pageCores: (r1 - r0) / ((Date.now() - t0) / 1000) };
+}
+
+// Taps (x, y) every `everyMs` until the returned stop() is called, which resolves with the
+// number of taps made.
+function tapEvery(cdp, x, y, everyMs) {
+  let on = true, taps = 0;
+  const done = (async () => {
+    const start = Date.now();
+    while (on) {
+      await tapAt(cdp, x, y);
+      ++taps;
+      await pause(Math.max(0, start + taps * everyMs - Date.now()));
+    }
+  })();
+  return async () => {
+    on = false;
+    await done;
+    return taps;
+  };
+}
+
+// The screens that stand still most of the time, at pixel ratio 3 in the route's landscape
+// shape: the menu as it first shows (its model swinging slowly), the level list standing still
+// (its light sweeping over the previews) and the level list paged every 0.3 s. Delivered frames
+// (animation frames with a WebGL draw), the GPU process' and the page's CPU.
+async function screenFrames(browser, args, base, route) {
+  const browserCdp = await browser.newBrowserCDPSession();
+  const ratio = 3;
+  const result = { ratio, viewport: `${args.width}x${args.height}`, seconds: args.gpuSeconds };
+  const { context, page, record, cdp } = await openPage(browser, args, { ratio });
+  const shot = (name) => page.screenshot({ path: `${args.out.replace(/\.json$/, "")}-${name}.png` });
+  try {
+    await page.goto(`${base}/index.html?seed=7&lang=English`);
+    // Up to the level list with the interstitial closed: the taps before the first page button.
+    const firstPage = route.taps.findIndex((t) => t.path.startsWith("ControlPanel/Page"));
+    if (firstPage < 1) throw new Error("the route has no page button after the menu");
+    const pageTap = route.taps[firstPage];
+    const missing = await waitForLines(record, 0, route.taps[0].before, 20000);
+    if (missing) throw new Error(`the menu did not come: no console line "${missing[0]}"`);
+    await pause(2000);
+    result.menu = await measureScreen(page, browserCdp, args.gpuSeconds);
+    await shot("menu");
+    await followRoute(page, record, cdp, args, { ...route, taps: route.taps.slice(0, firstPage + 1) });
+    await pause(1500);
+    result.listStill = await measureScreen(page, browserCdp, args.gpuSeconds);
+    await shot("list");
+    const from = record.lines.length;
+    let taps = 0;
+    result.listPaging = await measureScreen(page, browserCdp, args.gpuSeconds, () => {
+      const stop = tapEvery(cdp, pageTap.x, pageTap.y, 300);
+      return async () => (taps = await stop());
+    });
+    // Each tap a page: the game's line for it ("sel Left36" and so on) counted.
+    const line = pageTap.after[0].replace(/\d+$/, "");
+    const pages = record.lines.slice(from).filter((l) => l.trim().startsWith(line)).length;
+    Object.assign(result.listPaging, { taps, pages });
+    if (pages < taps / 2) throw new Error(`paging: ${pages} pages for ${taps} taps`);
+    noErrors(record, "screen frames");
+  } finally {
+    await context.close();
+  }
+  return result;
+}
+
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   const route = parseRoute(await fs.readFile(args.route, "utf8"), args.height);
@@ -488,6 +568,8 @@ async function main() {
         firstFrameSlow(browser, args, base, { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 }));
     if (want("level"))
       result.level = await step(`frames of level ${route.level}, CPU 4x`, () => levelFrames(browser, args, base, route));
+    if (want("screens"))
+      result.screens = await step("the menu and the level list, pixel ratio 3", () => screenFrames(browser, args, base, route));
     if (want("phone"))
       result.phone = await step(`level ${route.level} on a phone, pixel ratio 3`, () => phoneFrames(browser, args, base, route));
   } finally {

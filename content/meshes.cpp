@@ -197,16 +197,77 @@ Mesh tileMesh(const std::string& path, int steps, bool faceToEdges) {
     return buildRoundedBox(path, b);
 }
 
+// The level list's faceless tile: a box whose edges are cut by one step, where the rounded
+// tile's grid has several. Up to 1584 of them are drawn at a time, each a few dozen pixels
+// across, so the count of vertices is what they cost: 32, shared by the sides, cuts and
+// corners, each with the normal of the side it lies on, so that light runs round a cut as round
+// a rounded edge (the grid of the rounded tile has 240). Two sub-meshes: the front 62 % of its
+// depth (towards +z) and the rest.
 Mesh simpleTileMesh() {
-    RoundedBox b;
-    b.half = Vec3(0.24f, 0.33f, 0.16f) * 0.5f;
-    b.radius = 0.022f;
-    b.steps = 2;
-    const float split = b.half.z - 0.62f * 2.0f * b.half.z;
-    b.extraZ = {split};
-    b.subMeshes = 2;
-    b.classify = [=](Vec3 c, Vec3) { return c.z > split ? 0 : 1; };
-    return buildRoundedBox("Meshes/SimpleTile", b);
+    const Vec3 h = Vec3(0.24f, 0.33f, 0.16f) * 0.5f;
+    const float r = 0.022f;
+    const float split = h.z - 0.62f * 2.0f * h.z;
+    const float ix = h.x - r, iy = h.y - r, iz = h.z - r;
+    Mesh m;
+    m.path = "Meshes/SimpleTile";
+    auto vertex = [&](Vec3 p, Vec3 n) {
+        Vertex v;
+        v.position = p;
+        v.normal = n;
+        m.vertices.push_back(v);
+        return static_cast<unsigned>(m.vertices.size() - 1);
+    };
+    // The front and back: four corners each. The sides: a ring of eight points round the box
+    // at each of three depths (the front's cut, the parts' meeting and the back's cut).
+    const Vec2 cap[4] = {{ix, -iy}, {ix, iy}, {-ix, iy}, {-ix, -iy}};
+    const Vec2 ring[8] = {{h.x, -iy}, {h.x, iy},   {ix, h.y},   {-ix, h.y},
+                          {-h.x, iy}, {-h.x, -iy}, {-ix, -h.y}, {ix, -h.y}};
+    const Vec2 ringNormal[8] = {{1, 0}, {1, 0}, {0, 1}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}, {0, -1}};
+    unsigned front[4], back[4], rings[3][8];
+    for (int k = 0; k < 4; ++k) {
+        front[k] = vertex(Vec3(cap[k], h.z), Vec3(0, 0, 1));
+        back[k] = vertex(Vec3(cap[k], -h.z), Vec3(0, 0, -1));
+    }
+    const float depths[3] = {iz, split, -iz};
+    for (int d = 0; d < 3; ++d)
+        for (int i = 0; i < 8; ++i)
+            rings[d][i] = vertex(Vec3(ring[i], depths[d]), Vec3(ringNormal[i], 0));
+    std::vector<unsigned> tris[2];
+    // A convex polygon, wound as the rounded box's sides are (outwards from the centre).
+    auto polygon = [&](std::vector<unsigned> p) {
+        Vec3 centre(0.0f);
+        for (unsigned i : p) centre += m.vertices[i].position;
+        centre /= static_cast<float>(p.size());
+        const Vec3 a = m.vertices[p[0]].position, b = m.vertices[p[1]].position,
+                   c = m.vertices[p[2]].position;
+        if (glm::dot(glm::cross(b - a, c - a), centre) < 0.0f) std::reverse(p.begin(), p.end());
+        auto& t = tris[centre.z > split ? 0 : 1];
+        for (size_t i = 1; i + 1 < p.size(); ++i) t.insert(t.end(), {p[0], p[i], p[i + 1]});
+    };
+    polygon({front[0], front[1], front[2], front[3]});
+    polygon({back[0], back[1], back[2], back[3]});
+    // The point of the front (or back) that a ring point lies beside.
+    auto beside = [](int i) { return ((i + 1) / 2) % 4; };
+    for (int i = 0; i < 8; ++i) {
+        const int j = (i + 1) % 8, a = beside(i), b = beside(j);
+        for (const auto& [cap4, ringAt] : {std::pair(front, rings[0]), std::pair(back, rings[2])}) {
+            if (a == b)
+                polygon({ringAt[i], ringAt[j], cap4[a]}); // a corner
+            else
+                polygon({ringAt[i], ringAt[j], cap4[b], cap4[a]});
+        }
+        for (int d = 0; d < 2; ++d)
+            polygon({rings[d][i], rings[d][j], rings[d + 1][j], rings[d + 1][i]});
+    }
+    for (auto& t : tris) {
+        m.subMeshes.push_back(
+            {static_cast<unsigned>(m.indices.size()), static_cast<unsigned>(t.size())});
+        m.indices.insert(m.indices.end(), t.begin(), t.end());
+    }
+    m.boundsMin = -h;
+    m.boundsMax = h;
+    m.closed = true;
+    return m;
 }
 
 // A frame around the tile's outline, a little bigger than the tile and a little deeper.

@@ -44,8 +44,8 @@ Graphics rendererGraphics(Runtime& rt, Renderer& renderer, std::string assetRoot
             if (*software && damage.motion < kLeastMotion) return false;
         }
         // Where the framebuffer keeps the last picture, only what changed is drawn again.
-        const FrameStats drawn = renderer.renderGl(
-            rt, width, height, *software && !damage.whole ? &damage.rect : nullptr);
+        const FrameStats drawn = renderer.drawGl(
+            rt, width, height, *software && !damage.whole ? &damage.parts : nullptr);
         // Nothing drawn while a picture is on its way: the frame is drawn again once it is there.
         if (drawn.waiting) return false;
         const auto t2 = Clock::now();

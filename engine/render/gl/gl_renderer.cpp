@@ -307,6 +307,7 @@ class GlBackend : public GpuBackend {
     std::set<std::string> reported;
     std::string root;
     long long frame = 0;
+    unsigned uploads = 0;     // pictures uploaded so far (each binds its texture)
     int sceneLoads = -1;      // the runtime's scene count when sceneStart was taken
     long long sceneStart = 0; // the frame the current scene began
 
@@ -591,6 +592,7 @@ void GlBackend::upload(Decoded& d, Log& log) {
     const size_t pixelBytes = d.field ? 1 : 4;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
+    ++uploads;
 #ifdef __EMSCRIPTEN__
     (void)internal, (void)format;
     ts_picture_upload(d.picture, d.field ? 1 : 0);
@@ -707,6 +709,41 @@ void endScissor(const Region& r) {
         glDisable(GL_SCISSOR_TEST);
 }
 
+// The frame's instances and the controls' quads, once for all the regions drawn.
+void uploadFrame(GlBackend& g, const DrawList& list) {
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(Instance)),
+                 list.instances.data(), GL_STREAM_DRAW);
+    const UiDrawData& ui = list.ui;
+    if (ui.batches.empty()) return;
+    glBindVertexArray(g.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
+                 ui.vertices.data(), GL_STREAM_DRAW);
+    const size_t quads = static_cast<size_t>(ui.quadCount());
+    if (quads > g.uiIndexQuads) {
+        size_t n = std::max<size_t>(1024, g.uiIndexQuads);
+        while (n < quads) n *= 2;
+        std::vector<unsigned> idx(n * 6);
+        for (size_t q = 0; q < n; ++q) {
+            const unsigned v = static_cast<unsigned>(q * 4);
+            const unsigned six[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+            std::copy(six, six + 6, idx.begin() + static_cast<std::ptrdiff_t>(q * 6));
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.uiIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(),
+                     GL_STATIC_DRAW);
+        g.uiIndexQuads = n;
+    }
+    glBindVertexArray(0);
+}
+
+// Whether a pass's viewport (framebuffer pixels) reaches into the region.
+bool meets(const Region& r, GLint x, GLint y, GLsizei w, GLsizei h) {
+    return !r.part || (x < r.x + r.w && r.x < x + w && y < r.y + r.h && r.y < y + h);
+}
+
 void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, Log& log, float sx,
                 float sy, const Region& region) {
     bool anyLit = false;
@@ -719,16 +756,22 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
         glUniform1i(p->tex, 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(Instance)),
-                 list.instances.data(), GL_STREAM_DRAW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    // The state set by the batch before, so that a batch sets only what differs: every call
+    // costs the browser a trip through its command buffer.
+    bool cull = false;
+    int blend = -1;
+    GLuint vao = 0, texture = 0;
     for (const ViewPass& pass : list.passes) {
         const GLint x = static_cast<GLint>(std::lround(pass.viewport.x * sx));
         const GLint y = static_cast<GLint>(std::lround(pass.viewport.y * sy));
         const GLsizei w = static_cast<GLsizei>(std::lround(pass.viewport.w * sx));
         const GLsizei h = static_cast<GLsizei>(std::lround(pass.viewport.h * sy));
+        if (!meets(region, x, y, w, h)) continue;
         glViewport(x, y, w, h);
         if (pass.clear != ClearFlags::Nothing) {
             glEnable(GL_SCISSOR_TEST);
@@ -742,6 +785,7 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
             }
             glClear(bits);
             endScissor(region);
+            blend = -1; // the depth mask is set again with the blend
         }
         const Mat4 vp = pass.projection * pass.view;
         glUseProgram(g.unlit.id);
@@ -771,25 +815,37 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
         for (const DrawBatch& b : pass.batches) {
             if (b.shading == Shading::Lit && !lit) continue;
             const SubMesh& sm = b.mesh->subMeshes[static_cast<size_t>(b.subMesh)];
+            const size_t meshes = g.meshes.size();
+            const unsigned uploads = g.uploads;
             GpuMesh& gm = g.mesh(b.mesh);
-            glBindVertexArray(gm.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+            if (g.meshes.size() != meshes) vao = 0; // made now: its buffers were bound
+            if (gm.vao != vao) {
+                glBindVertexArray(vao = gm.vao);
+                glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+            }
             setInstanceAttributes(b.firstInstance);
             const GpuTexture tex = g.texture(b.texture, table, log);
-            glBindTexture(GL_TEXTURE_2D, tex.id);
+            if (g.uploads != uploads) texture = 0; // read now: another texture was bound
+            if (tex.id != texture) glBindTexture(GL_TEXTURE_2D, texture = tex.id);
             const MeshProgram* want = b.shading == Shading::Lit ? &g.lit : &g.unlit;
             if (want != current) glUseProgram((current = want)->id);
-            setBlend(b.blend);
-            if (b.blend == Blend::Alpha && opaquePicture(tex, list, b)) {
-                // Blending a picture without alpha at full opacity gives the picture itself:
-                // written straight, it costs no read of the pixels below (a background).
-                glDisable(GL_BLEND);
+            // Blending a picture without alpha at full opacity gives the picture itself:
+            // written straight, it costs no read of the pixels below (a background).
+            const bool straight = b.blend == Blend::Alpha && opaquePicture(tex, list, b);
+            const int wantBlend = straight ? 3 : static_cast<int>(b.blend);
+            if (wantBlend != blend) {
+                setBlend(b.blend);
+                if (straight) glDisable(GL_BLEND);
+                blend = wantBlend;
             }
             // The view is left-handed, so a face wound outwards turns clockwise on screen.
-            if (b.mesh->closed)
-                glEnable(GL_CULL_FACE);
-            else
-                glDisable(GL_CULL_FACE);
+            if (b.mesh->closed != cull) {
+                cull = b.mesh->closed;
+                if (cull)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
             // A magnified picture never reads its smaller levels: without them in the sampler
             // the pixels are the same, and a software rasteriser skips the level choice.
             const bool magnified = b.magnified && tex.id != g.missing;
@@ -827,30 +883,17 @@ void drawUi(GlBackend& g, const DrawList& list, const TextureTable& table, Log& 
                 static_cast<float>(std::max(1, list.screenHeight)));
     glUniform1i(g.uTex, 0);
     glBindVertexArray(g.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
-                 ui.vertices.data(), GL_STREAM_DRAW);
-    const size_t quads = static_cast<size_t>(ui.quadCount());
-    if (quads > g.uiIndexQuads) {
-        size_t n = std::max<size_t>(1024, g.uiIndexQuads);
-        while (n < quads) n *= 2;
-        std::vector<unsigned> idx(n * 6);
-        for (size_t q = 0; q < n; ++q) {
-            const unsigned v = static_cast<unsigned>(q * 4);
-            const unsigned six[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
-            std::copy(six, six + 6, idx.begin() + static_cast<std::ptrdiff_t>(q * 6));
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.uiIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(),
-                     GL_STATIC_DRAW);
-        g.uiIndexQuads = n;
-    }
+    // Set only when they change from batch to batch (see drawPasses).
+    GLuint texture = 0;
+    int mode = -1, alphaField = -1;
     for (const UiBatch& b : ui.batches) {
+        const unsigned uploads = g.uploads;
         const GpuTexture t = g.texture(b.texture, table, log, b.kind == UiKind::Text);
-        glBindTexture(GL_TEXTURE_2D, t.id);
-        glUniform1i(g.uMode, b.kind == UiKind::Text ? 1 : 0);
-        glUniform1i(g.uAlphaField, t.alphaField ? 1 : 0);
+        if (g.uploads != uploads) texture = 0; // read now: another texture was bound
+        if (t.id != texture) glBindTexture(GL_TEXTURE_2D, texture = t.id);
+        const int m = b.kind == UiKind::Text ? 1 : 0, a = t.alphaField ? 1 : 0;
+        if (m != mode) glUniform1i(g.uMode, mode = m);
+        if (m == 1 && a != alphaField) glUniform1i(g.uAlphaField, alphaField = a);
         glDrawElements(
             GL_TRIANGLES, b.quadCount * 6, GL_UNSIGNED_INT,
             reinterpret_cast<const void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(unsigned)));
@@ -972,8 +1015,16 @@ void Renderer::loseGl() {
     impl_->gpu.reset();
 }
 
-FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh, const Camera::PixelRect* part) {
+FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh,
+                              const std::vector<Camera::PixelRect>* parts) {
     FrameStats stats = buildDrawList(rt, *impl_);
+    stats.waiting = drawGl(rt, fbw, fbh, parts).waiting;
+    return stats;
+}
+
+FrameStats Renderer::drawGl(Runtime& rt, int fbw, int fbh,
+                            const std::vector<Camera::PixelRect>* parts) {
+    FrameStats stats;
     auto* g = static_cast<GlBackend*>(impl_->gpu.get());
     if (!g || fbw <= 0 || fbh <= 0) return stats;
     const DrawList& list = impl_->list;
@@ -991,18 +1042,20 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh, const Camera::Pixel
         stats.waiting = true;
         return stats;
     }
-    Region region;
-    if (part) {
-        // Outward to whole framebuffer pixels.
-        region.part = true;
-        region.x = std::clamp(static_cast<GLint>(std::floor(part->x * sx)), 0, fbw);
-        region.y = std::clamp(static_cast<GLint>(std::floor(part->y * sy)), 0, fbh);
-        region.w =
-            std::clamp(static_cast<GLint>(std::ceil((part->x + part->w) * sx)), 0, fbw) - region.x;
-        region.h =
-            std::clamp(static_cast<GLint>(std::ceil((part->y + part->h) * sy)), 0, fbh) - region.y;
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(region.x, region.y, region.w, region.h);
+    std::vector<Region> regions;
+    if (parts) {
+        for (const Camera::PixelRect& part : *parts) {
+            // Outward to whole framebuffer pixels.
+            Region r;
+            r.part = true;
+            r.x = std::clamp(static_cast<GLint>(std::floor(part.x * sx)), 0, fbw);
+            r.y = std::clamp(static_cast<GLint>(std::floor(part.y * sy)), 0, fbh);
+            r.w = std::clamp(static_cast<GLint>(std::ceil((part.x + part.w) * sx)), 0, fbw) - r.x;
+            r.h = std::clamp(static_cast<GLint>(std::ceil((part.y + part.h) * sy)), 0, fbh) - r.y;
+            if (r.w > 0 && r.h > 0) regions.push_back(r);
+        }
+    } else {
+        regions.push_back(Region{});
     }
     // A first view that clears the whole framebuffer itself leaves nothing to clear here.
     const bool firstClearsAll =
@@ -1011,13 +1064,20 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh, const Camera::Pixel
         std::lround(list.passes[0].viewport.y * sy) <= 0 &&
         std::lround((list.passes[0].viewport.x + list.passes[0].viewport.w) * sx) >= fbw &&
         std::lround((list.passes[0].viewport.y + list.passes[0].viewport.h) * sy) >= fbh;
-    if (!firstClearsAll) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    uploadFrame(*g, list);
+    for (const Region& region : regions) {
+        if (region.part) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(region.x, region.y, region.w, region.h);
+        }
+        if (!firstClearsAll) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        drawPasses(*g, list, impl_->textures, rt.log(), sx, sy, region);
+        drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh);
+        glDisable(GL_SCISSOR_TEST);
     }
-    drawPasses(*g, list, impl_->textures, rt.log(), sx, sy, region);
-    drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh);
-    glDisable(GL_SCISSOR_TEST);
     if (rt.sceneLoads() != g->sceneLoads) {
         g->sceneLoads = rt.sceneLoads();
         g->sceneStart = g->frame;
