@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <set>
 #include <system_error>
 #include <unordered_map>
@@ -290,6 +291,27 @@ struct MeshProgram {
           lightDir = -1, lightColor = -1;
 };
 
+// A batch whose instances have stood still for a few frames, drawn from one buffer of their
+// vertices in world space: one draw call without instances, where a software rasteriser pays
+// for every instance of an instanced draw as for a draw of its own (a board of 264 tiles in
+// three parts is 792 such draws; six previews of the level list up to 3168).
+struct Merged {
+    const Mesh* mesh = nullptr;
+    int subMesh = 0;
+    std::vector<Instance> instances; // as last drawn
+    std::vector<Instance> sorted;    // the same in an order of their bytes (made when needed)
+    int stillFrames = 0;             // drawn frames since they last changed
+    bool built = false;              // the buffers hold these instances
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+// Instances a batch needs at least, and the frames they must stand still, before it is merged:
+// a movement (tiles flying in, a pair flying off) is drawn instanced as it goes, and merged
+// once it has ended.
+constexpr int kMergeInstances = 8;
+constexpr int kMergeStillFrames = 2;
+
 class GlBackend : public GpuBackend {
   public:
     MeshProgram lit, unlit; // lit is compiled once a frame draws with it (litReady)
@@ -303,6 +325,7 @@ class GlBackend : public GpuBackend {
     GLuint white = 0, dot = 0, missing = 0;
     GLuint magnifiedSampler = 0; // level 0 alone, for pictures drawn magnified (made when needed)
     std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::vector<Merged> merged;       // by the batch's place in the frame, pass after pass
     std::vector<GpuTexture> textures; // by texture id; id 0 means not loaded
     std::set<std::string> reported;
     std::string root;
@@ -312,6 +335,12 @@ class GlBackend : public GpuBackend {
     long long sceneStart = 0; // the frame the current scene began
 
     GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
+    // Notes this frame's batches against the last ones drawn and merges those that have stood
+    // still long enough; the batch's merged buffers are mergedFor(k) for its place k.
+    void prepareMerged(const DrawList& list);
+    const Merged* mergedFor(size_t k) const {
+        return k < merged.size() && merged[k].built ? &merged[k] : nullptr;
+    }
     // Whether the lit program is there, compiled now on its first use (the start scene draws
     // nothing lit, and its first frame comes a few milliseconds sooner without it).
     bool litReady(Log& log);
@@ -472,6 +501,128 @@ GpuMesh& GlBackend::mesh(const std::shared_ptr<const Mesh>& m) {
     }
     glBindVertexArray(0);
     return meshes.emplace(m.get(), std::move(g)).first->second;
+}
+
+void buildMerged(Merged& m, const Mesh& mesh, const Instance* instances, size_t count) {
+    const SubMesh& sm = mesh.subMeshes[static_cast<size_t>(m.subMesh)];
+    // The vertices the sub-mesh uses, each once, and its triangles over them.
+    std::vector<int> local(mesh.vertices.size(), -1);
+    std::vector<unsigned> used, triangles(sm.indexCount);
+    for (unsigned i = 0; i < sm.indexCount; ++i) {
+        const unsigned v = mesh.indices[sm.firstIndex + i];
+        if (local[v] < 0) {
+            local[v] = static_cast<int>(used.size());
+            used.push_back(v);
+        }
+        triangles[i] = static_cast<unsigned>(local[v]);
+    }
+    std::vector<Vertex> vertices(count * used.size());
+    std::vector<unsigned> indices(count * triangles.size());
+    Vertex* out = vertices.data();
+    for (size_t k = 0; k < count; ++k) {
+        const Instance& in = instances[k];
+        // As the mesh shader works it out for an instance (uniform scales only).
+        const Mat3 turn(in.model);
+        for (const unsigned v : used) {
+            const Vertex& from = mesh.vertices[v];
+            out->position = Vec3(in.model * Vec4(from.position, 1.0f));
+            out->normal = turn * from.normal;
+            out->uv = glm::mix(Vec2(in.uv.x, in.uv.y), Vec2(in.uv.z, in.uv.w), from.uv);
+            out->color = from.color * in.color;
+            ++out;
+        }
+        const unsigned base = static_cast<unsigned>(k * used.size());
+        for (size_t i = 0; i < triangles.size(); ++i)
+            indices[k * triangles.size() + i] = base + triangles[i];
+    }
+    if (!m.vao) {
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        const GLsizei stride = sizeof(Vertex);
+        const size_t offsets[4] = {offsetof(Vertex, position), offsetof(Vertex, normal),
+                                   offsetof(Vertex, uv), offsetof(Vertex, color)};
+        const GLint sizes[4] = {3, 3, 2, 4};
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offsets[a]));
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    } else {
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(indices.size());
+    m.built = true;
+}
+
+void dropMerged(Merged& m) {
+    if (m.vao) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    m = Merged{};
+}
+
+// Whether the instances are those of `m` in another order. Nearest first, they trade places as
+// the camera turns, standing still; drawn opaque with the depth test, any order gives the same
+// pixels.
+bool sameInstances(Merged& m, const Instance* first, size_t n) {
+    auto byBytes = [](const Instance& a, const Instance& b) {
+        return std::memcmp(&a, &b, sizeof(Instance)) < 0;
+    };
+    if (m.sorted.empty()) {
+        m.sorted = m.instances;
+        std::sort(m.sorted.begin(), m.sorted.end(), byBytes);
+    }
+    std::vector<Instance> now(first, first + n);
+    std::sort(now.begin(), now.end(), byBytes);
+    if (std::memcmp(now.data(), m.sorted.data(), n * sizeof(Instance)) != 0) return false;
+    m.instances.assign(first, first + n); // the order to compare with next time
+    return true;
+}
+
+void GlBackend::prepareMerged(const DrawList& list) {
+    size_t k = 0;
+    for (const ViewPass& pass : list.passes) {
+        for (const DrawBatch& b : pass.batches) {
+            if (merged.size() <= k) merged.resize(k + 1);
+            Merged& m = merged[k++];
+            const size_t n = static_cast<size_t>(b.instanceCount);
+            if (b.instanceCount < kMergeInstances || !b.mesh) {
+                if (m.mesh) dropMerged(m);
+                continue;
+            }
+            const Instance* first = &list.instances[static_cast<size_t>(b.firstInstance)];
+            const bool same = m.mesh == b.mesh.get() && m.subMesh == b.subMesh &&
+                              m.instances.size() == n &&
+                              (std::memcmp(m.instances.data(), first, n * sizeof(Instance)) == 0 ||
+                               sameInstances(m, first, n));
+            if (!same) {
+                m.mesh = b.mesh.get();
+                m.subMesh = b.subMesh;
+                m.instances.assign(first, first + n);
+                m.sorted.clear();
+                m.stillFrames = 0;
+                m.built = false;
+                continue;
+            }
+            if (m.stillFrames < kMergeStillFrames) ++m.stillFrames;
+            if (m.stillFrames >= kMergeStillFrames && !m.built) buildMerged(m, *b.mesh, first, n);
+        }
+    }
+    for (size_t i = k; i < merged.size(); ++i) dropMerged(merged[i]);
+    merged.resize(k);
 }
 
 bool GlBackend::litReady(Log& log) {
@@ -763,10 +914,13 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
     glDepthMask(GL_TRUE);
     // The state set by the batch before, so that a batch sets only what differs: every call
     // costs the browser a trip through its command buffer.
-    bool cull = false;
+    bool cull = false, constants = false;
     int blend = -1;
     GLuint vao = 0, texture = 0;
+    size_t next = 0; // the place of the pass's first batch in the frame
     for (const ViewPass& pass : list.passes) {
+        const size_t first = next;
+        next += pass.batches.size();
         const GLint x = static_cast<GLint>(std::lround(pass.viewport.x * sx));
         const GLint y = static_cast<GLint>(std::lround(pass.viewport.y * sy));
         const GLsizei w = static_cast<GLsizei>(std::lround(pass.viewport.w * sx));
@@ -812,18 +966,32 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
                 glUniform4fv(g.lit.lightColor, n, &col[0][0]);
             }
         }
-        for (const DrawBatch& b : pass.batches) {
+        for (size_t j = 0; j < pass.batches.size(); ++j) {
+            const DrawBatch& b = pass.batches[j];
             if (b.shading == Shading::Lit && !lit) continue;
             const SubMesh& sm = b.mesh->subMeshes[static_cast<size_t>(b.subMesh)];
-            const size_t meshes = g.meshes.size();
             const unsigned uploads = g.uploads;
-            GpuMesh& gm = g.mesh(b.mesh);
-            if (g.meshes.size() != meshes) vao = 0; // made now: its buffers were bound
-            if (gm.vao != vao) {
-                glBindVertexArray(vao = gm.vao);
-                glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+            const Merged* merged = g.mergedFor(first + j);
+            if (merged) {
+                if (merged->vao != vao) glBindVertexArray(vao = merged->vao);
+                if (!constants) {
+                    // Its vertices are in world space: the instance is an identity, in white.
+                    constants = true;
+                    for (GLuint c = 0; c < 4; ++c)
+                        glVertexAttrib4f(4 + c, c == 0, c == 1, c == 2, c == 3);
+                    glVertexAttrib4f(8, 1, 1, 1, 1);
+                    glVertexAttrib4f(9, 0, 0, 1, 1);
+                }
+            } else {
+                const size_t meshes = g.meshes.size();
+                GpuMesh& gm = g.mesh(b.mesh);
+                if (g.meshes.size() != meshes) vao = 0; // made now: its buffers were bound
+                if (gm.vao != vao) {
+                    glBindVertexArray(vao = gm.vao);
+                    glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+                }
+                setInstanceAttributes(b.firstInstance);
             }
-            setInstanceAttributes(b.firstInstance);
             const GpuTexture tex = g.texture(b.texture, table, log);
             if (g.uploads != uploads) texture = 0; // read now: another texture was bound
             if (tex.id != texture) glBindTexture(GL_TEXTURE_2D, texture = tex.id);
@@ -859,9 +1027,13 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
                 }
                 glBindSampler(0, g.magnifiedSampler);
             }
-            glDrawElementsInstanced(
-                GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                reinterpret_cast<const void*>(sm.firstIndex * sizeof(unsigned)), b.instanceCount);
+            if (merged)
+                glDrawElements(GL_TRIANGLES, merged->indexCount, GL_UNSIGNED_INT, nullptr);
+            else
+                glDrawElementsInstanced(
+                    GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(sm.firstIndex * sizeof(unsigned)),
+                    b.instanceCount);
             if (magnified) glBindSampler(0, 0);
         }
     }
@@ -1065,6 +1237,7 @@ FrameStats Renderer::drawGl(Runtime& rt, int fbw, int fbh,
         std::lround((list.passes[0].viewport.x + list.passes[0].viewport.w) * sx) >= fbw &&
         std::lround((list.passes[0].viewport.y + list.passes[0].viewport.h) * sy) >= fbh;
     uploadFrame(*g, list);
+    g->prepareMerged(list);
     for (const Region& region : regions) {
         if (region.part) {
             glEnable(GL_SCISSOR_TEST);
