@@ -245,11 +245,11 @@ bool WebPage::createContext() {
     attrs.alpha = EM_FALSE; // the game covers the whole canvas; an opaque one composites faster
     attrs.depth = EM_TRUE;
     attrs.stencil = EM_TRUE;
-    // Multisampling where it shows: at two or more device pixels to a CSS pixel an edge's
-    // steps are too small to see, and four samples a pixel would multiply the GPU's work on
-    // a phone's two to three million pixels. (Our page makes the canvas' context first with
-    // these same attributes, and the canvas hands that one back here.)
-    attrs.antialias = emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
+    // Multisampling at every pixel ratio: without it a tile's outline is stair-stepped even at
+    // three device pixels to a CSS pixel. What it costs is paid for by drawing only what
+    // changed and drawing still batches without instances. (Our page makes the canvas' context
+    // first with these same attributes, and the canvas hands that one back here.)
+    attrs.antialias = EM_TRUE;
     attrs.premultipliedAlpha = EM_TRUE;
     // The canvas keeps its picture from frame to frame, so that a frame draws only what changed
     // (a light sweeping over six small previews, a ticking clock) rather than every pixel of a
@@ -271,7 +271,7 @@ bool WebPage::createContext() {
     }
     context_ = static_cast<int>(ctx);
     lost_ = false;
-    if (graphics_.softwareDrawing) graphics_.softwareDrawing(true); // the picture is kept
+    if (graphics_.keptPicture) graphics_.keptPicture(true);
     updateSize();
     if (graphics_.contextReady && !graphics_.contextReady()) {
         rt_.log().error("web: the renderer cannot use the WebGL2 context");
