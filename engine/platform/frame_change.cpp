@@ -251,30 +251,20 @@ bool worthJoining(const Box& a, const Box& b) {
     return overlap || area(joined(a, b)) <= 1.25f * (area(a) + area(b));
 }
 
-// Joins boxes until no two are worth joining and there are at most kMaxParts.
-void joinBoxes(std::vector<Box>& boxes) {
-    for (bool again = true; again;) {
-        again = false;
-        for (size_t i = 0; i < boxes.size() && !again; ++i)
-            for (size_t j = i + 1; j < boxes.size() && !again; ++j)
-                if (worthJoining(boxes[i], boxes[j])) {
-                    boxes[i].add(boxes[j]);
-                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
-                    again = true;
-                }
+// Adds a box to the parts: joined with every part it is worth joining (and the joined box with
+// the rest), or as a part of its own.
+void addPart(std::vector<Box>& parts, Box b) {
+    for (size_t i = 0; i < parts.size();) {
+        if (!worthJoining(parts[i], b)) {
+            ++i;
+            continue;
+        }
+        b.add(parts[i]);
+        parts[i] = parts.back();
+        parts.pop_back();
+        i = 0;
     }
-    while (boxes.size() > kMaxParts) {
-        size_t bi = 0, bj = 1;
-        float least = std::numeric_limits<float>::infinity();
-        for (size_t i = 0; i < boxes.size(); ++i)
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                const float extra =
-                    area(joined(boxes[i], boxes[j])) - area(boxes[i]) - area(boxes[j]);
-                if (extra < least) least = extra, bi = i, bj = j;
-            }
-        boxes[bi].add(boxes[bj]);
-        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bj));
-    }
+    parts.push_back(b);
 }
 
 // Whole pixels, a pixel more on each side for filtering and rounding, within a w x h screen.
@@ -303,7 +293,7 @@ FrameDamage frameDamage(const DrawList& shown, const DrawList& next, bool measur
     std::vector<Box> boxes;
     auto keep = [&](const Box& b) {
         const Box o = outward(b, w, h);
-        if (!b.empty() && !o.empty()) boxes.push_back(o);
+        if (!b.empty() && !o.empty()) addPart(boxes, o);
     };
     if (measureMotion) d.motion = 0.0f;
     for (size_t i = 0; i < shown.passes.size(); ++i) {
@@ -337,9 +327,9 @@ FrameDamage frameDamage(const DrawList& shown, const DrawList& next, bool measur
         d.any = false;
         return d;
     }
-    joinBoxes(boxes);
     Box all;
     for (const Box& b : boxes) all.add(b);
+    if (boxes.size() > kMaxParts) boxes = {all};
     if (all.x0 <= 0.0f && all.y0 <= 0.0f && all.x1 >= w && all.y1 >= h && boxes.size() == 1)
         return d;
     d.whole = false;

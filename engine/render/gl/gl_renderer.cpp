@@ -299,7 +299,7 @@ struct Merged {
     const Mesh* mesh = nullptr;
     int subMesh = 0;
     std::vector<Instance> instances; // as last drawn
-    std::vector<Instance> sorted;    // the same in an order of their bytes (made when needed)
+    unsigned long long sum = 0;      // instancesSum of them (made when needed; 0: not made)
     int stillFrames = 0;             // drawn frames since they last changed
     bool built = false;              // the buffers hold these instances
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -574,20 +574,25 @@ void dropMerged(Merged& m) {
     m = Merged{};
 }
 
-// Whether the instances are those of `m` in another order. Nearest first, they trade places as
-// the camera turns, standing still; drawn opaque with the depth test, any order gives the same
-// pixels.
-bool sameInstances(Merged& m, const Instance* first, size_t n) {
-    auto byBytes = [](const Instance& a, const Instance& b) {
-        return std::memcmp(&a, &b, sizeof(Instance)) < 0;
-    };
-    if (m.sorted.empty()) {
-        m.sorted = m.instances;
-        std::sort(m.sorted.begin(), m.sorted.end(), byBytes);
+// A sum of the instances' bytes that stays the same in any order: each instance's own 64-bit
+// FNV-1a hash, added up. Nearest first, instances trade places as the camera turns while they
+// stand still; drawn opaque with the depth test, any order gives the same pixels.
+unsigned long long instancesSum(const Instance* first, size_t n) {
+    unsigned long long sum = 1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(first);
+    for (size_t i = 0; i < n; ++i) {
+        unsigned long long h = 14695981039346656037ull;
+        for (size_t k = 0; k < sizeof(Instance); ++k)
+            h = (h ^ bytes[i * sizeof(Instance) + k]) * 1099511628211ull;
+        sum += h;
     }
-    std::vector<Instance> now(first, first + n);
-    std::sort(now.begin(), now.end(), byBytes);
-    if (std::memcmp(now.data(), m.sorted.data(), n * sizeof(Instance)) != 0) return false;
+    return sum;
+}
+
+// Whether the instances are those of `m` in another order.
+bool sameInstances(Merged& m, const Instance* first, size_t n) {
+    if (!m.sum) m.sum = instancesSum(m.instances.data(), m.instances.size());
+    if (instancesSum(first, n) != m.sum) return false;
     m.instances.assign(first, first + n); // the order to compare with next time
     return true;
 }
@@ -612,7 +617,7 @@ void GlBackend::prepareMerged(const DrawList& list) {
                 m.mesh = b.mesh.get();
                 m.subMesh = b.subMesh;
                 m.instances.assign(first, first + n);
-                m.sorted.clear();
+                m.sum = 0;
                 m.stillFrames = 0;
                 m.built = false;
                 continue;
@@ -1214,21 +1219,6 @@ FrameStats Renderer::drawGl(Runtime& rt, int fbw, int fbh,
         stats.waiting = true;
         return stats;
     }
-    std::vector<Region> regions;
-    if (parts) {
-        for (const Camera::PixelRect& part : *parts) {
-            // Outward to whole framebuffer pixels.
-            Region r;
-            r.part = true;
-            r.x = std::clamp(static_cast<GLint>(std::floor(part.x * sx)), 0, fbw);
-            r.y = std::clamp(static_cast<GLint>(std::floor(part.y * sy)), 0, fbh);
-            r.w = std::clamp(static_cast<GLint>(std::ceil((part.x + part.w) * sx)), 0, fbw) - r.x;
-            r.h = std::clamp(static_cast<GLint>(std::ceil((part.y + part.h) * sy)), 0, fbh) - r.y;
-            if (r.w > 0 && r.h > 0) regions.push_back(r);
-        }
-    } else {
-        regions.push_back(Region{});
-    }
     // A first view that clears the whole framebuffer itself leaves nothing to clear here.
     const bool firstClearsAll =
         !list.passes.empty() && list.passes[0].clear == ClearFlags::SolidColor &&
@@ -1238,7 +1228,20 @@ FrameStats Renderer::drawGl(Runtime& rt, int fbw, int fbh,
         std::lround((list.passes[0].viewport.y + list.passes[0].viewport.h) * sy) >= fbh;
     uploadFrame(*g, list);
     g->prepareMerged(list);
-    for (const Region& region : regions) {
+    for (size_t i = 0; i < (parts ? parts->size() : 1); ++i) {
+        Region region;
+        if (parts) {
+            // Outward to whole framebuffer pixels.
+            const Camera::PixelRect& part = (*parts)[i];
+            region.part = true;
+            region.x = std::clamp(static_cast<GLint>(std::floor(part.x * sx)), 0, fbw);
+            region.y = std::clamp(static_cast<GLint>(std::floor(part.y * sy)), 0, fbh);
+            region.w = std::clamp(static_cast<GLint>(std::ceil((part.x + part.w) * sx)), 0, fbw) -
+                       region.x;
+            region.h = std::clamp(static_cast<GLint>(std::ceil((part.y + part.h) * sy)), 0, fbh) -
+                       region.y;
+            if (region.w <= 0 || region.h <= 0) continue;
+        }
         if (region.part) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(region.x, region.y, region.w, region.h);
