@@ -1047,8 +1047,24 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
     glDisable(GL_CULL_FACE);
 }
 
+// Whether any quad of a batch of controls reaches into the region (framebuffer pixels; the
+// quads are in screen pixels, `sx` and `sy` framebuffer pixels to one).
+bool meets(const Region& r, const UiDrawData& ui, const UiBatch& b, float sx, float sy) {
+    if (!r.part) return true;
+    for (int q = b.firstQuad; q < b.firstQuad + b.quadCount; ++q) {
+        const Vec2 a = ui.vertices[static_cast<size_t>(q) * 4].position * Vec2(sx, sy);
+        const Vec2 c = ui.vertices[static_cast<size_t>(q) * 4 + 2].position * Vec2(sx, sy);
+        if (std::max(a.x, c.x) > static_cast<float>(r.x) &&
+            std::min(a.x, c.x) < static_cast<float>(r.x + r.w) &&
+            std::max(a.y, c.y) > static_cast<float>(r.y) &&
+            std::min(a.y, c.y) < static_cast<float>(r.y + r.h))
+            return true;
+    }
+    return false;
+}
+
 void drawUi(GlBackend& g, const DrawList& list, const TextureTable& table, Log& log, int fbw,
-            int fbh) {
+            int fbh, const Region& region) {
     const UiDrawData& ui = list.ui;
     if (ui.batches.empty()) return;
     glViewport(0, 0, fbw, fbh);
@@ -1063,7 +1079,11 @@ void drawUi(GlBackend& g, const DrawList& list, const TextureTable& table, Log& 
     // Set only when they change from batch to batch (see drawPasses).
     GLuint texture = 0;
     int mode = -1, alphaField = -1;
+    const float sx = static_cast<float>(fbw) / static_cast<float>(std::max(1, list.screenWidth));
+    const float sy = static_cast<float>(fbh) / static_cast<float>(std::max(1, list.screenHeight));
     for (const UiBatch& b : ui.batches) {
+        // A control outside the part drawn would be cut away whole: not drawn at all.
+        if (!meets(region, ui, b, sx, sy)) continue;
         const unsigned uploads = g.uploads;
         const GpuTexture t = g.texture(b.texture, table, log, b.kind == UiKind::Text);
         if (g.uploads != uploads) texture = 0; // read now: another texture was bound
@@ -1251,7 +1271,7 @@ FrameStats Renderer::drawGl(Runtime& rt, int fbw, int fbh,
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         drawPasses(*g, list, impl_->textures, rt.log(), sx, sy, region);
-        drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh);
+        drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh, region);
         glDisable(GL_SCISSOR_TEST);
     }
     if (rt.sceneLoads() != g->sceneLoads) {
