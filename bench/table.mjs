@@ -248,7 +248,7 @@ async function main() {
       `${sig(botWallMs / 1000)} s (${cleared} of ${botLines.length} cleared, ${pairs} pairs, ${reshuffles} automatic reshuffles, ${spreads} spreads)`,
       "≤ 3 s", yes(botWallMs <= 3000));
   const fileCleared = botFileLines.filter((l) => l.cleared).length;
-  row("Bot: the same with a preference file on the bench's disk (--prefs in build/bench: a record written after every cleared level)",
+  row("Bot: the same with a preference file on the bench's disk (--prefs in build/bench: the game in progress saved after every pair, the records after every cleared level)",
       `${sig(botFileWallMs / 1000)} s (${fileCleared} of ${botFileLines.length} cleared)`, "≤ 3 s", yes(botFileWallMs <= 3000));
 
   // A busy machine's figures are marked as such, row by row.
@@ -257,7 +257,7 @@ async function main() {
     `Tilestack benchmarks, ${machine.date}: ${machine.nproc} cores (nproc), ${machine.cpu}, ` +
     `load average ${machine.loadavg} at the start, ${loadEnd} at the end (1, 5 and 15 minutes), the highest 1-minute load before a step ${highest.toFixed(2)} ` +
     `against a limit of ${limit} (a quarter of the cores)` +
-    (loaded ? ": **LOADED, the machine was busy with other work and these figures are not a quiet machine's**" : ": a quiet machine") +
+    (loaded ? ": LOADED, the machine was busy with other work and these figures are not a quiet machine's" : ": a quiet machine") +
     `; release builds; Chromium ${web.chromium}; ` +
     `every figure measured in this run of bench/run (${Math.round(args.elapsed)} s in all). ` +
     `The largest level is level ${args.largest} (0-based; the most pairs in the bot's run).`;
