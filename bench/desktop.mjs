@@ -4,12 +4,15 @@
 // dbus-run-session):
 //
 //   node bench/desktop.mjs --tilestack PATH --out FILE [--runs N] [--settle S] [--idle S]
-//                          [--only NAME]
+//                          [--only NAME] [--shader-cache warm|cold]
 //
 // Every program starts through `stdbuf -oL` (so that its log lines come out as they are
 // written), in its own process group, with a home and XDG folders of its own under a temporary
 // folder, kept across its runs. One run first for each, not counted (caches, first-run files),
-// then N runs each, taken in turns. Per run, the same for all three:
+// then N runs each, taken in turns. Mesa's shader cache (MESA_SHADER_CACHE_DIR) is a folder in
+// that home: with --shader-cache warm (the default) it is kept from run to run, as on a machine
+// that has run the program before; with cold it is removed before every start, as on a first
+// start after an install or a driver update. Per run, the same for all three:
 //   - mapped: from the spawn to its first top-level window being mapped, as seen by
 //     `xev -root -event substructure` (MapNotify, the window's _NET_WM_PID read with xprop);
 //   - first drawing: from the spawn to the first poll of the window's contents (xwd, one after
@@ -35,7 +38,7 @@ import os from "node:os";
 import path from "node:path";
 
 function parseArgs(argv) {
-  const args = { tilestack: null, out: null, runs: 5, settle: 2, idle: 10, only: null };
+  const args = { tilestack: null, out: null, runs: 5, settle: 2, idle: 10, only: null, shaderCache: "warm" };
   for (let i = 0; i < argv.length; ++i) {
     const value = () => {
       if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
@@ -47,9 +50,11 @@ function parseArgs(argv) {
     else if (argv[i] === "--settle") args.settle = Number(value());
     else if (argv[i] === "--idle") args.idle = Number(value());
     else if (argv[i] === "--only") args.only = value();
+    else if (argv[i] === "--shader-cache") args.shaderCache = value();
     else throw new Error(`unknown option ${argv[i]}`);
   }
   if (!args.tilestack || !args.out) throw new Error("--tilestack and --out are needed");
+  if (!["warm", "cold"].includes(args.shaderCache)) throw new Error("--shader-cache wants warm or cold");
   return args;
 }
 
@@ -216,7 +221,7 @@ async function stop(child) {
   clearTimeout(t);
 }
 
-async function startOnce(watcher, program, home, settleS, idleS) {
+async function startOnce(watcher, program, home, settleS, idleS, coldCache) {
   const env = { ...process.env };
   for (const k of ["TILESTACK_PREFS", "TILESTACK_ASSETS", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
                    "XDG_CACHE_HOME", "XDG_STATE_HOME"])
@@ -227,7 +232,10 @@ async function startOnce(watcher, program, home, settleS, idleS) {
     XDG_CONFIG_HOME: path.join(home, ".config"),
     XDG_CACHE_HOME: path.join(home, ".cache"),
     XDG_STATE_HOME: path.join(home, ".local", "state"),
+    MESA_SHADER_CACHE_DIR: path.join(home, "mesa-shader-cache"),
+    MESA_GLSL_CACHE_DIR: path.join(home, "mesa-shader-cache"),
   });
+  if (coldCache) await fs.rm(env.MESA_SHADER_CACHE_DIR, { recursive: true, force: true });
   const t0 = now();
   const child = spawn("stdbuf", ["-oL", program.command, ...(program.args || [])], {
     env,
@@ -307,7 +315,7 @@ async function main() {
   const watcher = new MapWatcher();
   await watcher.ready;
   await pause(300); // xev has selected its events
-  const result = { runs: args.runs, settleSeconds: args.settle, idleSeconds: args.idle, programs: {} };
+  const result = { runs: args.runs, settleSeconds: args.settle, idleSeconds: args.idle, shaderCache: args.shaderCache, programs: {} };
   try {
     for (const p of programs) {
       p.home = path.join(root, p.name.replace(/\W+/g, "-"));
@@ -321,7 +329,7 @@ async function main() {
       for (const p of order) {
         let m;
         try {
-          m = await startOnce(watcher, p, p.home, args.settle, r === 0 ? args.idle : 0);
+          m = await startOnce(watcher, p, p.home, args.settle, r === 0 ? args.idle : 0, args.shaderCache === "cold");
         } catch (e) {
           throw new Error(`${p.name}, ${r < 0 ? "first start" : `start ${r + 1}`}: ${e.message}`);
         }

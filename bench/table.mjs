@@ -2,9 +2,10 @@
 // Makes the bench's one table (markdown) from the figures measured in this run, in DIR:
 //   ts_bench.json, ts_render_bench.json, ts_frame_bench.json   Google Benchmark's JSON output
 //   bot.jsonl, bot.wall-ms                                      the bot's lines and wall time
+//   bot-file.jsonl, bot-file.wall-ms                            the same with a preference file
 //   web.json                                                    bench/web.mjs
-//   desktop.json                                                bench/desktop.mjs
-//   machine.json                                                date, cores, CPU, load
+//   desktop.json, desktop-cold.json                             bench/desktop.mjs (warm, cold)
+//   machine.json, loads.txt, loadavg-end.json                   date, cores, CPU, load
 //
 //   node bench/table.mjs --dir DIR --elapsed SECONDS --largest N
 //
@@ -75,11 +76,20 @@ async function main() {
   const frame = await readJson(dir, "ts_frame_bench.json");
   const web = await readJson(dir, "web.json");
   const desktop = await readJson(dir, "desktop.json");
+  const desktopCold = await readJson(dir, "desktop-cold.json");
   const machine = await readJson(dir, "machine.json");
   const loadEnd = await readJson(dir, "loadavg-end.json");
   const botLines = (await fs.readFile(path.join(dir, "bot.jsonl"), "utf8")).trim().split("\n").map((l) => JSON.parse(l));
   const botWallMs = Number((await fs.readFile(path.join(dir, "bot.wall-ms"), "utf8")).trim());
   need(botWallMs, "the bot's wall time");
+  const botFileLines = (await fs.readFile(path.join(dir, "bot-file.jsonl"), "utf8")).trim().split("\n").map((l) => JSON.parse(l));
+  const botFileWallMs = Number((await fs.readFile(path.join(dir, "bot-file.wall-ms"), "utf8")).trim());
+  need(botFileWallMs, "the bot's wall time with a preference file");
+  // The 1-minute load before each step; above the limit the machine was busy.
+  const loads = (await fs.readFile(path.join(dir, "loads.txt"), "utf8")).trim().split("\n").map((l) => Number(l.split(" ")[0]));
+  const limit = need(machine.loadLimit, "the load limit");
+  const highest = Math.max(...loads);
+  const loaded = highest > limit;
 
   const rows = [];
   const row = (what, figure, target = "", met = "") => rows.push([what, figure, target, met]);
@@ -119,32 +129,50 @@ async function main() {
   // The browser.
   const lv = need(web.level, "the browser's frames");
   need(lv.median, "the browser's frame time");
-  row(`Browser, CPU throttled 4×: frame CPU time (rAF callback), level ${lv.level} (largest), ${lv.viewport} CSS px at ratio 1, ${sig(lv.seconds)} s from its start`,
-      `median ${sig(lv.median)} ms, p95 ${sig(lv.p95)} ms, max ${sig(lv.max)} ms; ${lv.over8} of ${lv.frames} frames over 8 ms (${sig(lv.fps)} frames/s)`,
-      "≤ 8 ms (p95)", yes(lv.p95 <= 8));
+  row(`Browser, CPU throttled 4×: frame CPU time (rAF callback), level ${lv.level} (largest), ${lv.viewport} CSS px at ratio 1, ${sig(lv.seconds)} s from its start, every frame`,
+      `median ${sig(lv.median)} ms, p95 ${sig(lv.p95)} ms, max ${sig(lv.max)} ms; ${lv.over8} of ${lv.frames} frames over 8 ms (${sig(lv.fps)} frames/s)`);
+  const dr = need(lv.drawing, "the frames that draw");
+  row("Browser, CPU throttled 4×: the same, the frames that draw (a WebGL draw in the callback)",
+      `median ${sig(dr.median)} ms, p95 ${sig(dr.p95)} ms, max ${sig(dr.max)} ms; ${dr.over8} of ${dr.frames} over 8 ms`,
+      "≤ 8 ms (p95)", yes(dr.p95 <= 8));
   row("Browser, CPU throttled 4×: WebGL draw calls per frame, same frames (board and controls)",
       `median ${lv.drawCallsMedian}, max ${lv.drawCallsMax}`);
-  // The largest level on a phone, beside the trivial page, in the same browser.
+  // The largest level on a phone, beside the trivial page drawn as the game draws, in the same
+  // browser.
   const phone = need(web.phone, "the phone figures");
-  for (let i = 0; i < phone.game.length; ++i) {
-    const g = phone.game[i], b = need(phone.boxes[i], "the trivial page"), b0 = need(phone.boxesNoMsaa[i], "the trivial page without MSAA");
-    const frames = (m) => m.frameMs ? `frame to frame median ${sig(m.frameMs.median)} ms, p95 ${sig(m.frameMs.p95)} ms` : "no frame";
-    const gpu = (m) => m.gpuMsPerFrame === null ? "no frame" : `${sig(m.gpuMsPerFrame)} ms`;
-    row(`Browser, level ${lv.level} at ${g.viewport} CSS px, pixel ratio ${phone.ratio}, ${sig(g.seconds)} s: delivered frames (${frames(g)})`,
-        `${sig(g.fps)} frames/s; trivial page (${lv.level === 211 ? 264 : "same count of"} boxes, instanced, flat-shaded, default context with MSAA) ${sig(b.fps)} frames/s; without MSAA ${sig(b0.fps)} frames/s`,
-        "≥ 70 % of the trivial page's", yes(g.fps >= 0.7 * b.fps));
-    row(`Browser, same: GPU process CPU per frame`,
-        `${gpu(g)} (${sig(g.gpuCores)} cores busy); trivial page ${gpu(b)}, without MSAA ${gpu(b0)}`,
-        "≤ 2× the trivial page's", yes(g.gpuMsPerFrame !== null && b.gpuMsPerFrame !== null && g.gpuMsPerFrame <= 2 * b.gpuMsPerFrame));
+  const aa = (on) => (on ? "with MSAA" : "without MSAA");
+  const frames = (m) => m.frameMs ? `frame to frame median ${sig(m.frameMs.median)} ms, p95 ${sig(m.frameMs.p95)} ms` : "no frame";
+  const gpu = (m) => m.gpuMsPerFrame === null ? "no frame" : `${sig(m.gpuMsPerFrame)} ms`;
+  for (const run of phone.runs) {
+    for (let i = 0; i < run.game.length; ++i) {
+      const g = run.game[i], b = need(run.boxes[i], "the trivial page"), o = need(run.boxesOther[i], "the trivial page, other AA");
+      row(`Browser, level ${lv.level} at ${g.viewport} CSS px, pixel ratio ${run.ratio}, ${sig(g.seconds)} s, the game ${aa(run.antialias)}: delivered frames (${frames(g)})`,
+          `${sig(g.fps)} frames/s; trivial page (${lv.level === 211 ? 264 : "same count of"} boxes, instanced, flat-shaded) ${aa(run.antialias)} ${sig(b.fps)} frames/s; ${aa(!run.antialias)} ${sig(o.fps)} frames/s`,
+          "≥ 70 % of the trivial page's, same AA", yes(g.fps >= 0.7 * b.fps));
+      row("Browser, same: GPU process CPU per frame",
+          `${gpu(g)} (${sig(g.gpuCores)} cores busy); trivial page ${aa(run.antialias)} ${gpu(b)}, ${aa(!run.antialias)} ${gpu(o)}`,
+          "≤ 2× the trivial page's, same AA", yes(g.gpuMsPerFrame !== null && b.gpuMsPerFrame !== null && g.gpuMsPerFrame <= 2 * b.gpuMsPerFrame));
+    }
   }
+  // The screens that mostly stand still.
+  const sc = need(web.screens, "the menu and the level list");
+  const busy = (m) => m.gpuCores + m.pageCores;
+  const screen = (m) => `${sig(m.fps)} frames/s drawn, GPU process ${m.gpuMsPerFrame === null ? "no frame" : `${sig(m.gpuMsPerFrame)} ms a frame`}, ` +
+    `${sig(m.gpuCores)} cores busy there and ${sig(m.pageCores)} in the page (${sig(busy(m))} in all)`;
+  const menuIdle = need(sc.menu, "the idle menu"), still = need(sc.listStill, "the level list standing still"), paging = need(sc.listPaging, "the level list paged");
+  row(`Browser, ${sc.viewport} CSS px, pixel ratio ${sc.ratio}: the menu as it first shows (its model swinging), ${sig(menuIdle.seconds)} s`, screen(menuIdle));
+  row("Browser, same: the level list standing still (its light sweeping over the previews)", screen(still),
+      "no more cores than the idle menu", yes(busy(still) <= busy(menuIdle)));
+  row(`Browser, same: the level list paged every 0.3 s (${paging.pages} pages for ${paging.taps} taps)`, screen(paging),
+      "≥ 30 frames/s", yes(paging.fps >= 30));
   const dl = need(web.download, "the web download");
   const visit = need(web.firstVisit, "the first visit");
   const twice = visit.fetchedTwice.length ? `fetched twice: ${visit.fetchedTwice.join(", ")}` : "each file once";
   row("Web: first visit, bytes as served (gzip by zopfli where the server compresses; the service worker's fetches included)",
       `${visit.bytes.toLocaleString("en")} B, ${Object.keys(visit.files).length} files, ${twice}`, "≤ 1.0 MB, each file once", yes(visit.bytes <= 1e6 && !visit.fetchedTwice.length));
-  row("Web: the WebAssembly, code (all but its data segments) and gzipped whole as served (zopfli)",
-      `code ${(dl.wasm.code / 1024).toFixed(0)} KiB, data segments ${(dl.wasm.data / 1024).toFixed(0)} KiB; ${(dl.wasm.gzip / 1024).toFixed(0)} KiB gzipped`,
-      "code ≤ 450 KB, ≤ 170 KB gzipped", yes(dl.wasm.code <= 450e3 && dl.wasm.gzip <= 170e3));
+  row("Web: the WebAssembly, code (all but its data segments) and gzipped whole as served (zopfli) and by plain `gzip -9` (a static host's own compression)",
+      `code ${(dl.wasm.code / 1024).toFixed(0)} KiB, data segments ${(dl.wasm.data / 1024).toFixed(0)} KiB; ${(dl.wasm.gzip / 1024).toFixed(1)} KiB as served, ${(need(dl.wasm.gzip9, "gzip -9") / 1024).toFixed(1)} KiB by gzip -9`,
+      "code ≤ 450 KB, ≤ 170 KB gzipped either way", yes(dl.wasm.code <= 450e3 && dl.wasm.gzip <= 170e3 && dl.wasm.gzip9 <= 170e3));
   const ff = need(web.firstFrame, "the first frame");
   const ff4 = need(web.firstFrameThrottled, "the first frame with CPU 4x");
   const slow = need(web.firstFrameSlow, "the first frame on a slow network");
@@ -171,7 +199,7 @@ async function main() {
         `${sig(need(o.mappedMs, `${name}'s start`))} ms`);
   // First drawing: the first poll of the window's contents (xwd) that finds more than one colour.
   const drawn = need(ts.firstDrawnMs, "Tilestack's first drawing");
-  row(`Desktop first drawing, median of ${n}: launch to the first window contents of more than one colour (xwd polled from the map on, about 10 ms a poll), Tilestack`,
+  row(`Desktop first drawing, median of ${n}, Mesa's shader cache warm: launch to the first window contents of more than one colour (xwd polled from the map on, about 10 ms a poll), Tilestack`,
       `${sig(drawn)} ms`, "≤ 120 ms", yes(drawn <= 120));
   for (const [name, o] of others)
     row(`Desktop first drawing: ${name}`, `${sig(need(o.firstDrawnMs, `${name}'s first drawing`))} ms`);
@@ -191,23 +219,46 @@ async function main() {
       `${idle.toFixed(3)} cores`, "≤ 0.25", yes(idle <= 0.25));
   for (const [name, o] of others)
     row(`Desktop idle CPU: ${name}`, `${need(o.idleCores, `${name}'s idle CPU`).toFixed(3)} cores`);
-  row(`Desktop peak memory (VmHWM ${desktop.settleSeconds} s after the start: Tilestack's first menu frame, the others' first drawing), median of ${n}, windows of equal size (Tilestack's opened at KMahjongg's): Tilestack`,
+  row(`Desktop peak memory (VmHWM ${desktop.settleSeconds} s after the start: Tilestack's first menu frame, the others' first drawing), median of ${n}, Mesa's shader cache warm, windows of equal size (Tilestack's opened at KMahjongg's): Tilestack`,
       `${mib(need(ts.peakKb, "Tilestack's memory"))} (${mesa(ts, "Tilestack")}), window ${ts.window}`, "smaller than KMahjongg's", yes(smallerThanKMahjongg));
   for (const [name, o] of others)
     row(`Desktop peak memory: ${name}`, `${mib(need(o.peakKb, `${name}'s memory`))} (${mesa(o, name)}), window ${o.window}`);
+
+  // The same starts with Mesa's shader cache emptied before each (a first start).
+  const tsCold = need(desktopCold.programs["Tilestack"], "Tilestack's cold start");
+  const kmCold = need(desktopCold.programs["KMahjongg"], "KMahjongg's cold start");
+  const drawnCold = need(tsCold.firstDrawnMs, "Tilestack's cold first drawing");
+  row(`Desktop first drawing, median of ${desktopCold.runs}, Mesa's shader cache emptied before each start: Tilestack`,
+      `${sig(drawnCold)} ms`, "≤ 120 ms", yes(drawnCold <= 120));
+  for (const name of ["GNOME Mahjongg", "KMahjongg"])
+    row(`Desktop first drawing, cold shader cache: ${name}`, `${sig(need(desktopCold.programs[name]?.firstDrawnMs, `${name}'s cold first drawing`))} ms`);
+  row(`Desktop peak memory, median of ${desktopCold.runs}, Mesa's shader cache emptied before each start, as above: Tilestack`,
+      `${mib(need(tsCold.peakKb, "Tilestack's cold memory"))} (${mesa(tsCold, "Tilestack")}), window ${tsCold.window}`, "smaller than KMahjongg's", yes(tsCold.peakKb < kmCold.peakKb));
+  for (const name of ["GNOME Mahjongg", "KMahjongg"]) {
+    const o = need(desktopCold.programs[name], `${name}'s cold start`);
+    row(`Desktop peak memory, cold shader cache: ${name}`, `${mib(need(o.peakKb, `${name}'s cold memory`))} (${mesa(o, name)}), window ${o.window}`);
+  }
 
   // The bot.
   const cleared = botLines.filter((l) => l.cleared).length;
   const pairs = botLines.reduce((a, l) => a + l.pairs, 0);
   const reshuffles = botLines.reduce((a, l) => a + l.reshuffles, 0);
   const spreads = botLines.reduce((a, l) => a + l.spreads, 0);
-  row("Bot: all levels, release, 60 frames per simulated second, seed 7, wall time",
+  row("Bot: all levels, release, 60 frames per simulated second, seed 7, wall time, preferences in memory (no --prefs)",
       `${sig(botWallMs / 1000)} s (${cleared} of ${botLines.length} cleared, ${pairs} pairs, ${reshuffles} automatic reshuffles, ${spreads} spreads)`,
       "≤ 3 s", yes(botWallMs <= 3000));
+  const fileCleared = botFileLines.filter((l) => l.cleared).length;
+  row("Bot: the same with a preference file on the bench's disk (--prefs in build/bench: the game in progress saved after every pair, the records after every cleared level)",
+      `${sig(botFileWallMs / 1000)} s (${fileCleared} of ${botFileLines.length} cleared)`, "≤ 3 s", yes(botFileWallMs <= 3000));
 
+  // A busy machine's figures are marked as such, row by row.
+  if (loaded) for (const r of rows) if (r[3]) r[3] += " (loaded)";
   const caption =
     `Tilestack benchmarks, ${machine.date}: ${machine.nproc} cores (nproc), ${machine.cpu}, ` +
-    `load average ${machine.loadavg} at the start, ${loadEnd} at the end (1, 5 and 15 minutes); release builds; Chromium ${web.chromium}; ` +
+    `load average ${machine.loadavg} at the start, ${loadEnd} at the end (1, 5 and 15 minutes), the highest 1-minute load before a step ${highest.toFixed(2)} ` +
+    `against a limit of ${limit} (a quarter of the cores)` +
+    (loaded ? ": LOADED, the machine was busy with other work and these figures are not a quiet machine's" : ": a quiet machine") +
+    `; release builds; Chromium ${web.chromium}; ` +
     `every figure measured in this run of bench/run (${Math.round(args.elapsed)} s in all). ` +
     `The largest level is level ${args.largest} (0-based; the most pairs in the bot's run).`;
   const lines = [`**${caption}**`, "", "| measurement | figure | target | met |", "|---|---|---|---|"];

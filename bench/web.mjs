@@ -3,12 +3,15 @@
 //
 //   node bench/web.mjs --site DIR --route FILE --out FILE [--viewport WxH]
 //
-//   - download size: gzip (level 9) of index.html, tilestack.js, tilestack.wasm and the packs
-//     of pictures (tilestack*.data and their loaders, the English pack, not the Chinese one),
-//     file by file;
+//   - download size: index.html, tilestack.js, tilestack.wasm and the packs of pictures
+//     (tilestack*.data and their loaders, the English pack, not the Chinese one), file by file,
+//     compressed as the test server serves them, and the WebAssembly by plain `gzip -9` too;
 //   - navigation to the first drawn frame, from the page's own log line, in five fresh browser
 //     contexts (no cache), with no CPU throttling and with Chromium's CPU throttling at 4x;
-//   - frame times and draw calls of a level played in the page with the CPU throttled 4x.
+//   - frame times and draw calls of a level played in the page with the CPU throttled 4x, of all
+//     its frames and of the frames that draw;
+//   - the largest level on a phone beside a trivial page with the game's anti-aliasing, and
+//     the menu and the level list standing still and paged (see phoneFrames, screenFrames).
 //
 // The page has no way to open a chosen level, so the level is reached the way a player reaches
 // it: by taps on the menu's and the level list's buttons. Where those buttons are comes from
@@ -21,6 +24,7 @@
 // Frame times: an init script wraps requestAnimationFrame and times every callback with
 // performance.now() (under throttling that is the slowed-down wall time, as on a slower CPU),
 // and counts the WebGL draw calls issued inside it. Writes one JSON object to --out.
+import { execFileSync } from "node:child_process";
 import { promises as fs } from "node:fs";
 import path from "node:path";
 import { gzipFile } from "../scripts/serve.mjs";
@@ -90,7 +94,9 @@ async function downloadSize(site) {
     gzip += z;
   }
   const wasm = await fs.readFile(path.join(site, "tilestack.wasm"));
-  return { files, raw, gzip, wasm: { ...wasmParts(wasm), gzip: files["tilestack.wasm"].gzip } };
+  // What a static host's own compression sends: plain gzip at its best level.
+  const gzip9 = execFileSync("gzip", ["-9", "-c", path.join(site, "tilestack.wasm")], { maxBuffer: 64 << 20 }).length;
+  return { files, raw, gzip, wasm: { ...wasmParts(wasm), gzip: files["tilestack.wasm"].gzip, gzip9 } };
 }
 
 // --- the page ----------------------------------------------------------------------------------
@@ -364,6 +370,8 @@ async function levelFrames(browser, args, base, route) {
     const draws = frames.map((f) => f[3]);
     const span = (frames[frames.length - 1][1] - frames[0][1]) / 1000;
     const loadFrame = probe.frames.find((f) => f[0] === probe.markerFrame);
+    // The frames that draw (most frames of a level at rest draw nothing and cost little).
+    const drawing = frames.filter((f) => f[3] > 0).map((f) => f[2]);
     return {
       level: route.level,
       throttle: 4,
@@ -377,6 +385,10 @@ async function levelFrames(browser, args, base, route) {
       over8: ms.filter((v) => v > 8).length,
       drawCallsMedian: median(draws),
       drawCallsMax: Math.max(...draws),
+      drawing: drawing.length
+        ? { frames: drawing.length, median: median(drawing), p95: percentile(drawing, 95), max: Math.max(...drawing),
+            over8: drawing.filter((v) => v > 8).length }
+        : null,
       loadFrameMs: loadFrame ? loadFrame[2] : null,
     };
   } finally {
@@ -385,75 +397,169 @@ async function levelFrames(browser, args, base, route) {
 }
 
 // One finger held on the screen's middle and moved left and right by up to a fifth of the width,
-// a step every 16 ms, until the returned stop() lifts it.
-function turnToAndFro(cdp, shape) {
-  let on = true;
-  const y = shape.height / 2, x0 = shape.width / 2, reach = shape.width / 5;
-  const done = (async () => {
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: x0, y }] });
-    for (let step = 0; on; ++step) {
-      const x = x0 + reach * Math.sin(step / 30);
-      await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x, y }] });
-      await pause(16);
+// a step every animation frame, until the returned stop() lifts it. The touches are made in the
+// page itself, ahead of the game's own frame callback, so that every frame has moved the finger
+// however slowly the browser's remote input would arrive on a busy machine.
+async function turnToAndFro(page, shape) {
+  await page.evaluate(({ width, height }) => {
+    const canvas = document.querySelector("canvas");
+    const y = height / 2, x0 = width / 2, reach = width / 5;
+    const touch = (x) => new Touch({ identifier: 7, target: canvas, clientX: x, clientY: y, pageX: x, pageY: y });
+    const send = (type, x) => {
+      const t = touch(x);
+      canvas.dispatchEvent(new TouchEvent(type, { bubbles: true, cancelable: true, touches: type === "touchend" ? [] : [t],
+                                                  targetTouches: type === "touchend" ? [] : [t], changedTouches: [t] }));
+    };
+    const turn = { on: true, step: 0 };
+    window.__turn = turn;
+    send("touchstart", x0);
+    const tick = () => {
+      if (!turn.on) {
+        send("touchend", x0 + reach * Math.sin(turn.step / 30));
+        return;
+      }
+      send("touchmove", x0 + reach * Math.sin(++turn.step / 30));
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  }, shape);
+  return async () => {
+    await page.evaluate(() => (window.__turn.on = false));
+    await pause(100);
+  };
+}
+
+// Level 211 (the route's level) on a phone beside the trivial page (bench/gpu.mjs) at the same
+// sizes and pixel ratio, drawn with the game's own anti-aliasing (the context attributes the
+// game's canvas has) and, for comparison, with the other: delivered frames, frame-to-frame
+// times and the GPU process' CPU per frame, all in this browser. At pixel ratio 3 in both phone
+// shapes, at 2 in landscape. The page opens the level as the route was traced and is then
+// turned into each phone shape (as a phone turns); the tiles have landed by then.
+async function phoneFrames(browser, args, base, route) {
+  const browserCdp = await browser.newBrowserCDPSession();
+  // Landscape first: the route was traced at 844x390, and any ratio lays the screens out the
+  // same in CSS pixels (their scale follows the screen's size and ratio alike).
+  const landscape = { width: args.width, height: args.height }, portrait = { width: args.height, height: args.width };
+  const runs = [{ ratio: 3, shapes: [landscape, portrait] }, { ratio: 2, shapes: [landscape] }];
+  const result = { seconds: args.gpuSeconds, runs: [] };
+  for (const { ratio, shapes } of runs) {
+    const run = { ratio, game: [], boxes: [], boxesOther: [] };
+    const { context, page, record, cdp } = await openPage(browser, args, { ratio });
+    try {
+      await page.goto(`${base}/index.html?seed=7&lang=English`);
+      await followRoute(page, record, cdp, args, route);
+      await pause(4000); // the fly-in
+      run.antialias = await page.evaluate(() => !!document.querySelector("canvas").getContext("webgl2").getContextAttributes().antialias);
+      for (const shape of shapes) {
+        await page.setViewportSize(shape);
+        await pause(1500);
+        // A finger turns the stack to and fro all the while, so the game draws every frame (it
+        // draws nothing while nothing on screen changes).
+        const stop = await turnToAndFro(page, shape);
+        const m = await measureFrames(page, browserCdp, args.gpuSeconds);
+        await stop();
+        run.game.push({ viewport: `${shape.width}x${shape.height}`, ...m });
+        await page.screenshot({ path: `${args.out.replace(/\.json$/, "")}-level-${shape.width}x${shape.height}-r${ratio}.png` });
+      }
+      noErrors(record, "phone frames");
+    } finally {
+      await context.close();
     }
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    for (const [slot, antialias] of [["boxes", run.antialias], ["boxesOther", !run.antialias]]) {
+      for (const shape of shapes) {
+        const ctx = await browser.newContext({ viewport: shape, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+        try {
+          const p = await ctx.newPage();
+          await p.setContent(boxesPage(route.tiles ?? 264, { antialias }));
+          await pause(1500);
+          const m = await measureFrames(p, browserCdp, args.gpuSeconds);
+          run[slot].push({ viewport: `${shape.width}x${shape.height}`, antialias, ...m });
+        } finally {
+          await ctx.close();
+        }
+      }
+    }
+    result.runs.push(run);
+  }
+  return result;
+}
+
+// CPU seconds so far of the browser's processes of one type ("gpu", "renderer"), summed.
+async function processCpuSeconds(browserCdp, type) {
+  const { processInfo } = await browserCdp.send("SystemInfo.getProcessInfo");
+  return processInfo.filter((p) => p.type.toLowerCase() === type).reduce((a, p) => a + p.cpuTime, 0);
+}
+
+// `measureFrames` with the page's own process (the game's main thread and its compositor)
+// beside the GPU process: cores busy in each over the same seconds.
+async function measureScreen(page, browserCdp, seconds, during = null) {
+  const r0 = await processCpuSeconds(browserCdp, "renderer");
+  const t0 = Date.now();
+  const stop = during ? during() : null;
+  const m = await measureFrames(page, browserCdp, seconds);
+  if (stop) await stop();
+  const r1 = await processCpuSeconds(browserCdp, "renderer");
+  return { ...m, pageCores: (r1 - r0) / ((Date.now() - t0) / 1000) };
+}
+
+// Taps (x, y) every `everyMs` until the returned stop() is called, which resolves with the
+// number of taps made.
+function tapEvery(cdp, x, y, everyMs) {
+  let on = true, taps = 0;
+  const done = (async () => {
+    const start = Date.now();
+    while (on) {
+      await tapAt(cdp, x, y);
+      ++taps;
+      await pause(Math.max(0, start + taps * everyMs - Date.now()));
+    }
   })();
   return async () => {
     on = false;
     await done;
+    return taps;
   };
 }
 
-// Level 211 (the route's level) on a phone, portrait and landscape at pixel ratio 3, beside the
-// trivial page (bench/gpu.mjs) at the same sizes: delivered frames, frame-to-frame times and the
-// GPU process' CPU per frame, all in this browser. The page opens the level at ratio 1, as the
-// route was traced, and is then turned into each phone shape (as a phone turns); the tiles have
-// landed by then.
-async function phoneFrames(browser, args, base, route) {
+// The screens that stand still most of the time, at pixel ratio 3 in the route's landscape
+// shape: the menu as it first shows (its model swinging slowly), the level list standing still
+// (its light sweeping over the previews) and the level list paged every 0.3 s. Delivered frames
+// (animation frames with a WebGL draw), the GPU process' and the page's CPU.
+async function screenFrames(browser, args, base, route) {
   const browserCdp = await browser.newBrowserCDPSession();
-  // Landscape first: the route was traced at 844x390, and a ratio of 3 lays the screens out the
-  // same in CSS pixels (their scale follows the screen's size and ratio alike).
-  const shapes = [
-    { width: args.width, height: args.height },
-    { width: args.height, height: args.width },
-  ];
   const ratio = 3;
-  const result = { ratio, seconds: args.gpuSeconds, game: [], boxes: [], boxesNoMsaa: [] };
+  const result = { ratio, viewport: `${args.width}x${args.height}`, seconds: args.gpuSeconds };
   const { context, page, record, cdp } = await openPage(browser, args, { ratio });
+  const shot = (name) => page.screenshot({ path: `${args.out.replace(/\.json$/, "")}-${name}.png` });
   try {
     await page.goto(`${base}/index.html?seed=7&lang=English`);
-    await followRoute(page, record, cdp, args, route);
-    await pause(4000); // the fly-in
-    for (const shape of shapes) {
-      await page.setViewportSize(shape);
-      await pause(1500);
-      // A finger turns the stack to and fro all the while, so the game draws every frame (it
-      // draws nothing while nothing on screen changes).
-      const stop = turnToAndFro(cdp, shape);
-      const m = await measureFrames(page, browserCdp, args.gpuSeconds);
-      await stop();
-      result.game.push({ viewport: `${shape.width}x${shape.height}`, ...m });
-      await page.screenshot({ path: `${args.out.replace(/\.json$/, "")}-level-${shape.width}x${shape.height}.png` });
-    }
-    noErrors(record, "phone frames");
+    // Up to the level list with the interstitial closed: the taps before the first page button.
+    const firstPage = route.taps.findIndex((t) => t.path.startsWith("ControlPanel/Page"));
+    if (firstPage < 1) throw new Error("the route has no page button after the menu");
+    const pageTap = route.taps[firstPage];
+    const missing = await waitForLines(record, 0, route.taps[0].before, 20000);
+    if (missing) throw new Error(`the menu did not come: no console line "${missing[0]}"`);
+    await pause(2000);
+    result.menu = await measureScreen(page, browserCdp, args.gpuSeconds);
+    await shot("menu");
+    await followRoute(page, record, cdp, args, { ...route, taps: route.taps.slice(0, firstPage + 1) });
+    await pause(1500);
+    result.listStill = await measureScreen(page, browserCdp, args.gpuSeconds);
+    await shot("list");
+    const from = record.lines.length;
+    let taps = 0;
+    result.listPaging = await measureScreen(page, browserCdp, args.gpuSeconds, () => {
+      const stop = tapEvery(cdp, pageTap.x, pageTap.y, 300);
+      return async () => (taps = await stop());
+    });
+    // Each tap a page: the game's line for it ("sel Left36" and so on) counted.
+    const line = pageTap.after[0].replace(/\d+$/, "");
+    const pages = record.lines.slice(from).filter((l) => l.trim().startsWith(line)).length;
+    Object.assign(result.listPaging, { taps, pages });
+    if (pages < taps / 2) throw new Error(`paging: ${pages} pages for ${taps} taps`);
+    noErrors(record, "screen frames");
   } finally {
     await context.close();
-  }
-  for (const [slot, antialias] of [["boxes", null], ["boxesNoMsaa", false]]) {
-    for (const shape of shapes) {
-      const ctx = await browser.newContext({ viewport: shape, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
-      try {
-        const p = await ctx.newPage();
-        await p.setContent(boxesPage(route.tiles ?? 264, { antialias }));
-        await pause(1500);
-        const m = await measureFrames(p, browserCdp, args.gpuSeconds);
-        result[slot].push({ viewport: `${shape.width}x${shape.height}`, ...m });
-        if (slot === "boxes")
-          await p.screenshot({ path: `${args.out.replace(/\.json$/, "")}-boxes-${shape.width}x${shape.height}.png` });
-      } finally {
-        await ctx.close();
-      }
-    }
   }
   return result;
 }
@@ -488,6 +594,8 @@ async function main() {
         firstFrameSlow(browser, args, base, { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 }));
     if (want("level"))
       result.level = await step(`frames of level ${route.level}, CPU 4x`, () => levelFrames(browser, args, base, route));
+    if (want("screens"))
+      result.screens = await step("the menu and the level list, pixel ratio 3", () => screenFrames(browser, args, base, route));
     if (want("phone"))
       result.phone = await step(`level ${route.level} on a phone, pixel ratio 3`, () => phoneFrames(browser, args, base, route));
   } finally {

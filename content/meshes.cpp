@@ -1,10 +1,10 @@
 // Generated meshes: the tile and its helpers, the faceless preview tile and a quad.
 //
-// The tile is a box with rounded edges made from a grid on each of its six sides, each grid
-// point pushed onto the rounded surface. Its three sub-meshes, in the order the tile's
-// materials are listed: the face (the front, facing local +z, uv 0..1 across the picture), the
-// white body and the green back. Tiles are instantiated turned 180 degrees about y, so that
-// the face looks at a camera on the -z side; the face's u runs along local -x for that reason.
+// The tile is a box whose edges are cut by one step, lit as if they were rounded (cutBoxMesh).
+// Its three sub-meshes, in the order the tile's materials are listed: the face (the front,
+// facing local +z, uv 0..1 across the picture), the white body and the green back. Tiles are
+// instantiated turned 180 degrees about y, so that the face looks at a camera on the -z side;
+// the face's u runs along local -x for that reason.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,108 +23,6 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 using engine::Vertex;
-
-// Grid coordinates along one axis of a box of half-extent h with edges rounded by r: k steps
-// across each rounded band, the flat middle in one step, plus any extra cuts.
-std::vector<float> axisCuts(float h, float r, int k, std::vector<float> extra = {}) {
-    std::vector<float> c;
-    for (int i = 0; i <= k; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(k);
-        c.push_back(-h + r * t);
-        c.push_back(h - r * t);
-    }
-    for (float e : extra)
-        if (e > -h && e < h) c.push_back(e);
-    std::sort(c.begin(), c.end());
-    c.erase(
-        std::unique(c.begin(), c.end(), [](float a, float b) { return std::abs(a - b) < 1e-6f; }),
-        c.end());
-    return c;
-}
-
-struct RoundedBox {
-    Vec3 half{0.1f};
-    float radius = 0.02f;
-    int steps = 3;
-    std::vector<float> extraX, extraY, extraZ;
-    int subMeshes = 1;
-    // Sub-mesh of a grid cell, from its centre on the unrounded box and the side's normal.
-    std::function<int(Vec3 centre, Vec3 normal)> classify = [](Vec3, Vec3) { return 0; };
-    // uv of a point of the unrounded box (default: the side's own 0..1).
-    std::function<Vec2(Vec3 p, Vec3 normal, Vec2 sideUv)> uv;
-};
-
-Mesh buildRoundedBox(const std::string& path, const RoundedBox& b) {
-    Mesh m;
-    m.path = path;
-    const Vec3 inner = b.half - Vec3(b.radius);
-    const std::array<std::vector<float>, 3> cuts = {
-        axisCuts(b.half.x, b.radius, b.steps, b.extraX),
-        axisCuts(b.half.y, b.radius, b.steps, b.extraY),
-        axisCuts(b.half.z, b.radius, b.steps, b.extraZ)};
-    std::vector<std::vector<unsigned>> tris(static_cast<size_t>(b.subMeshes));
-    auto place = [&](Vec3 p, Vec3 sideNormal) {
-        const Vec3 c = glm::clamp(p, -inner, inner);
-        const Vec3 d = p - c;
-        const float len = glm::length(d);
-        const Vec3 n = len > 1e-7f ? d / len : sideNormal;
-        return std::pair<Vec3, Vec3>(c + n * b.radius, n);
-    };
-    // The six sides: normal axis, its sign, and the two axes spanning the side.
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int sign = -1; sign <= 1; sign += 2) {
-            const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
-            Vec3 normal(0.0f);
-            normal[axis] = static_cast<float>(sign);
-            const auto& cu = cuts[static_cast<size_t>(ua)];
-            const auto& cv = cuts[static_cast<size_t>(va)];
-            const unsigned base = static_cast<unsigned>(m.vertices.size());
-            for (float v : cv) {
-                for (float u : cu) {
-                    Vec3 p(0.0f);
-                    p[axis] = b.half[axis] * static_cast<float>(sign);
-                    p[ua] = u;
-                    p[va] = v;
-                    auto [pos, n] = place(p, normal);
-                    Vertex vert;
-                    vert.position = pos;
-                    vert.normal = n;
-                    const Vec2 side((u + b.half[ua]) / (2.0f * b.half[ua]),
-                                    (v + b.half[va]) / (2.0f * b.half[va]));
-                    vert.uv = b.uv ? b.uv(p, normal, side) : side;
-                    m.vertices.push_back(vert);
-                }
-            }
-            const unsigned nu = static_cast<unsigned>(cu.size());
-            for (size_t j = 0; j + 1 < cv.size(); ++j) {
-                for (size_t i = 0; i + 1 < cu.size(); ++i) {
-                    Vec3 centre(0.0f);
-                    centre[axis] = b.half[axis] * static_cast<float>(sign);
-                    centre[ua] = (cu[i] + cu[i + 1]) * 0.5f;
-                    centre[va] = (cv[j] + cv[j + 1]) * 0.5f;
-                    const int sm = std::clamp(b.classify(centre, normal), 0, b.subMeshes - 1);
-                    const unsigned a =
-                        base + static_cast<unsigned>(j) * nu + static_cast<unsigned>(i);
-                    const unsigned bb = a + 1, c = a + nu + 1, d = a + nu;
-                    auto& t = tris[static_cast<size_t>(sm)];
-                    if (sign > 0)
-                        t.insert(t.end(), {a, bb, c, a, c, d});
-                    else
-                        t.insert(t.end(), {a, c, bb, a, d, c});
-                }
-            }
-        }
-    }
-    for (auto& t : tris) {
-        m.subMeshes.push_back(
-            {static_cast<unsigned>(m.indices.size()), static_cast<unsigned>(t.size())});
-        m.indices.insert(m.indices.end(), t.begin(), t.end());
-    }
-    m.boundsMin = -b.half;
-    m.boundsMax = b.half;
-    m.closed = true;
-    return m;
-}
 
 // Axis-aligned boxes merged into one single-material mesh.
 void addBox(Mesh& m, Vec3 lo, Vec3 hi) {
@@ -170,43 +68,111 @@ void finishSingle(Mesh& m) {
 constexpr float kTileW = 0.2652f, kTileH = 0.306f, kTileD = 0.17f, kGap = 0.008f;
 constexpr float kFaceAspect = 128.0f / 148.0f; // a face atlas cell
 
-// The tile, `steps` steps across each rounded edge. `faceToEdges`: the face picture covers the
-// whole flat front, 3 % taller than its proportions, rather than leaving a white rim a hundredth
-// of the tile high above and below it (a row of triangles less around the tile).
-Mesh tileMesh(const std::string& path, int steps, bool faceToEdges) {
-    RoundedBox b;
-    b.half = Vec3(kTileW - kGap, kTileH - kGap, kTileD - 0.004f) * 0.5f;
-    b.radius = 0.024f;
-    b.steps = steps;
-    const float split = b.half.z - 0.62f * 2.0f * b.half.z; // white front, green back
-    // The face: the flat front, trimmed to the face pictures' proportions.
-    const float fx = b.half.x - b.radius;
-    const float fy =
-        faceToEdges ? b.half.y - b.radius : std::min(b.half.y - b.radius, fx / kFaceAspect);
-    b.extraY = {-fy, fy};
-    b.extraZ = {split};
-    b.subMeshes = 3;
-    b.classify = [=](Vec3 c, Vec3 n) {
-        if (n.z > 0.5f && std::abs(c.x) < fx && std::abs(c.y) < fy) return 0;
-        return c.z > split ? 1 : 2;
+// A box whose edges are cut by one step: its front and back, a ring of eight points round its
+// sides at each of three depths (the front's cut, where the front part meets the back, the
+// back's cut), and flat cuts and corners between them. Every point has the normal of the side
+// it lies on and is shared by the cuts and corners beside it, so that light runs round a cut as
+// round a rounded edge. With `faceY` of 0 or more the front's flat middle up to that height is
+// the face (sub-mesh 0, its picture's u along -x), the rest of the front part the body (1) and
+// the back part the back (2); without, the front part is 0 and the back 1.
+Mesh cutBoxMesh(const std::string& path, Vec3 h, float r, float split, float faceY) {
+    const float ix = h.x - r, iy = h.y - r, iz = h.z - r;
+    const bool face = faceY >= 0.0f;
+    Mesh m;
+    m.path = path;
+    auto vertex = [&](Vec3 p, Vec3 n) {
+        Vertex v;
+        v.position = p;
+        v.normal = n;
+        if (face) v.uv = Vec2(0.5f - p.x / (2.0f * ix), 0.5f + p.y / (2.0f * faceY));
+        m.vertices.push_back(v);
+        return static_cast<unsigned>(m.vertices.size() - 1);
     };
-    b.uv = [=](Vec3 p, Vec3 n, Vec2 side) {
-        if (n.z > 0.5f) return Vec2(0.5f - p.x / (2.0f * fx), 0.5f + p.y / (2.0f * fy));
-        return side;
+    const Vec2 cap[4] = {{ix, -iy}, {ix, iy}, {-ix, iy}, {-ix, -iy}};
+    const Vec2 ring[8] = {{h.x, -iy}, {h.x, iy},   {ix, h.y},   {-ix, h.y},
+                          {-h.x, iy}, {-h.x, -iy}, {-ix, -h.y}, {ix, -h.y}};
+    const Vec2 ringNormal[8] = {{1, 0}, {1, 0}, {0, 1}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}, {0, -1}};
+    unsigned front[4], back[4], rings[3][8], faceCorner[4];
+    for (int k = 0; k < 4; ++k) {
+        front[k] = vertex(Vec3(cap[k], h.z), Vec3(0, 0, 1));
+        back[k] = vertex(Vec3(cap[k], -h.z), Vec3(0, 0, -1));
+        faceCorner[k] =
+            face ? vertex(Vec3(cap[k].x, cap[k].y < 0 ? -faceY : faceY, h.z), Vec3(0, 0, 1))
+                 : front[k];
+    }
+    const float depths[3] = {iz, split, -iz};
+    for (int d = 0; d < 3; ++d)
+        for (int i = 0; i < 8; ++i)
+            rings[d][i] = vertex(Vec3(ring[i], depths[d]), Vec3(ringNormal[i], 0));
+    std::vector<unsigned> tris[3];
+    // A convex polygon, wound as seen from outside (front faces turn clockwise on screen).
+    auto polygon = [&](std::vector<unsigned> p, int sub = -1) {
+        Vec3 centre(0.0f);
+        for (unsigned i : p) centre += m.vertices[i].position;
+        centre /= static_cast<float>(p.size());
+        const Vec3 a = m.vertices[p[0]].position, b = m.vertices[p[1]].position,
+                   c = m.vertices[p[2]].position;
+        if (glm::dot(glm::cross(b - a, c - a), centre) < 0.0f) std::reverse(p.begin(), p.end());
+        if (sub < 0) sub = (centre.z > split ? 0 : 1) + (face ? 1 : 0);
+        auto& t = tris[sub];
+        for (size_t i = 1; i + 1 < p.size(); ++i) t.insert(t.end(), {p[0], p[i], p[i + 1]});
     };
-    return buildRoundedBox(path, b);
+    // The rims above and below the face: the cuts beside them meet the face's corners too, so
+    // that no edge has a point of another in its middle (a crack of a pixel now and then).
+    const bool rims = face && faceY < iy - 1e-6f;
+    if (face) {
+        polygon({faceCorner[0], faceCorner[1], faceCorner[2], faceCorner[3]}, 0);
+        if (rims) {
+            polygon({faceCorner[1], front[1], front[2], faceCorner[2]});
+            polygon({front[0], faceCorner[0], faceCorner[3], front[3]});
+        }
+    } else {
+        polygon({front[0], front[1], front[2], front[3]});
+    }
+    polygon({back[0], back[1], back[2], back[3]});
+    // The point of the front (or back) that a ring point lies beside.
+    auto beside = [](int i) { return ((i + 1) / 2) % 4; };
+    for (int i = 0; i < 8; ++i) {
+        const int j = (i + 1) % 8, a = beside(i), b = beside(j);
+        for (int end = 0; end < 2; ++end) {
+            const unsigned* c = end ? back : front;
+            const unsigned* at = rings[end ? 2 : 0];
+            if (a == b)
+                polygon({at[i], at[j], c[a]});           // a corner
+            else if (!end && rims && (i == 0 || i == 4)) // through the face's corners
+                polygon({at[i], at[j], c[b], faceCorner[b], faceCorner[a], c[a]});
+            else
+                polygon({at[i], at[j], c[b], c[a]});
+        }
+        for (int d = 0; d < 2; ++d)
+            polygon({rings[d][i], rings[d][j], rings[d + 1][j], rings[d + 1][i]});
+    }
+    for (int sub = 0; sub < (face ? 3 : 2); ++sub) {
+        const auto& t = tris[sub];
+        m.subMeshes.push_back(
+            {static_cast<unsigned>(m.indices.size()), static_cast<unsigned>(t.size())});
+        m.indices.insert(m.indices.end(), t.begin(), t.end());
+    }
+    m.boundsMin = -h;
+    m.boundsMax = h;
+    m.closed = true;
+    return m;
 }
 
+// The tile: 2 columns by 2 rows by one layer of the board, less a small gap. `faceToEdges`: the
+// face picture covers the whole flat front, 3 % taller than its proportions, rather than leaving
+// a white rim a hundredth of the tile high above and below it.
+Mesh tileMesh(const std::string& path, bool faceToEdges) {
+    const Vec3 h = Vec3(kTileW - kGap, kTileH - kGap, kTileD - 0.004f) * 0.5f;
+    const float r = 0.024f, fx = h.x - r;
+    const float fy = faceToEdges ? h.y - r : std::min(h.y - r, fx / kFaceAspect);
+    return cutBoxMesh(path, h, r, h.z - 0.62f * 2.0f * h.z, fy); // white front, green back
+}
+
+// The level list's faceless tile: the front 62 % of its depth (towards +z) and the rest.
 Mesh simpleTileMesh() {
-    RoundedBox b;
-    b.half = Vec3(0.24f, 0.33f, 0.16f) * 0.5f;
-    b.radius = 0.022f;
-    b.steps = 2;
-    const float split = b.half.z - 0.62f * 2.0f * b.half.z;
-    b.extraZ = {split};
-    b.subMeshes = 2;
-    b.classify = [=](Vec3 c, Vec3) { return c.z > split ? 0 : 1; };
-    return buildRoundedBox("Meshes/SimpleTile", b);
+    const Vec3 h = Vec3(0.24f, 0.33f, 0.16f) * 0.5f;
+    return cutBoxMesh("Meshes/SimpleTile", h, 0.022f, h.z - 0.62f * 2.0f * h.z, -1.0f);
 }
 
 // A frame around the tile's outline, a little bigger than the tile and a little deeper.
@@ -276,15 +242,14 @@ Mesh quadMesh() {
 
 void registerMeshes(engine::Runtime& rt) {
     engine::Resources& res = rt.resources();
-    // The board's tile: one step across its rounded edges. The rounding is a few pixels wide
-    // even on a large screen, where two steps bend the silhouette by under a pixel more; with
-    // 188 triangles a tile, not 428, a phone's software rasteriser spends about a quarter less
-    // on a frame of the largest board.
-    res.addMesh(tileMesh("Meshes/Tile", 1, false));
-    // Where tiles are always small on screen (the menu's model: a few pixels of rounded edge,
-    // a face rim under a pixel), one step across the rounding and the face to the front's flat
-    // edges look the same for fewer triangles still (132, not 188).
-    res.addMesh(tileMesh("Meshes/TileSmall", 1, true));
+    // The board's tile: its edges cut by one step, lit as if rounded. The rounding is a few
+    // pixels wide even on a large screen; with 68 triangles a tile (the rounded grid had 188),
+    // a phone's software rasteriser spends far less on a frame of the largest board, whose
+    // cost goes with its triangles more than with its pixels.
+    res.addMesh(tileMesh("Meshes/Tile", false));
+    // Where tiles are always small on screen (the menu's model: a face rim under a pixel), the
+    // face to the front's flat edges: 60 triangles.
+    res.addMesh(tileMesh("Meshes/TileSmall", true));
     res.addMesh(highlightMesh());
     res.addMesh(hintMarkerMesh());
     res.addMesh(simpleTileMesh());

@@ -127,14 +127,17 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
         if (same) return;
     }
     const bool sameLook = a.viewport == b.viewport && a.clear == b.clear &&
-                          a.clearColor == b.clearColor && a.ambient == b.ambient &&
-                          same(a.lights, b.lights) && same(a.batches, b.batches);
+                          a.clearColor == b.clearColor && same(a.batches, b.batches);
     if (!sameLook) {
         box.add(a.viewport);
         box.add(b.viewport);
         motion = kInfinity;
         return;
     }
+    // Other lights change the lit instances' pixels, each within its own box; unlit ones (a
+    // backdrop, sprites) stay as they were.
+    const bool sameLight = a.ambient == b.ambient && same(a.lights, b.lights);
+    if (!sameLight) motion = kInfinity;
     // Only the camera or the instances moved: what they covered before and cover now. Nearest
     // first within a batch, instances may trade places as they move: each is measured from the
     // one of the same look that was closest on screen, looked for near its own place first.
@@ -145,13 +148,14 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
     const Mat4 aViewProjection = a.projection * a.view, bViewProjection = b.projection * b.view;
     for (const DrawBatch& batch : a.batches) {
         const int first = batch.firstInstance, n = batch.instanceCount;
+        const bool relit = !sameLight && batch.shading == Shading::Lit;
         before.resize(static_cast<size_t>(n));
         after.resize(static_cast<size_t>(n));
         bool any = false;
         for (int i = 0; i < n; ++i) {
             const Instance& was = shown.instances[static_cast<size_t>(first + i)];
             const Instance& is = next.instances[static_cast<size_t>(first + i)];
-            if (!moved && was == is) continue;
+            if (!moved && !relit && was == is) continue;
             any = true;
             if (!corners(a.viewport, aViewProjection, *batch.mesh, was.model,
                          before[static_cast<size_t>(i)]) ||
@@ -187,7 +191,7 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
         for (int i = 0; i < n; ++i) {
             const Instance& was = shown.instances[static_cast<size_t>(first + i)];
             const Instance& is = next.instances[static_cast<size_t>(first + i)];
-            if (!moved && was == is) continue;
+            if (!moved && !relit && was == is) continue;
             Box drawn;
             for (int k = 0; k < 8; ++k) {
                 drawn.add(before[static_cast<size_t>(i)][static_cast<size_t>(k)].x,
@@ -225,6 +229,52 @@ bool instancesInRange(const DrawList& list) {
 
 } // namespace
 
+namespace {
+
+// At most this many parts: each is drawn with every view and control over it.
+constexpr size_t kMaxParts = 8;
+
+float area(const Box& b) {
+    return b.empty() ? 0.0f : (b.x1 - b.x0) * (b.y1 - b.y0);
+}
+
+Box joined(const Box& a, const Box& b) {
+    Box u = a;
+    u.add(b);
+    return u;
+}
+
+// Two boxes are drawn as one where that costs few pixels more than drawing both (or where they
+// overlap, which would draw the shared pixels twice).
+bool worthJoining(const Box& a, const Box& b) {
+    const bool overlap = a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    return overlap || area(joined(a, b)) <= 1.25f * (area(a) + area(b));
+}
+
+// Adds a box to the parts: joined with every part it is worth joining (and the joined box with
+// the rest), or as a part of its own.
+void addPart(std::vector<Box>& parts, Box b) {
+    for (size_t i = 0; i < parts.size();) {
+        if (!worthJoining(parts[i], b)) {
+            ++i;
+            continue;
+        }
+        b.add(parts[i]);
+        parts[i] = parts.back();
+        parts.pop_back();
+        i = 0;
+    }
+    parts.push_back(b);
+}
+
+// Whole pixels, a pixel more on each side for filtering and rounding, within a w x h screen.
+Box outward(const Box& b, float w, float h) {
+    return Box{std::max(0.0f, std::floor(b.x0) - 1.0f), std::max(0.0f, std::floor(b.y0) - 1.0f),
+               std::min(w, std::ceil(b.x1) + 1.0f), std::min(h, std::ceil(b.y1) + 1.0f)};
+}
+
+} // namespace
+
 FrameDamage frameDamage(const DrawList& shown, const DrawList& next, bool measureMotion) {
     FrameDamage d;
     if (sameDrawList(shown, next)) {
@@ -238,36 +288,53 @@ FrameDamage frameDamage(const DrawList& shown, const DrawList& next, bool measur
         shown.instances.size() != next.instances.size() || !instancesInRange(shown) ||
         !instancesInRange(next))
         return d;
-    Box box;
+    const float w = static_cast<float>(next.screenWidth), h = static_cast<float>(next.screenHeight);
+    // One box per pass, and one per run of changed controls that lie close together.
+    std::vector<Box> boxes;
+    auto keep = [&](const Box& b) {
+        const Box o = outward(b, w, h);
+        if (!b.empty() && !o.empty()) addPart(boxes, o);
+    };
     if (measureMotion) d.motion = 0.0f;
-    for (size_t i = 0; i < shown.passes.size(); ++i)
+    for (size_t i = 0; i < shown.passes.size(); ++i) {
+        Box box;
         passDamage(shown, shown.passes[i], next, next.passes[i], box, d.motion);
+        keep(box);
+    }
     const auto& was = shown.ui.vertices;
     const auto& is = next.ui.vertices;
+    Box controls;
     for (size_t q = 0; q + 3 < was.size(); q += 4) {
         if (was[q] == is[q] && was[q + 1] == is[q + 1] && was[q + 2] == is[q + 2] &&
             was[q + 3] == is[q + 3])
             continue;
         d.motion = std::numeric_limits<float>::infinity();
+        Box quad;
         for (size_t k = q; k < q + 4; ++k) {
-            box.add(was[k].position.x, was[k].position.y);
-            box.add(is[k].position.x, is[k].position.y);
+            quad.add(was[k].position.x, was[k].position.y);
+            quad.add(is[k].position.x, is[k].position.y);
         }
+        // The glyphs of one text come one after another: they join into the text's box.
+        if (!controls.empty() && !worthJoining(controls, quad)) {
+            keep(controls);
+            controls = Box{};
+        }
+        controls.add(quad);
     }
-    // Whole pixels, a pixel more on each side for filtering and rounding, within the screen.
-    const float w = static_cast<float>(next.screenWidth), h = static_cast<float>(next.screenHeight);
-    const float x0 = std::max(0.0f, std::floor(box.x0) - 1.0f);
-    const float y0 = std::max(0.0f, std::floor(box.y0) - 1.0f);
-    const float x1 = std::min(w, std::ceil(box.x1) + 1.0f);
-    const float y1 = std::min(h, std::ceil(box.y1) + 1.0f);
-    if (box.empty() || x1 <= x0 || y1 <= y0) {
+    keep(controls);
+    if (boxes.empty()) {
         // Differences that cover no pixel (a quad moved outside the screen): the same picture.
         d.any = false;
         return d;
     }
-    if (x0 <= 0.0f && y0 <= 0.0f && x1 >= w && y1 >= h) return d;
+    Box all;
+    for (const Box& b : boxes) all.add(b);
+    if (boxes.size() > kMaxParts) boxes = {all};
+    if (all.x0 <= 0.0f && all.y0 <= 0.0f && all.x1 >= w && all.y1 >= h && boxes.size() == 1)
+        return d;
     d.whole = false;
-    d.rect = {x0, y0, x1 - x0, y1 - y0};
+    d.rect = {all.x0, all.y0, all.x1 - all.x0, all.y1 - all.y0};
+    for (const Box& b : boxes) d.parts.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
     return d;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <limits>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 
@@ -19,14 +20,19 @@ bool sameDrawList(const DrawList& a, const DrawList& b);
 // The pixels of `next` that may differ from those of `shown`. Where a front end's window keeps
 // its picture between frames, only they need drawing again. A view pass whose camera or
 // instances moved damages the screen boxes of its instances' meshes before and after (a model
-// turning in a corner of the screen redraws that corner); a control that changed damages its
-// quad's box before and after; anything else (another viewport, other lights, another set of
-// batches or controls) damages the pass's viewport or the whole screen. A box covers the corners
-// of a mesh's bounds, so it may take in a few pixels that stay the same.
+// turning in a corner of the screen redraws that corner); a pass whose lights alone changed
+// damages the boxes of its lit instances (a light sweeping over a model redraws the model, not
+// the view around it); a control that changed damages its quad's box before and after; anything
+// else (another viewport, other batches or controls) damages the pass's viewport or the whole
+// screen. A box covers the corners of a mesh's bounds, so it may take in a few pixels that stay
+// the same.
 struct FrameDamage {
     bool any = false;                   // something differs
     bool whole = true;                  // the whole screen; else only `rect`
     Camera::PixelRect rect{0, 0, 0, 0}; // screen pixels, y up, whole pixels
+    // The same pixels as a few boxes that `rect` encloses (one per moved model, say), apart
+    // where that saves pixels: drawing each of them alone draws what changed.
+    std::vector<Camera::PixelRect> parts;
     // How far the change moves things on screen, in pixels: the farthest a corner of a moved
     // mesh's bounds went; infinity for any change that is not only a movement, and when it was
     // not measured.
@@ -41,7 +47,7 @@ class FrameChange {
     bool changed(const DrawList& list) const { return !any_ || !sameDrawList(list, last_); }
     // What `list` changes on screen: everything when nothing has been drawn yet.
     FrameDamage damage(const DrawList& list, bool measureMotion = true) const {
-        if (!any_) return FrameDamage{true, true, {}};
+        if (!any_) return FrameDamage{true, true, {}, {}};
         return frameDamage(last_, list, measureMotion);
     }
     // `list` has been drawn: it is on screen now.

@@ -17,7 +17,7 @@ void FrameTimer::print(Runtime& rt, Renderer& renderer) const {
     if (timed_ == 0) return;
     const FrameStats s = renderer.build(rt);
     const double n = static_cast<double>(timed_);
-    std::printf("tilestack: build %.3f ms, renderGl (build + submit) %.3f ms per frame over %lld "
+    std::printf("tilestack: build %.3f ms, submit %.3f ms per frame over %lld "
                 "frames; %d draw calls (%d in the 3D views), %d instances, %d triangles; "
                 "textures %.2f MiB\n",
                 buildMs_ / n, renderMs_ / n, timed_, s.drawCalls, s.sceneDrawCalls, s.instances,

@@ -1,5 +1,5 @@
 // The renderer's CPU time per frame, for `tilestack --timing`: the draw list's build alone and
-// renderGl (build and submit; the GPU's own work is not waited for), summed over the frames
+// the submission of the list to GL (the GPU's own work is not waited for), summed over the frames
 // drawn past the first few (which load the pictures), and printed once at the end with the last
 // frame's draw calls, instances, triangles and texture memory.
 #pragma once

@@ -58,11 +58,14 @@ struct Graphics {
     // false (the framebuffer is new, was resized or must be read back).
     std::function<bool(int width, int height, bool force)> draw;
     // The front end draws on the CPU (a software GL driver) into a framebuffer that keeps its
-    // picture from one frame to the next: a frame then draws only the part that changed, and a
+    // picture from one frame to the next: a frame then draws only the parts that changed, and a
     // movement of less than a pixel waits until it adds up to one. Without the call, or with
     // false, every frame drawn is drawn whole.
     // (Initialised, so that a brace list of the first three may leave it out.)
     std::function<void(bool)> softwareDrawing = nullptr;
+    // The front end's framebuffer keeps its picture from one frame to the next (a browser
+    // canvas that preserves its drawing buffer): a frame draws only the parts that changed.
+    std::function<void(bool)> keptPicture = nullptr;
 };
 
 // Where a sound backend plugs in. The front end calls it from the game thread.

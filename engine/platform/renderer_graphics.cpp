@@ -19,15 +19,16 @@ constexpr float kLeastMotion = 1.0f;
 Graphics rendererGraphics(Runtime& rt, Renderer& renderer, std::string assetRoot,
                           FrameTimer* timer) {
     auto change = std::make_shared<FrameChange>();
-    auto software = std::make_shared<bool>(false);
+    auto software = std::make_shared<bool>(false), kept = std::make_shared<bool>(false);
     Graphics g;
     g.softwareDrawing = [software](bool on) { *software = on; };
+    g.keptPicture = [kept](bool on) { *kept = on; };
     g.contextReady = [&rt, &renderer, change, root = std::move(assetRoot)] {
         *change = FrameChange{}; // a new context has nothing on screen
         return renderer.initGl(rt, root);
     };
     g.contextLost = [&renderer] { renderer.loseGl(); };
-    g.draw = [&rt, &renderer, change, software, timer](int width, int height, bool force) {
+    g.draw = [&rt, &renderer, change, software, kept, timer](int width, int height, bool force) {
         using Clock = std::chrono::steady_clock;
         if (timer) glFinish(); // the previous frame's drawing is not counted
         const auto t0 = Clock::now();
@@ -44,8 +45,9 @@ Graphics rendererGraphics(Runtime& rt, Renderer& renderer, std::string assetRoot
             if (*software && damage.motion < kLeastMotion) return false;
         }
         // Where the framebuffer keeps the last picture, only what changed is drawn again.
-        const FrameStats drawn = renderer.renderGl(
-            rt, width, height, *software && !damage.whole ? &damage.rect : nullptr);
+        const bool parts = (*software || *kept) && !force && !damage.whole;
+        const FrameStats drawn =
+            renderer.drawGl(rt, width, height, parts ? &damage.parts : nullptr);
         // Nothing drawn while a picture is on its way: the frame is drawn again once it is there.
         if (drawn.waiting) return false;
         const auto t2 = Clock::now();

@@ -1,8 +1,8 @@
 // The renderer as a front end's Graphics (platform.h): initGl on every new context (pictures
 // read from `assetRoot`), loseGl on a lost one, and each frame's draw list built, compared with
 // the last one drawn (FrameChange) and submitted only when it differs or must be drawn anyway;
-// on a software driver (softwareDrawing), only the part that changed, and a movement once it
-// reaches a pixel.
+// where the framebuffer keeps its picture (softwareDrawing, keptPicture), only the parts that
+// changed; on a software driver (softwareDrawing), a movement once it reaches a pixel.
 // With a timer, the CPU time of each drawn frame's list build and renderGl is summed in it.
 #pragma once
 

@@ -2,8 +2,8 @@
 //
 // The page owns one canvas that fills it. Every animation frame the canvas's drawing buffer is
 // sized to its CSS size times the device pixel ratio (Screen.pixelRatio), the runtime runs one
-// frame and the picture is drawn when it changed. Between frames the page's events feed the
-// runtime's input:
+// frame and the part of the picture that changed is drawn (the canvas keeps the rest). Between
+// frames the page's events feed the runtime's input:
 //
 //   touches   each finger is a touch (the browser's id; position in pixels, y up from the bottom);
 //             the first finger is also the primary pointer (Input does that);
@@ -245,13 +245,16 @@ bool WebPage::createContext() {
     attrs.alpha = EM_FALSE; // the game covers the whole canvas; an opaque one composites faster
     attrs.depth = EM_TRUE;
     attrs.stencil = EM_TRUE;
-    // Multisampling where it shows: at two or more device pixels to a CSS pixel an edge's
-    // steps are too small to see, and four samples a pixel would multiply the GPU's work on
-    // a phone's two to three million pixels. (Our page makes the canvas' context first with
-    // these same attributes, and the canvas hands that one back here.)
-    attrs.antialias = emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
+    // Multisampling at every pixel ratio: without it a tile's outline is stair-stepped even at
+    // three device pixels to a CSS pixel. What it costs is paid for by drawing only what
+    // changed and drawing still batches without instances. (Our page makes the canvas' context
+    // first with these same attributes, and the canvas hands that one back here.)
+    attrs.antialias = EM_TRUE;
     attrs.premultipliedAlpha = EM_TRUE;
-    attrs.preserveDrawingBuffer = EM_FALSE;
+    // The canvas keeps its picture from frame to frame, so that a frame draws only what changed
+    // (a light sweeping over six small previews, a ticking clock) rather than every pixel of a
+    // phone's screen: the browser pays for that with one copy of the picture a frame it draws.
+    attrs.preserveDrawingBuffer = EM_TRUE;
     // The renderer uses WebGL2's core alone; turning every extension on costs the start tens
     // of milliseconds (one query to the GPU process each).
     attrs.enableExtensionsByDefault = EM_FALSE;
@@ -268,6 +271,7 @@ bool WebPage::createContext() {
     }
     context_ = static_cast<int>(ctx);
     lost_ = false;
+    if (graphics_.keptPicture) graphics_.keptPicture(true);
     updateSize();
     if (graphics_.contextReady && !graphics_.contextReady()) {
         rt_.log().error("web: the renderer cannot use the WebGL2 context");

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/camera.h"
 
@@ -47,10 +48,13 @@ class Renderer {
     // The context was lost: forget every GPU object without deleting it. initGl again when it
     // is restored.
     void loseGl();
-    // Builds and submits the frame to the current framebuffer. With `region` (screen pixels,
-    // y up), only the pixels in it are drawn: the rest of the framebuffer keeps its picture.
+    // Builds and submits the frame to the current framebuffer. With `parts` (screen pixels,
+    // y up), only the pixels in them are drawn: the rest of the framebuffer keeps its picture.
     FrameStats renderGl(Runtime& rt, int framebufferWidth, int framebufferHeight,
-                        const Camera::PixelRect* region = nullptr);
+                        const std::vector<Camera::PixelRect>* parts = nullptr);
+    // Submits the list of the last build() as renderGl does, without building it again.
+    FrameStats drawGl(Runtime& rt, int framebufferWidth, int framebufferHeight,
+                      const std::vector<Camera::PixelRect>* parts = nullptr);
     // Bytes of the pictures' textures, all levels, that the GL side holds now.
     size_t textureBytes() const;
 

@@ -140,3 +140,33 @@ TEST_F(FrameDamageTest, AnythingButAMovementCountsAsBigAndAChangedScreenAsWhole)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameDamageTest, TheLevelListsSweepingLightDamagesTheSixModelsAlone) {
+    g.boot("LevelRandom");
+    g.rt.screen().width = 2532;
+    g.rt.screen().height = 1170;
+    g.run(1.0f);
+    change.drawn(build());
+    g.step();
+    const engine::DrawList& list = build();
+    const engine::FrameDamage d = change.damage(list);
+    ASSERT_TRUE(d.any) << "the light moved";
+    ASSERT_FALSE(d.whole) << "the backdrop is not lit: it stays";
+    ASSERT_EQ(d.parts.size(), 6u) << "one box per model";
+    float area = 0.0f;
+    for (const engine::Camera::PixelRect& p : d.parts) {
+        area += p.w * p.h;
+        int in = 0; // previews whose view holds the box
+        for (const engine::ViewPass& pass : list.passes) {
+            const engine::Camera::PixelRect& v = pass.viewport;
+            in += v.w < 2532 && p.x >= v.x - 1 && p.y >= v.y - 1 && p.x + p.w <= v.x + v.w + 1 &&
+                  p.y + p.h <= v.y + v.h + 1;
+        }
+        EXPECT_EQ(in, 1) << "at " << p.x << ", " << p.y;
+    }
+    EXPECT_LT(area, 0.2f * 2532 * 1170) << "the models, not their views";
+}
+
+} // namespace

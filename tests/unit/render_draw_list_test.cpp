@@ -1,6 +1,8 @@
 // The draw list the renderer builds without GL: batching, cameras, blending and particles.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <set>
 
 #include "content/content.h"
@@ -353,5 +355,38 @@ TEST(RenderMeshes, TileHasFaceBodyAndBackWithTheFaceUvOverTheFront) {
         ASSERT_TRUE(m) << path;
         for (const SubMesh& s : m->subMeshes) EXPECT_GT(s.indexCount, 0u) << path;
         for (unsigned idx : m->indices) ASSERT_LT(idx, m->vertices.size()) << path;
+    }
+}
+
+// A closed mesh drawn with back faces culled shows the background through any crack: every edge
+// of its triangles (by position, as vertices are repeated where normals or uvs differ) is met
+// by exactly one other triangle, running the other way, and every triangle faces outwards.
+TEST(RenderMeshes, TheTilesAreClosedWithoutCracksAndWoundOutwards) {
+    MemoryPrefs prefs;
+    Runtime rt(prefs);
+    content::registerMeshes(rt);
+    for (const char* path : {"Meshes/Tile", "Meshes/TileSmall", "Meshes/SimpleTile"}) {
+        SCOPED_TRACE(path);
+        auto m = rt.resources().loadMesh(path);
+        ASSERT_TRUE(m);
+        EXPECT_TRUE(m->closed);
+        std::map<std::pair<std::array<float, 3>, std::array<float, 3>>, int> edges;
+        auto key = [](const Vec3& p) { return std::array<float, 3>{p.x, p.y, p.z}; };
+        for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+            const Vec3 p[3] = {m->vertices[m->indices[t]].position,
+                               m->vertices[m->indices[t + 1]].position,
+                               m->vertices[m->indices[t + 2]].position};
+            const Vec3 centre = (p[0] + p[1] + p[2]) / 3.0f;
+            EXPECT_GT(glm::dot(glm::cross(p[1] - p[0], p[2] - p[0]), centre), 0.0f)
+                << "triangle " << t / 3 << " faces inwards or is degenerate";
+            for (int k = 0; k < 3; ++k) ++edges[{key(p[k]), key(p[(k + 1) % 3])}];
+        }
+        for (const auto& [edge, count] : edges) {
+            EXPECT_EQ(count, 1) << "an edge used twice the same way";
+            const auto back = edges.find({edge.second, edge.first});
+            EXPECT_TRUE(back != edges.end() && back->second == 1)
+                << "an edge no triangle meets from the other side (a crack) at " << edge.first[0]
+                << ", " << edge.first[1] << ", " << edge.first[2];
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <set>
 #include <system_error>
 #include <unordered_map>
@@ -290,6 +291,27 @@ struct MeshProgram {
           lightDir = -1, lightColor = -1;
 };
 
+// A batch whose instances have stood still for a few frames, drawn from one buffer of their
+// vertices in world space: one draw call without instances, where a software rasteriser pays
+// for every instance of an instanced draw as for a draw of its own (a board of 264 tiles in
+// three parts is 792 such draws; six previews of the level list up to 3168).
+struct Merged {
+    const Mesh* mesh = nullptr;
+    int subMesh = 0;
+    std::vector<Instance> instances; // as last drawn
+    unsigned long long sum = 0;      // instancesSum of them (made when needed; 0: not made)
+    int stillFrames = 0;             // drawn frames since they last changed
+    bool built = false;              // the buffers hold these instances
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+// Instances a batch needs at least, and the frames they must stand still, before it is merged:
+// a movement (tiles flying in, a pair flying off) is drawn instanced as it goes, and merged
+// once it has ended.
+constexpr int kMergeInstances = 8;
+constexpr int kMergeStillFrames = 2;
+
 class GlBackend : public GpuBackend {
   public:
     MeshProgram lit, unlit; // lit is compiled once a frame draws with it (litReady)
@@ -303,14 +325,22 @@ class GlBackend : public GpuBackend {
     GLuint white = 0, dot = 0, missing = 0;
     GLuint magnifiedSampler = 0; // level 0 alone, for pictures drawn magnified (made when needed)
     std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::vector<Merged> merged;       // by the batch's place in the frame, pass after pass
     std::vector<GpuTexture> textures; // by texture id; id 0 means not loaded
     std::set<std::string> reported;
     std::string root;
     long long frame = 0;
+    unsigned uploads = 0;     // pictures uploaded so far (each binds its texture)
     int sceneLoads = -1;      // the runtime's scene count when sceneStart was taken
     long long sceneStart = 0; // the frame the current scene began
 
     GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
+    // Notes this frame's batches against the last ones drawn and merges those that have stood
+    // still long enough; the batch's merged buffers are mergedFor(k) for its place k.
+    void prepareMerged(const DrawList& list);
+    const Merged* mergedFor(size_t k) const {
+        return k < merged.size() && merged[k].built ? &merged[k] : nullptr;
+    }
     // Whether the lit program is there, compiled now on its first use (the start scene draws
     // nothing lit, and its first frame comes a few milliseconds sooner without it).
     bool litReady(Log& log);
@@ -473,6 +503,133 @@ GpuMesh& GlBackend::mesh(const std::shared_ptr<const Mesh>& m) {
     return meshes.emplace(m.get(), std::move(g)).first->second;
 }
 
+void buildMerged(Merged& m, const Mesh& mesh, const Instance* instances, size_t count) {
+    const SubMesh& sm = mesh.subMeshes[static_cast<size_t>(m.subMesh)];
+    // The vertices the sub-mesh uses, each once, and its triangles over them.
+    std::vector<int> local(mesh.vertices.size(), -1);
+    std::vector<unsigned> used, triangles(sm.indexCount);
+    for (unsigned i = 0; i < sm.indexCount; ++i) {
+        const unsigned v = mesh.indices[sm.firstIndex + i];
+        if (local[v] < 0) {
+            local[v] = static_cast<int>(used.size());
+            used.push_back(v);
+        }
+        triangles[i] = static_cast<unsigned>(local[v]);
+    }
+    std::vector<Vertex> vertices(count * used.size());
+    std::vector<unsigned> indices(count * triangles.size());
+    Vertex* out = vertices.data();
+    for (size_t k = 0; k < count; ++k) {
+        const Instance& in = instances[k];
+        // As the mesh shader works it out for an instance (uniform scales only).
+        const Mat3 turn(in.model);
+        for (const unsigned v : used) {
+            const Vertex& from = mesh.vertices[v];
+            out->position = Vec3(in.model * Vec4(from.position, 1.0f));
+            out->normal = turn * from.normal;
+            out->uv = glm::mix(Vec2(in.uv.x, in.uv.y), Vec2(in.uv.z, in.uv.w), from.uv);
+            out->color = from.color * in.color;
+            ++out;
+        }
+        const unsigned base = static_cast<unsigned>(k * used.size());
+        for (size_t i = 0; i < triangles.size(); ++i)
+            indices[k * triangles.size() + i] = base + triangles[i];
+    }
+    if (!m.vao) {
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        const GLsizei stride = sizeof(Vertex);
+        const size_t offsets[4] = {offsetof(Vertex, position), offsetof(Vertex, normal),
+                                   offsetof(Vertex, uv), offsetof(Vertex, color)};
+        const GLint sizes[4] = {3, 3, 2, 4};
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offsets[a]));
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    } else {
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(indices.size());
+    m.built = true;
+}
+
+void dropMerged(Merged& m) {
+    if (m.vao) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    m = Merged{};
+}
+
+// A sum of the instances' bytes that stays the same in any order: each instance's own 64-bit
+// FNV-1a hash, added up. Nearest first, instances trade places as the camera turns while they
+// stand still; drawn opaque with the depth test, any order gives the same pixels.
+unsigned long long instancesSum(const Instance* first, size_t n) {
+    unsigned long long sum = 1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(first);
+    for (size_t i = 0; i < n; ++i) {
+        unsigned long long h = 14695981039346656037ull;
+        for (size_t k = 0; k < sizeof(Instance); ++k)
+            h = (h ^ bytes[i * sizeof(Instance) + k]) * 1099511628211ull;
+        sum += h;
+    }
+    return sum;
+}
+
+// Whether the instances are those of `m` in another order.
+bool sameInstances(Merged& m, const Instance* first, size_t n) {
+    if (!m.sum) m.sum = instancesSum(m.instances.data(), m.instances.size());
+    if (instancesSum(first, n) != m.sum) return false;
+    m.instances.assign(first, first + n); // the order to compare with next time
+    return true;
+}
+
+void GlBackend::prepareMerged(const DrawList& list) {
+    size_t k = 0;
+    for (const ViewPass& pass : list.passes) {
+        for (const DrawBatch& b : pass.batches) {
+            if (merged.size() <= k) merged.resize(k + 1);
+            Merged& m = merged[k++];
+            const size_t n = static_cast<size_t>(b.instanceCount);
+            if (b.instanceCount < kMergeInstances || !b.mesh) {
+                if (m.mesh) dropMerged(m);
+                continue;
+            }
+            const Instance* first = &list.instances[static_cast<size_t>(b.firstInstance)];
+            const bool same = m.mesh == b.mesh.get() && m.subMesh == b.subMesh &&
+                              m.instances.size() == n &&
+                              (std::memcmp(m.instances.data(), first, n * sizeof(Instance)) == 0 ||
+                               sameInstances(m, first, n));
+            if (!same) {
+                m.mesh = b.mesh.get();
+                m.subMesh = b.subMesh;
+                m.instances.assign(first, first + n);
+                m.sum = 0;
+                m.stillFrames = 0;
+                m.built = false;
+                continue;
+            }
+            if (m.stillFrames < kMergeStillFrames) ++m.stillFrames;
+            if (m.stillFrames >= kMergeStillFrames && !m.built) buildMerged(m, *b.mesh, first, n);
+        }
+    }
+    for (size_t i = k; i < merged.size(); ++i) dropMerged(merged[i]);
+    merged.resize(k);
+}
+
 bool GlBackend::litReady(Log& log) {
     if (lit.id || litFailed) return lit.id != 0;
     lit.id = link(kMeshVs, kMeshFs, log, "#version 300 es\n#define LIT 1\n");
@@ -591,6 +748,7 @@ void GlBackend::upload(Decoded& d, Log& log) {
     const size_t pixelBytes = d.field ? 1 : 4;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
+    ++uploads;
 #ifdef __EMSCRIPTEN__
     (void)internal, (void)format;
     ts_picture_upload(d.picture, d.field ? 1 : 0);
@@ -707,6 +865,41 @@ void endScissor(const Region& r) {
         glDisable(GL_SCISSOR_TEST);
 }
 
+// The frame's instances and the controls' quads, once for all the regions drawn.
+void uploadFrame(GlBackend& g, const DrawList& list) {
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(Instance)),
+                 list.instances.data(), GL_STREAM_DRAW);
+    const UiDrawData& ui = list.ui;
+    if (ui.batches.empty()) return;
+    glBindVertexArray(g.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
+                 ui.vertices.data(), GL_STREAM_DRAW);
+    const size_t quads = static_cast<size_t>(ui.quadCount());
+    if (quads > g.uiIndexQuads) {
+        size_t n = std::max<size_t>(1024, g.uiIndexQuads);
+        while (n < quads) n *= 2;
+        std::vector<unsigned> idx(n * 6);
+        for (size_t q = 0; q < n; ++q) {
+            const unsigned v = static_cast<unsigned>(q * 4);
+            const unsigned six[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+            std::copy(six, six + 6, idx.begin() + static_cast<std::ptrdiff_t>(q * 6));
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.uiIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(),
+                     GL_STATIC_DRAW);
+        g.uiIndexQuads = n;
+    }
+    glBindVertexArray(0);
+}
+
+// Whether a pass's viewport (framebuffer pixels) reaches into the region.
+bool meets(const Region& r, GLint x, GLint y, GLsizei w, GLsizei h) {
+    return !r.part || (x < r.x + r.w && r.x < x + w && y < r.y + r.h && r.y < y + h);
+}
+
 void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, Log& log, float sx,
                 float sy, const Region& region) {
     bool anyLit = false;
@@ -719,16 +912,25 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
         glUniform1i(p->tex, 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(Instance)),
-                 list.instances.data(), GL_STREAM_DRAW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    // The state set by the batch before, so that a batch sets only what differs: every call
+    // costs the browser a trip through its command buffer.
+    bool cull = false, constants = false;
+    int blend = -1;
+    GLuint vao = 0, texture = 0;
+    size_t next = 0; // the place of the pass's first batch in the frame
     for (const ViewPass& pass : list.passes) {
+        const size_t first = next;
+        next += pass.batches.size();
         const GLint x = static_cast<GLint>(std::lround(pass.viewport.x * sx));
         const GLint y = static_cast<GLint>(std::lround(pass.viewport.y * sy));
         const GLsizei w = static_cast<GLsizei>(std::lround(pass.viewport.w * sx));
         const GLsizei h = static_cast<GLsizei>(std::lround(pass.viewport.h * sy));
+        if (!meets(region, x, y, w, h)) continue;
         glViewport(x, y, w, h);
         if (pass.clear != ClearFlags::Nothing) {
             glEnable(GL_SCISSOR_TEST);
@@ -742,6 +944,7 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
             }
             glClear(bits);
             endScissor(region);
+            blend = -1; // the depth mask is set again with the blend
         }
         const Mat4 vp = pass.projection * pass.view;
         glUseProgram(g.unlit.id);
@@ -768,28 +971,54 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
                 glUniform4fv(g.lit.lightColor, n, &col[0][0]);
             }
         }
-        for (const DrawBatch& b : pass.batches) {
+        for (size_t j = 0; j < pass.batches.size(); ++j) {
+            const DrawBatch& b = pass.batches[j];
             if (b.shading == Shading::Lit && !lit) continue;
             const SubMesh& sm = b.mesh->subMeshes[static_cast<size_t>(b.subMesh)];
-            GpuMesh& gm = g.mesh(b.mesh);
-            glBindVertexArray(gm.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
-            setInstanceAttributes(b.firstInstance);
+            const unsigned uploads = g.uploads;
+            const Merged* merged = g.mergedFor(first + j);
+            if (merged) {
+                if (merged->vao != vao) glBindVertexArray(vao = merged->vao);
+                if (!constants) {
+                    // Its vertices are in world space: the instance is an identity, in white.
+                    constants = true;
+                    for (GLuint c = 0; c < 4; ++c)
+                        glVertexAttrib4f(4 + c, c == 0, c == 1, c == 2, c == 3);
+                    glVertexAttrib4f(8, 1, 1, 1, 1);
+                    glVertexAttrib4f(9, 0, 0, 1, 1);
+                }
+            } else {
+                const size_t meshes = g.meshes.size();
+                GpuMesh& gm = g.mesh(b.mesh);
+                if (g.meshes.size() != meshes) vao = 0; // made now: its buffers were bound
+                if (gm.vao != vao) {
+                    glBindVertexArray(vao = gm.vao);
+                    glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
+                }
+                setInstanceAttributes(b.firstInstance);
+            }
             const GpuTexture tex = g.texture(b.texture, table, log);
-            glBindTexture(GL_TEXTURE_2D, tex.id);
+            if (g.uploads != uploads) texture = 0; // read now: another texture was bound
+            if (tex.id != texture) glBindTexture(GL_TEXTURE_2D, texture = tex.id);
             const MeshProgram* want = b.shading == Shading::Lit ? &g.lit : &g.unlit;
             if (want != current) glUseProgram((current = want)->id);
-            setBlend(b.blend);
-            if (b.blend == Blend::Alpha && opaquePicture(tex, list, b)) {
-                // Blending a picture without alpha at full opacity gives the picture itself:
-                // written straight, it costs no read of the pixels below (a background).
-                glDisable(GL_BLEND);
+            // Blending a picture without alpha at full opacity gives the picture itself:
+            // written straight, it costs no read of the pixels below (a background).
+            const bool straight = b.blend == Blend::Alpha && opaquePicture(tex, list, b);
+            const int wantBlend = straight ? 3 : static_cast<int>(b.blend);
+            if (wantBlend != blend) {
+                setBlend(b.blend);
+                if (straight) glDisable(GL_BLEND);
+                blend = wantBlend;
             }
             // The view is left-handed, so a face wound outwards turns clockwise on screen.
-            if (b.mesh->closed)
-                glEnable(GL_CULL_FACE);
-            else
-                glDisable(GL_CULL_FACE);
+            if (b.mesh->closed != cull) {
+                cull = b.mesh->closed;
+                if (cull)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
             // A magnified picture never reads its smaller levels: without them in the sampler
             // the pixels are the same, and a software rasteriser skips the level choice.
             const bool magnified = b.magnified && tex.id != g.missing;
@@ -803,9 +1032,13 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
                 }
                 glBindSampler(0, g.magnifiedSampler);
             }
-            glDrawElementsInstanced(
-                GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                reinterpret_cast<const void*>(sm.firstIndex * sizeof(unsigned)), b.instanceCount);
+            if (merged)
+                glDrawElements(GL_TRIANGLES, merged->indexCount, GL_UNSIGNED_INT, nullptr);
+            else
+                glDrawElementsInstanced(
+                    GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(sm.firstIndex * sizeof(unsigned)),
+                    b.instanceCount);
             if (magnified) glBindSampler(0, 0);
         }
     }
@@ -814,8 +1047,24 @@ void drawPasses(GlBackend& g, const DrawList& list, const TextureTable& table, L
     glDisable(GL_CULL_FACE);
 }
 
+// Whether any quad of a batch of controls reaches into the region (framebuffer pixels; the
+// quads are in screen pixels, `sx` and `sy` framebuffer pixels to one).
+bool meets(const Region& r, const UiDrawData& ui, const UiBatch& b, float sx, float sy) {
+    if (!r.part) return true;
+    for (int q = b.firstQuad; q < b.firstQuad + b.quadCount; ++q) {
+        const Vec2 a = ui.vertices[static_cast<size_t>(q) * 4].position * Vec2(sx, sy);
+        const Vec2 c = ui.vertices[static_cast<size_t>(q) * 4 + 2].position * Vec2(sx, sy);
+        if (std::max(a.x, c.x) > static_cast<float>(r.x) &&
+            std::min(a.x, c.x) < static_cast<float>(r.x + r.w) &&
+            std::max(a.y, c.y) > static_cast<float>(r.y) &&
+            std::min(a.y, c.y) < static_cast<float>(r.y + r.h))
+            return true;
+    }
+    return false;
+}
+
 void drawUi(GlBackend& g, const DrawList& list, const TextureTable& table, Log& log, int fbw,
-            int fbh) {
+            int fbh, const Region& region) {
     const UiDrawData& ui = list.ui;
     if (ui.batches.empty()) return;
     glViewport(0, 0, fbw, fbh);
@@ -827,30 +1076,21 @@ void drawUi(GlBackend& g, const DrawList& list, const TextureTable& table, Log& 
                 static_cast<float>(std::max(1, list.screenHeight)));
     glUniform1i(g.uTex, 0);
     glBindVertexArray(g.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
-                 ui.vertices.data(), GL_STREAM_DRAW);
-    const size_t quads = static_cast<size_t>(ui.quadCount());
-    if (quads > g.uiIndexQuads) {
-        size_t n = std::max<size_t>(1024, g.uiIndexQuads);
-        while (n < quads) n *= 2;
-        std::vector<unsigned> idx(n * 6);
-        for (size_t q = 0; q < n; ++q) {
-            const unsigned v = static_cast<unsigned>(q * 4);
-            const unsigned six[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
-            std::copy(six, six + 6, idx.begin() + static_cast<std::ptrdiff_t>(q * 6));
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.uiIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(),
-                     GL_STATIC_DRAW);
-        g.uiIndexQuads = n;
-    }
+    // Set only when they change from batch to batch (see drawPasses).
+    GLuint texture = 0;
+    int mode = -1, alphaField = -1;
+    const float sx = static_cast<float>(fbw) / static_cast<float>(std::max(1, list.screenWidth));
+    const float sy = static_cast<float>(fbh) / static_cast<float>(std::max(1, list.screenHeight));
     for (const UiBatch& b : ui.batches) {
+        // A control outside the part drawn would be cut away whole: not drawn at all.
+        if (!meets(region, ui, b, sx, sy)) continue;
+        const unsigned uploads = g.uploads;
         const GpuTexture t = g.texture(b.texture, table, log, b.kind == UiKind::Text);
-        glBindTexture(GL_TEXTURE_2D, t.id);
-        glUniform1i(g.uMode, b.kind == UiKind::Text ? 1 : 0);
-        glUniform1i(g.uAlphaField, t.alphaField ? 1 : 0);
+        if (g.uploads != uploads) texture = 0; // read now: another texture was bound
+        if (t.id != texture) glBindTexture(GL_TEXTURE_2D, texture = t.id);
+        const int m = b.kind == UiKind::Text ? 1 : 0, a = t.alphaField ? 1 : 0;
+        if (m != mode) glUniform1i(g.uMode, mode = m);
+        if (m == 1 && a != alphaField) glUniform1i(g.uAlphaField, alphaField = a);
         glDrawElements(
             GL_TRIANGLES, b.quadCount * 6, GL_UNSIGNED_INT,
             reinterpret_cast<const void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(unsigned)));
@@ -972,8 +1212,16 @@ void Renderer::loseGl() {
     impl_->gpu.reset();
 }
 
-FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh, const Camera::PixelRect* part) {
+FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh,
+                              const std::vector<Camera::PixelRect>* parts) {
     FrameStats stats = buildDrawList(rt, *impl_);
+    stats.waiting = drawGl(rt, fbw, fbh, parts).waiting;
+    return stats;
+}
+
+FrameStats Renderer::drawGl(Runtime& rt, int fbw, int fbh,
+                            const std::vector<Camera::PixelRect>* parts) {
+    FrameStats stats;
     auto* g = static_cast<GlBackend*>(impl_->gpu.get());
     if (!g || fbw <= 0 || fbh <= 0) return stats;
     const DrawList& list = impl_->list;
@@ -991,19 +1239,6 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh, const Camera::Pixel
         stats.waiting = true;
         return stats;
     }
-    Region region;
-    if (part) {
-        // Outward to whole framebuffer pixels.
-        region.part = true;
-        region.x = std::clamp(static_cast<GLint>(std::floor(part->x * sx)), 0, fbw);
-        region.y = std::clamp(static_cast<GLint>(std::floor(part->y * sy)), 0, fbh);
-        region.w =
-            std::clamp(static_cast<GLint>(std::ceil((part->x + part->w) * sx)), 0, fbw) - region.x;
-        region.h =
-            std::clamp(static_cast<GLint>(std::ceil((part->y + part->h) * sy)), 0, fbh) - region.y;
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(region.x, region.y, region.w, region.h);
-    }
     // A first view that clears the whole framebuffer itself leaves nothing to clear here.
     const bool firstClearsAll =
         !list.passes.empty() && list.passes[0].clear == ClearFlags::SolidColor &&
@@ -1011,13 +1246,34 @@ FrameStats Renderer::renderGl(Runtime& rt, int fbw, int fbh, const Camera::Pixel
         std::lround(list.passes[0].viewport.y * sy) <= 0 &&
         std::lround((list.passes[0].viewport.x + list.passes[0].viewport.w) * sx) >= fbw &&
         std::lround((list.passes[0].viewport.y + list.passes[0].viewport.h) * sy) >= fbh;
-    if (!firstClearsAll) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    uploadFrame(*g, list);
+    g->prepareMerged(list);
+    for (size_t i = 0; i < (parts ? parts->size() : 1); ++i) {
+        Region region;
+        if (parts) {
+            // Outward to whole framebuffer pixels.
+            const Camera::PixelRect& part = (*parts)[i];
+            region.part = true;
+            region.x = std::clamp(static_cast<GLint>(std::floor(part.x * sx)), 0, fbw);
+            region.y = std::clamp(static_cast<GLint>(std::floor(part.y * sy)), 0, fbh);
+            region.w = std::clamp(static_cast<GLint>(std::ceil((part.x + part.w) * sx)), 0, fbw) -
+                       region.x;
+            region.h = std::clamp(static_cast<GLint>(std::ceil((part.y + part.h) * sy)), 0, fbh) -
+                       region.y;
+            if (region.w <= 0 || region.h <= 0) continue;
+        }
+        if (region.part) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(region.x, region.y, region.w, region.h);
+        }
+        if (!firstClearsAll) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        drawPasses(*g, list, impl_->textures, rt.log(), sx, sy, region);
+        drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh, region);
+        glDisable(GL_SCISSOR_TEST);
     }
-    drawPasses(*g, list, impl_->textures, rt.log(), sx, sy, region);
-    drawUi(*g, list, impl_->textures, rt.log(), fbw, fbh);
-    glDisable(GL_SCISSOR_TEST);
     if (rt.sceneLoads() != g->sceneLoads) {
         g->sceneLoads = rt.sceneLoads();
         g->sceneStart = g->frame;
