@@ -7,10 +7,25 @@ namespace levelgen {
 
 namespace {
 
-// The tiles left and which of them are free, kept up to date as pairs go.
+// For every tile, the tiles it keeps blocked and how (0 above, 1 left, 2 right).
+using Blocks = std::vector<std::vector<std::pair<int, int>>>;
+Blocks blocks_of(const Board& b) {
+    Blocks blocks(static_cast<size_t>(b.size()));
+    for (int u = 0; u < b.size(); ++u) {
+        for (int t : b.above(u)) blocks[static_cast<size_t>(t)].push_back({u, 0});
+        for (int t : b.left(u)) blocks[static_cast<size_t>(t)].push_back({u, 1});
+        for (int t : b.right(u)) blocks[static_cast<size_t>(t)].push_back({u, 2});
+    }
+    return blocks;
+}
+
+// The tiles left and, for every face, its free tiles, kept up to date as pairs go: taking
+// tiles away only ever frees others. A face's free tiles are kept in `rank` order.
 class Table {
   public:
-    Table(const Board& b, const std::vector<int>& faces) : b_(b) {
+    Table(const Board& b, const std::vector<int>& faces, const std::vector<int>& rank,
+          const Blocks& blocks)
+        : b_(b), rank_(rank), blocks_(&blocks) {
         const size_t n = static_cast<size_t>(b.size());
         std::map<int, int> ids;
         for (int f : faces) ids.emplace(f, static_cast<int>(ids.size()));
@@ -18,21 +33,20 @@ class Table {
         for (size_t i = 0; i < n; ++i) face_[i] = ids[faces[i]];
         remaining_.assign(ids.size(), 0);
         for (int f : face_) ++remaining_[static_cast<size_t>(f)];
+        free_.assign(ids.size(), {});
         alive_.assign(n, 1);
         left_count_ = static_cast<int>(n);
         need_above_.resize(n);
         need_left_.resize(n);
         need_right_.resize(n);
-        blocks_.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const int u = static_cast<int>(i);
             need_above_[i] = static_cast<int>(b.above(u).size());
             need_left_[i] = static_cast<int>(b.left(u).size());
             need_right_[i] = static_cast<int>(b.right(u).size());
-            for (int t : b.above(u)) blocks_[static_cast<size_t>(t)].push_back({u, 0});
-            for (int t : b.left(u)) blocks_[static_cast<size_t>(t)].push_back({u, 1});
-            for (int t : b.right(u)) blocks_[static_cast<size_t>(t)].push_back({u, 2});
         }
+        for (int i = 0; i < b.size(); ++i)
+            if (is_free(i)) add_free(i);
     }
 
     bool is_free(int t) const {
@@ -43,27 +57,51 @@ class Table {
         const size_t k = static_cast<size_t>(t);
         alive_[k] = 0;
         --left_count_;
-        --remaining_[static_cast<size_t>(face_[k])];
-        for (auto [u, side] : blocks_[k]) {
+        const size_t f = static_cast<size_t>(face_[k]);
+        --remaining_[f];
+        auto& list = free_[f];
+        list.erase(std::find(list.begin(), list.end(), t));
+        for (auto [u, side] : (*blocks_)[k]) {
             const size_t j = static_cast<size_t>(u);
+            const bool was = is_free(u);
             --(side == 0 ? need_above_[j] : side == 1 ? need_left_[j] : need_right_[j]);
+            if (!was && is_free(u)) add_free(u);
         }
     }
-    int size() const { return b_.size(); }
     int left() const { return left_count_; }
-    int face(int t) const { return face_[static_cast<size_t>(t)]; }
     int faces() const { return static_cast<int>(remaining_.size()); }
     int remaining(int f) const { return remaining_[static_cast<size_t>(f)]; }
-    const Board& board() const { return b_; }
+    const std::vector<int>& free_of(int f) const { return free_[static_cast<size_t>(f)]; }
 
   private:
+    void add_free(int t) {
+        auto& list = free_[static_cast<size_t>(face_[static_cast<size_t>(t)])];
+        const int r = rank_[static_cast<size_t>(t)];
+        auto at = std::find_if(list.begin(), list.end(),
+                               [&](int o) { return rank_[static_cast<size_t>(o)] > r; });
+        list.insert(at, t);
+    }
     const Board& b_;
+    const std::vector<int>& rank_;
     std::vector<int> face_, remaining_;
+    std::vector<std::vector<int>> free_;
     std::vector<char> alive_;
     int left_count_ = 0;
     std::vector<int> need_above_, need_left_, need_right_;
-    std::vector<std::vector<std::pair<int, int>>> blocks_;
+    const Blocks* blocks_ = nullptr;
 };
+
+// The order in which the bot looks at free tiles: from the top layer down, else by number.
+std::vector<int> bot_rank(const Board& b) {
+    std::vector<int> order(static_cast<size_t>(b.size()));
+    for (int i = 0; i < b.size(); ++i) order[static_cast<size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int c) { return b.cell(a).z > b.cell(c).z; });
+    std::vector<int> rank(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rank[static_cast<size_t>(order[i])] = static_cast<int>(i);
+    return rank;
+}
 
 } // namespace
 
@@ -86,89 +124,94 @@ double side_blocked_share(const Board& b) {
     return open == 0 ? 0.0 : static_cast<double>(blocked) / open;
 }
 
-bool random_player_clears(const Board& board, const std::vector<int>& faces, Rng& rng) {
-    Table t(board, faces);
-    std::vector<std::vector<int>> free(static_cast<size_t>(t.faces()));
+namespace {
+
+bool random_clears(const Board& board, const std::vector<int>& faces, Rng& rng,
+                   const std::vector<int>& rank, const Blocks& blocks) {
+    Table t(board, faces, rank, blocks);
     while (t.left() > 0) {
-        for (auto& f : free) f.clear();
-        for (int i = 0; i < t.size(); ++i)
-            if (t.is_free(i)) free[static_cast<size_t>(t.face(i))].push_back(i);
         // Every free pair is as likely: a face by its number of pairs, then two of its tiles.
         long pairs = 0;
-        for (const auto& f : free) pairs += static_cast<long>(f.size() * (f.size() - 1) / 2);
+        for (int f = 0; f < t.faces(); ++f) {
+            const long k = static_cast<long>(t.free_of(f).size());
+            pairs += k * (k - 1) / 2;
+        }
         if (pairs == 0) return false;
         long pick = static_cast<long>(rng.next() % static_cast<uint64_t>(pairs));
-        for (const auto& f : free) {
-            const long here = static_cast<long>(f.size() * (f.size() - 1) / 2);
-            if (pick >= here) {
-                pick -= here;
+        for (int f = 0; f < t.faces(); ++f) {
+            const std::vector<int>& list = t.free_of(f);
+            const long k = static_cast<long>(list.size());
+            if (pick >= k * (k - 1) / 2) {
+                pick -= k * (k - 1) / 2;
                 continue;
             }
-            const int k = static_cast<int>(f.size());
-            const int a = rng.below(k);
-            int c = rng.below(k - 1);
+            const int a = rng.below(static_cast<int>(k));
+            int c = rng.below(static_cast<int>(k) - 1);
             if (c >= a) ++c;
-            t.remove(f[static_cast<size_t>(a)]);
-            t.remove(f[static_cast<size_t>(c)]);
+            const int ta = list[static_cast<size_t>(a)], tc = list[static_cast<size_t>(c)];
+            t.remove(ta);
+            t.remove(tc);
             break;
         }
     }
     return true;
 }
 
-bool bot_player_clears(const Board& board, const std::vector<int>& faces) {
-    Table t(board, faces);
-    std::vector<int> order(static_cast<size_t>(t.size()));
-    for (int i = 0; i < t.size(); ++i) order[static_cast<size_t>(i)] = i;
-    // The bot looks at free tiles from the top layer down.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int c) { return board.cell(a).z > board.cell(c).z; });
-    struct Group {
-        int face = -1, score = 0;
-        int tiles[2] = {-1, -1};
-        int count = 0;
-    };
-    std::vector<Group> groups;
-    std::vector<int> slot(static_cast<size_t>(t.faces()));
+bool bot_clears(const Board& board, const std::vector<int>& faces, const std::vector<int>& rank,
+                const Blocks& blocks) {
+    Table t(board, faces, rank, blocks);
     while (t.left() > 0) {
-        groups.clear();
-        std::fill(slot.begin(), slot.end(), -1);
-        for (int i : order) {
-            if (!t.is_free(i)) continue;
-            const size_t f = static_cast<size_t>(t.face(i));
-            if (slot[f] < 0) {
-                slot[f] = static_cast<int>(groups.size());
-                groups.push_back({t.face(i), 0, {-1, -1}, 0});
+        // Faces in the order the bot meets them (its first free tile's rank); a face scores
+        // the layer of its second free tile, and 100 more when its free tiles are all its
+        // tiles left or four. The highest score wins, the first met among equals.
+        int best = -1, bestScore = 0, bestRank = 0;
+        for (int f = 0; f < t.faces(); ++f) {
+            const std::vector<int>& list = t.free_of(f);
+            if (list.size() < 2) continue;
+            int score = board.cell(list[1]).z;
+            const int n = static_cast<int>(list.size());
+            if (n == t.remaining(f) || n == 4) score += 100;
+            const int r = rank[static_cast<size_t>(list[0])];
+            if (best < 0 || score > bestScore || (score == bestScore && r < bestRank)) {
+                best = f;
+                bestScore = score;
+                bestRank = r;
             }
-            Group& g = groups[static_cast<size_t>(slot[f])];
-            if (g.count < 2) g.tiles[g.count] = i;
-            if (++g.count == 2) g.score = board.cell(i).z;
         }
-        for (Group& g : groups)
-            if (g.count == t.remaining(g.face) || g.count == 4) g.score += 100;
-        std::stable_sort(groups.begin(), groups.end(),
-                         [](const Group& p, const Group& q) { return p.score > q.score; });
-        const Group* best = nullptr;
-        for (const Group& g : groups)
-            if (g.count >= 2) {
-                best = &g;
-                break;
-            }
-        if (!best) return false;
-        t.remove(best->tiles[0]);
-        t.remove(best->tiles[1]);
+        if (best < 0) return false;
+        const int a = t.free_of(best)[0], b = t.free_of(best)[1];
+        t.remove(a);
+        t.remove(b);
     }
     return true;
+}
+
+std::vector<int> plain_rank(const Board& b) {
+    std::vector<int> rank(static_cast<size_t>(b.size()));
+    for (int i = 0; i < b.size(); ++i) rank[static_cast<size_t>(i)] = i;
+    return rank;
+}
+
+} // namespace
+
+bool random_player_clears(const Board& board, const std::vector<int>& faces, Rng& rng) {
+    return random_clears(board, faces, rng, plain_rank(board), blocks_of(board));
+}
+
+bool bot_player_clears(const Board& board, const std::vector<int>& faces) {
+    return bot_clears(board, faces, bot_rank(board), blocks_of(board));
 }
 
 PlayFigures play_figures(const Board& board, int deals, uint64_t seed) {
     PlayFigures out;
     int random = 0, bot = 0;
+    const std::vector<int> ranks = bot_rank(board), plain = plain_rank(board);
+    const Blocks blocks = blocks_of(board);
     for (int d = 0; d < deals; ++d) {
         Rng rng(seed * 100003 + static_cast<uint64_t>(d));
         const std::vector<int> faces = deal_faces(board.size(), rng);
-        random += random_player_clears(board, faces, rng) ? 1 : 0;
-        bot += bot_player_clears(board, faces) ? 1 : 0;
+        random += random_clears(board, faces, rng, plain, blocks) ? 1 : 0;
+        bot += bot_clears(board, faces, ranks, blocks) ? 1 : 0;
     }
     out.random_share = deals ? static_cast<double>(random) / deals : 0;
     out.bot_share = deals ? static_cast<double>(bot) / deals : 0;
