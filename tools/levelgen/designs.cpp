@@ -110,8 +110,12 @@ double target_share(int level) {
 // Deals the generator plays each candidate with, and the exact search's check of the chosen
 // one: at least kFairSolved of kFairDeals deals must clear without a reshuffle.
 constexpr int kDeals = 80;
-constexpr int kFairDeals = 30;
-constexpr int kFairSolved = 28;
+// The few best by those deals are played again with this many, so that a candidate is not
+// taken for a lucky run of deals.
+constexpr int kMoreDeals = 320;
+constexpr int kRecheck = 5;
+constexpr int kFairDeals = 40;
+constexpr int kFairSolved = 38;
 constexpr long kFairBudget = 400000;
 // Families a level tries before it takes the best of what it found.
 constexpr int kFamiliesTried = 3;
@@ -196,14 +200,46 @@ struct Choice {
 };
 
 // How far a candidate is from what the level should be; lower is better.
-double score_of(int level, double random, double bot, double side) {
+// The face width a level starts with on a phone, in CSS px, from the rows and columns its
+// tiles span (a tile spans two of each): the game's fit makes a level as large as the panel
+// and the buttons leave room for, so in landscape (844x390) the rows decide, in portrait
+// (390x844) the columns. Measured on the catalogue with the game's own play screen (the
+// report's start view): rows x width about 460, columns x width about 720.
+struct Extent {
+    int cols = 0, rows = 0;
+};
+Extent extent_of(const Layout& l) {
+    int c0 = 1 << 20, c1 = -1, r0 = 1 << 20, r1 = -1;
+    for (int z = 0; z < l.layers(); ++z)
+        for (int r = 0; r < l.rows[static_cast<size_t>(z)]; ++r)
+            for (int c = 0; c < l.width; ++c)
+                if (l.has(z, c, r)) {
+                    c0 = std::min(c0, c), c1 = std::max(c1, c);
+                    r0 = std::min(r0, r), r1 = std::max(r1, r);
+                }
+    return c1 < 0 ? Extent{} : Extent{c1 - c0 + 2, r1 - r0 + 2};
+}
+double landscape_width(const Extent& e) {
+    return e.rows > 0 ? 460.0 / e.rows : 0;
+}
+double portrait_width(const Extent& e) {
+    return e.cols > 0 ? 720.0 / e.cols : 0;
+}
+
+double score_of(int level, double random, double bot, double side, const Extent& e) {
     double s = std::abs(random - target_share(level));
     if (level >= 10 && side < 0.06) s += 1.0;
+    // The last hundred levels keep a fifth of their open tiles blocked by their sides.
+    if (level >= kLevelCount - 100 && side < 0.2) s += 0.05;
     // The first levels stay easy and the last ones hard, with room for the deals' chance.
     if (level < 30 && random < 0.46) s += 0.3;
     if (level >= kLevelCount - 70 && random > 0.16) s += 0.3;
     // The game's bot must rarely need a reshuffle.
     if (bot < 0.75) s += 0.5 + (0.75 - bot);
+    // Large enough on a phone in both shapes.
+    s += 0.01 * std::max(0.0, 29.0 - landscape_width(e)) +
+         0.01 * std::max(0.0, 27.0 - portrait_width(e));
+    if (std::min(landscape_width(e), portrait_width(e)) < 20.5) s += 0.2;
     return s;
 }
 
@@ -239,9 +275,10 @@ void consider(int level, const Frame& frame, const std::vector<Design>& vs,
             const Board b(cells_of(*l));
             const PlayFigures p = play_figures(b, kDeals, static_cast<uint64_t>(level));
             const double side = side_blocked_share(b);
+            const Extent e = extent_of(*l);
             results[i] = Choice{*l,
                                 v.name,
-                                score_of(level, p.random_share, p.bot_share, side),
+                                score_of(level, p.random_share, p.bot_share, side, e),
                                 p.random_share,
                                 p.bot_share,
                                 side};
@@ -257,6 +294,24 @@ void consider(int level, const Frame& frame, const std::vector<Design>& vs,
                          results[i]->random, results[i]->bot, results[i]->side, results[i]->score);
         found.push_back(std::move(*results[i]));
     }
+    // The best few again, over more deals.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Choice& a, const Choice& b) { return a.score < b.score; });
+    const size_t again = std::min<size_t>(found.size(), kRecheck);
+    next = 0;
+    auto recheck = [&] {
+        for (size_t i; (i = next++) < again;) {
+            Choice& c = found[i];
+            const Board b(cells_of(c.layout));
+            const PlayFigures p = play_figures(b, kMoreDeals, static_cast<uint64_t>(level) + 5000);
+            c.random = p.random_share;
+            c.bot = p.bot_share;
+            c.score = score_of(level, c.random, c.bot, c.side, extent_of(c.layout));
+        }
+    };
+    std::vector<std::thread> more;
+    for (int t = 0; t < worker_count(); ++t) more.emplace_back(recheck);
+    for (std::thread& t : more) t.join();
 }
 
 // Levels at least this alike are rejected: tile for tile, and in outline between levels of

@@ -41,7 +41,7 @@ struct Options {
     int deals = 100;        // for the exact solver
     int random_deals = 200; // for the random player
     long budget = 2000000;  // positions per deal; undecided deals are searched again with
-    long settle = 40000000; // this many
+    long settle = 10000000; // this many
     int threads = 6;
     bool view = true; // measure the start view in both phone shapes
     std::string out = "docs/levels.md";
