@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdlib>
@@ -389,6 +390,56 @@ TEST(LevelCatalogue, NoTwoLevelsAreAlike) {
         const auto [it, added] = seen.emplace(LevelLayout(level), level);
         EXPECT_TRUE(added) << "level " << level << " repeats level " << it->second;
     }
+}
+
+// Tiles side by side in a row of a layer (two columns apart) close each other's sides.
+TEST(LevelCatalogue, DesignedRowsRunAtMostSixTilesSideBySideAndTheSidesBlock) {
+    for (int level = 0; level < kLevels; ++level) {
+        if (level == 0 || level == 85) continue; // fixed text, kept as it stands
+        SCOPED_TRACE("level " + std::to_string(level));
+        const Layers l = Split(LevelLayout(level));
+        int longest = 0;
+        for (size_t z = 0; z < l.rows.size(); ++z)
+            for (int r = 0; r < static_cast<int>(l.rows[z].size()); ++r)
+                for (int c = 0; c < GridOf(level).width; ++c) {
+                    if (!l.Tile(z, c, r) || l.Tile(z, c - 2, r)) continue;
+                    int run = 1;
+                    while (l.Tile(z, c + 2 * run, r)) ++run;
+                    longest = std::max(longest, run);
+                    EXPECT_LE(run, 6) << "layer " << z << " row " << r << " column " << c;
+                }
+        // Past the first levels the side rule is in play: some runs are three or more long.
+        if (level >= 10 && level != 221) {
+            EXPECT_GE(longest, 3);
+        }
+    }
+}
+
+// The tiles in the same cell and layer of both levels over the tiles of the larger one, the
+// two laid over each other by their centres.
+double TileOverlap(const Layers& a, int wa, const Layers& b, int wb) {
+    int na = 0, nb = 0, both = 0;
+    for (size_t z = 0; z < a.rows.size(); ++z) na += a.Tiles(z);
+    for (size_t z = 0; z < b.rows.size(); ++z) nb += b.Tiles(z);
+    const int dc = (wb - wa) / 2;
+    for (size_t z = 0; z < std::min(a.rows.size(), b.rows.size()); ++z) {
+        const int dr =
+            (static_cast<int>(b.rows[z].size()) - static_cast<int>(a.rows[z].size())) / 2;
+        for (int r = 0; r < static_cast<int>(a.rows[z].size()); ++r)
+            for (int c = 0; c < wa; ++c) both += a.Tile(z, c, r) && b.Tile(z, c + dc, r + dr);
+    }
+    return static_cast<double>(both) / std::max(na, nb);
+}
+
+TEST(LevelCatalogue, NoTwoLevelsOverlapTileForTileBySevenTenths) {
+    std::vector<Layers> levels;
+    for (int level = 0; level < kLevels; ++level) levels.push_back(Split(LevelLayout(level)));
+    for (int a = 0; a < kLevels; ++a)
+        for (int b = a + 1; b < kLevels; ++b)
+            EXPECT_LT(TileOverlap(levels[static_cast<size_t>(a)], GridOf(a).width,
+                                  levels[static_cast<size_t>(b)], GridOf(b).width),
+                      0.7)
+                << "levels " << a << " and " << b;
 }
 
 TEST(LevelCatalogue, DesignedUpperTilesRestHalfOnTheLayerBelow) {

@@ -1,12 +1,14 @@
 // The level generator's solver: its free-tile relations against the board's own rule, and its
 // verdicts against a brute force that plays small boards through the board itself.
 #include <algorithm>
+#include <map>
 #include <random>
 #include <vector>
 
 #include "board_fixture.h"
 #include "game/levels/level_tables.h"
 #include "tools/levelgen/deal.h"
+#include "tools/levelgen/players.h"
 #include "tools/levelgen/solver.h"
 
 namespace board_test {
@@ -117,6 +119,59 @@ TEST_F(LevelSolver, ABudgetTooSmallLeavesADealUndecided) {
     const levelgen::Verdict v = levelgen::solve(b, faces, 10);
     EXPECT_EQ(v.outcome, Outcome::undecided);
     EXPECT_EQ(v.nodes, 11);
+}
+
+TEST(LevelPlayers, SideBlockedShareCountsTheUncoveredTilesWithBothSidesTaken) {
+    using levelgen::Cell;
+    struct Case {
+        const char* what;
+        std::vector<Cell> cells;
+        double share;
+    } cases[] = {
+        {"a run of three: the middle one", {{4, 2, 0}, {6, 2, 0}, {8, 2, 0}}, 1.0 / 3},
+        {"three columns apart: none", {{4, 2, 0}, {7, 2, 0}, {10, 2, 0}}, 0.0},
+        {"a side a row off still closes it", {{4, 2, 0}, {6, 3, 0}, {8, 2, 0}}, 1.0 / 3},
+        // The middle one is covered, so it is not counted; the ends have a side open.
+        {"a run of three under a tile", {{4, 2, 0}, {6, 2, 0}, {8, 2, 0}, {6, 2, 1}}, 0.0},
+        {"a run of five", {{4, 2, 0}, {6, 2, 0}, {8, 2, 0}, {10, 2, 0}, {12, 2, 0}}, 3.0 / 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(levelgen::side_blocked_share(levelgen::Board(c.cells)), c.share) << c.what;
+}
+
+TEST(LevelPlayers, TheRandomPlayerSometimesBuriesAPairTheBotsWayNever) {
+    // Four tiles of one face: T lies on U, V and W stand free. Taking V and W first leaves T
+    // on U, which can never go together; any other first pair clears the board. The bot's way
+    // takes the highest tile first.
+    const levelgen::Board b({{4, 2, 0}, {8, 2, 0}, {12, 2, 0}, {4, 2, 1}});
+    const std::vector<int> faces = {1, 1, 1, 1};
+    levelgen::Rng rng(3);
+    int cleared = 0;
+    for (int i = 0; i < 300; ++i) cleared += levelgen::random_player_clears(b, faces, rng);
+    EXPECT_GT(cleared, 160); // two thirds expected
+    EXPECT_LT(cleared, 240);
+    EXPECT_TRUE(levelgen::bot_player_clears(b, faces));
+    // With T and V of one face and U and W of another, the only order clears.
+    EXPECT_TRUE(levelgen::bot_player_clears(b, {1, 2, 1, 2}));
+    EXPECT_TRUE(levelgen::random_player_clears(b, {1, 2, 1, 2}, rng));
+    // T on U of one face: nobody can clear it.
+    EXPECT_FALSE(levelgen::bot_player_clears(b, {1, 2, 2, 1}));
+}
+
+TEST(LevelPlayers, DealsGiveEveryFaceSixTilesButTheLast) {
+    levelgen::Rng rng(9);
+    for (int n : {74, 144, 264}) {
+        std::vector<int> faces = levelgen::deal_faces(n, rng);
+        ASSERT_EQ(faces.size(), static_cast<size_t>(n));
+        std::map<int, int> count;
+        for (int f : faces) ++count[f];
+        int sixes = 0;
+        for (auto [face, k] : count) {
+            EXPECT_EQ(k % 2, 0) << "face " << face;
+            sixes += k % 6 == 0;
+        }
+        EXPECT_GE(sixes, static_cast<int>(count.size()) - 1) << n << " tiles";
+    }
 }
 
 TEST_F(LevelSolver, DealsComeFromTheBoardAsALevelStarts) {

@@ -48,6 +48,10 @@ class Filler {
             return d % 5 == 0 || d % 5 == 3;
         case 3:
             return d % 3 == 0;
+        case 4: // runs of three side by side: x.x.x..x.x.x
+            return (d + 2) % 7 % 2 == 0 && (d + 2) % 7 <= 4;
+        case 5: // runs of four: x.x.x.x..x.x.x.x
+            return (d + 3) % 9 % 2 == 0 && (d + 3) % 9 <= 6;
         default:
             return rule.colParity < 0 || mod2(c - frame_.centreCol) == col_parity(rule, r);
         }
@@ -82,9 +86,37 @@ class Filler {
         return units;
     }
 
+    // Tiles in the run of side-by-side tiles that a tile at (c, r) would join or belongs to.
+    static int run_through(const Layout& l, int z, int c, int r) {
+        int n = 1;
+        for (int x = c - 2; l.has(z, x, r); x -= 2) ++n;
+        for (int x = c + 2; l.has(z, x, r); x += 2) ++n;
+        return n;
+    }
+
     bool is_free(const Layout& l, int z, int c, int r) const {
         if (l.crowded(z, c, r)) return false;
-        return z == 0 || l.support(z, c, r) >= design_.rules[static_cast<size_t>(z)].minSupport;
+        const LayerRule& rule = design_.rules[static_cast<size_t>(z)];
+        if (rule.maxRun > 0 && run_through(l, z, c, r) > rule.maxRun) return false;
+        return z == 0 || l.support(z, c, r) >= rule.minSupport;
+    }
+
+    // A tile and, for a symmetric design away from the centre column, its mirror image: both
+    // placed when both fit (the second with the first in place), else neither.
+    bool add_unit(Layout& l, int z, int c, int r) const {
+        if (!is_free(l, z, c, r)) return false;
+        const bool pair = design_.symmetric && c != mirror(c);
+        if (!pair) {
+            l.set(z, c, r, true);
+            return true;
+        }
+        l.set(z, c, r, true);
+        if (is_free(l, z, mirror(c), r)) {
+            l.set(z, mirror(c), r, true);
+            return true;
+        }
+        l.set(z, c, r, false);
+        return false;
     }
 
     // Fills layer z with up to target tiles; returns the number placed.
@@ -100,13 +132,8 @@ class Filler {
                 if (count >= target) break;
                 const int size = u.pair ? 2 : 1;
                 if (count + size > target || banned.count({u.c, u.r})) continue;
-                if (!is_free(l, z, u.c, u.r)) continue;
-                if (u.pair && !is_free(l, z, mirror(u.c), u.r)) continue;
-                l.set(z, u.c, u.r, true);
-                if (u.pair)
-                    l.set(z, mirror(u.c), u.r, true);
-                else
-                    singles.emplace_back(u.c, u.r);
+                if (!add_unit(l, z, u.c, u.r)) continue;
+                if (!u.pair) singles.emplace_back(u.c, u.r);
                 count += size;
             }
             // One short with pairs only left: give up the last single and try again.
@@ -163,17 +190,37 @@ class Filler {
 
     // Every layer takes all cells whose field is at most its threshold and that rest on the
     // layer below: tau at the bottom, lower by delta on each layer up.
+    // The cells of every layer (the left one of a mirrored pair) by their field value, best
+    // first.
+    std::vector<std::vector<int>> order(const std::vector<std::vector<double>>& f) const {
+        const int w = frame_.level.width;
+        const int lastCol = design_.symmetric ? frame_.centreCol : w - 1;
+        std::vector<std::vector<int>> out;
+        for (const std::vector<double>& fz : f) {
+            std::vector<int> cells;
+            for (int i = 0; i < static_cast<int>(fz.size()); ++i)
+                if (fz[static_cast<size_t>(i)] < kNever && i % w <= lastCol) cells.push_back(i);
+            std::stable_sort(cells.begin(), cells.end(), [&](int a, int b) {
+                return fz[static_cast<size_t>(a)] < fz[static_cast<size_t>(b)];
+            });
+            out.push_back(std::move(cells));
+        }
+        return out;
+    }
+
     Layout stack(const std::vector<std::vector<double>>& f, double tau, double delta) const {
+        return stack(f, order(f), tau, delta);
+    }
+    Layout stack(const std::vector<std::vector<double>>& f,
+                 const std::vector<std::vector<int>>& ord, double tau, double delta) const {
         Layout l = empty_layout();
         const int w = frame_.level.width;
         for (int z = 0; z < l.layers(); ++z) {
             const double limit = tau - delta * z;
-            const int rows = l.rows[static_cast<size_t>(z)];
-            for (int r = 0; r < rows; ++r)
-                for (int c = 0; c < w; ++c)
-                    if (f[static_cast<size_t>(z)][static_cast<size_t>(r * w + c)] <= limit &&
-                        is_free(l, z, c, r))
-                        l.set(z, c, r, true);
+            for (int i : ord[static_cast<size_t>(z)]) {
+                if (f[static_cast<size_t>(z)][static_cast<size_t>(i)] > limit) break;
+                add_unit(l, z, i % w, i / w);
+            }
         }
         return l;
     }
@@ -230,9 +277,10 @@ class Filler {
                         if (pair) l.set(z, mirror(c), r, true);
                         if (!ok) continue;
                     } else {
-                        if (l.has(z, c, r) || !is_free(l, z, c, r)) continue;
-                        if (pair && !is_free(l, z, mirror(c), r)) continue;
-                        if (bc >= 0 && v >= bv) continue;
+                        if (l.has(z, c, r) || (bc >= 0 && v >= bv)) continue;
+                        if (!add_unit(l, z, c, r)) continue;
+                        l.set(z, c, r, false);
+                        if (pair) l.set(z, mirror(c), r, false);
                     }
                     bc = c;
                     br = r;
@@ -328,7 +376,7 @@ std::optional<Layout> build(const Frame& frame, const Design& design, std::strin
     };
     std::vector<Candidate> candidates;
     double lastScale = 0.05;
-    for (double k = 0.7; k < 2.5; k *= 1.06) {
+    for (double k = 0.7; k < 2.5; k *= 1.09) {
         const int bottom = static_cast<int>(std::lround(share[0] * k));
         if (bottom > total) break;
         double scale = design.fixedScale, tau = 0;
@@ -336,16 +384,18 @@ std::optional<Layout> build(const Frame& frame, const Design& design, std::strin
         if (scale > 0) {
             f = filler.fields(scale);
             // Fixed drawings grow by taking cells further from their lines.
+            const auto ord = filler.order(f);
             for (tau = 0; tau < 3; tau += 0.005)
-                if (filler.stack(f, tau, 10).count(0) >= bottom) break;
+                if (filler.stack(f, ord, tau, 10).count(0) >= bottom) break;
         } else {
             // Larger bottoms need larger scales: go on from the last one.
             scale = filler.fit_scale(bottom, lastScale);
             lastScale = scale;
             f = filler.fields(scale);
         }
-        for (double delta = 0; delta < 3; delta += 0.004) {
-            const Layout l = filler.stack(f, tau, delta);
+        const auto ord = filler.order(f);
+        for (double delta = 0; delta < 3; delta += 0.008) {
+            const Layout l = filler.stack(f, ord, tau, delta);
             bool full = true;
             for (int z = 0; z < layers; ++z)
                 full = full && l.count(z) >= least[static_cast<size_t>(z)];

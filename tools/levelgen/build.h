@@ -35,7 +35,12 @@ struct LayerRule {
     // ignored): 1 = pairs with a half-tile gap, |d| % 5 of 1 or 4 (x.x..x.x); 2 = a centre tile
     // flanked by such pairs, |d| % 5 of 0 or 3; 3 = every third column. Tiles three columns
     // apart never close each other's sides, so every tile of these rows has a side open.
+    // 4 and 5 = runs of three or four side by side, three columns apart.
     int spacing = 0;
+    // The longest run of tiles side by side in a row (two columns apart, closing each other's
+    // sides) that the layer may have; 0 for no limit. Cells are taken best first, so a run
+    // is cut where the shape is thinnest: at its joints.
+    int maxRun = 0;
 };
 
 // Field of a layer at a point: x to the right and y up from the board's centre, in units

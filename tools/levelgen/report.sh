@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --preset release >/dev/null
-cmake --build --preset release -j8 --target tilestack levelgen_report
+cmake --build --preset release -j4 --target tilestack levelgen_report
 runs=$(mktemp -d)
 trap 'rm -rf "$runs"' EXIT
 for seed in 1 2 3 4 5; do
