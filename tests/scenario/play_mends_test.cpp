@@ -166,31 +166,13 @@ TEST_F(PlayMends, AHintPressedWhileTheBoardHasNoPairIsKept) {
     open(5);
     untilPlaying();
     const std::string hint = "Panel/Canvas/ControlPanel/Pbm_Hint";
-    // Pairs by taps, each time the one that leaves the fewest pairs, until the board has none.
-    while (MakeCube::enPairAmounmt > 0 && MakeCube::CardAmount > 2) {
-        ASSERT_TRUE(untilIdle());
-        std::array<Cell, 2> chosen{};
-        size_t fewest = SIZE_MAX;
-        for (const auto& p : freePairs()) {
-            for (Cell c : p) {
-                board().childCubeObjLoc(c[0], c[1], c[2]) = game::kCellRemoved;
-                board().childCubeObjIdx(c[0], c[1], c[2]) *= -1;
-            }
-            const size_t left = freePairs().size();
-            for (Cell c : p) {
-                board().childCubeObjLoc(c[0], c[1], c[2]) = game::kCellTile;
-                board().childCubeObjIdx(c[0], c[1], c[2]) *= -1;
-            }
-            if (left < fewest) {
-                fewest = left;
-                chosen = p;
-            }
-        }
-        ASSERT_NE(fewest, SIZE_MAX);
-        tapTile(tile(chosen[0]));
-        g.tap(pointOn(tile(chosen[1])));
-        g.step(1);
-    }
+    // No pair left: every free tile given a face of its own, and the board looks again.
+    ASSERT_TRUE(untilIdle());
+    int face = 100;
+    for (const game::BoardTile& t : game::FreeTiles(board()))
+        board().childCubeObjType(t.cell.x, t.cell.y, t.cell.z) = face++;
+    board().MaskCanbeSelectTime = MakeCube::kEvaluateDelay;
+    g.step(2);
     ASSERT_EQ(MakeCube::enPairAmounmt, 0);
     ASSERT_GT(MakeCube::RepTime, 0.0f); // the board waits to reshuffle
     g.tap(g.centre(hint));
