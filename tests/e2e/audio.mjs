@@ -7,25 +7,11 @@
 //
 // DIR is a web build configured with -DTS_TEST_HOOKS=ON (default build/web-test). Every buffer
 // source started is counted in the page, apart from the game's own counts.
-import { promises as fs } from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 
 import { LANDSCAPE, PHONE, expect, frames, noErrors, openPage, runSuite, sleep, waitForFrames } from "./browser.mjs";
-import { removePair, requireTestBuild, waitFor } from "./query.mjs";
+import { removePair, plainSuite, waitFor } from "./query.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, "..", "..");
-
-function parseArgs(argv) {
-  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e", "audio") };
-  for (let i = 0; i < argv.length; ++i) {
-    if (argv[i] === "--build" && i + 1 < argv.length) args.build = path.resolve(argv[++i]);
-    else if (argv[i] === "--out" && i + 1 < argv.length) args.out = path.resolve(argv[++i]);
-    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR)`);
-  }
-  return args;
-}
 
 // Counts every buffer source that starts, before the page's own scripts run.
 function countStarts() {
@@ -115,10 +101,7 @@ async function checkLateStart(browser, base) {
 }
 
 runSuite("audio", async () => {
-  const args = parseArgs(process.argv.slice(2));
-  const site = path.join(args.build, "site");
-  await requireTestBuild(site);
-  await fs.mkdir(args.out, { recursive: true });
+  const { args, site } = await plainSuite(process.argv.slice(2), "audio");
   return {
     root: site,
     checks: async ({ browser, base, check }) => {

@@ -9,26 +9,12 @@
 // DIR is a web build configured with -DTS_TEST_HOOKS=ON (default build/web-test). The network is
 // Chromium's emulation: 1.6 Mbit/s down, 150 ms round trip. Screenshots go to --out (default
 // test-results/e2e/loading).
-import { promises as fs } from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 
 import { LANDSCAPE, PHONE, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
 import { decodePng } from "./png.mjs";
-import { query, requireTestBuild } from "./query.mjs";
+import { query, plainSuite } from "./query.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, "..", "..");
-
-function parseArgs(argv) {
-  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e", "loading") };
-  for (let i = 0; i < argv.length; ++i) {
-    if (argv[i] === "--build" && i + 1 < argv.length) args.build = path.resolve(argv[++i]);
-    else if (argv[i] === "--out" && i + 1 < argv.length) args.out = path.resolve(argv[++i]);
-    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR)`);
-  }
-  return args;
-}
 
 async function slowNetwork(page) {
   const cdp = await page.context().newCDPSession(page);
@@ -158,10 +144,7 @@ async function checkChineseMenu(browser, base, out) {
 }
 
 runSuite("loading", async () => {
-  const args = parseArgs(process.argv.slice(2));
-  const site = path.join(args.build, "site");
-  await requireTestBuild(site);
-  await fs.mkdir(args.out, { recursive: true });
+  const { args, site } = await plainSuite(process.argv.slice(2), "loading");
   return {
     root: site,
     checks: async ({ browser, base, server, check }) => {

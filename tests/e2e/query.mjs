@@ -3,8 +3,27 @@
 // tiles with real touches (page.touchscreen.tap). Needs a web build with -DTS_TEST_HOOKS=ON.
 import { promises as fs } from "node:fs";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 
 import { expect, sleep } from "./browser.mjs";
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
+
+// The start of a suite whose only options are --build DIR (a web build with the test query,
+// default build/web-test) and --out DIR (its screenshots, default test-results/e2e/NAME): the
+// options, and the build's site, checked, with the screenshots' folder made.
+export async function plainSuite(argv, name) {
+  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e", name) };
+  for (let i = 0; i < argv.length; ++i) {
+    if (argv[i] === "--build" && i + 1 < argv.length) args.build = path.resolve(argv[++i]);
+    else if (argv[i] === "--out" && i + 1 < argv.length) args.out = path.resolve(argv[++i]);
+    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR)`);
+  }
+  const site = path.join(args.build, "site");
+  await requireTestBuild(site);
+  await fs.mkdir(args.out, { recursive: true });
+  return { args, site };
+}
 
 // Fails unless the build in `site` answers the test query.
 export async function requireTestBuild(site) {

@@ -11,26 +11,12 @@
 // time the game writes what it has (level, cells, faces, score, combination, hints, history)
 // to local storage, and the two must be the same but for the clock and the view's last digits.
 // Screenshots go to --out (default test-results/e2e/resume).
-import { promises as fs } from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 
 import { LANDSCAPE, PHONE, PORTRAIT, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
-import { query, removePair, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
+import { query, removePair, plainSuite, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, "..", "..");
 const ITEM = "tilestack.savedgame";
-
-function parseArgs(argv) {
-  const args = { build: path.join(repo, "build", "web-test"), out: path.join(repo, "test-results", "e2e", "resume") };
-  for (let i = 0; i < argv.length; ++i) {
-    if (argv[i] === "--build" && i + 1 < argv.length) args.build = path.resolve(argv[++i]);
-    else if (argv[i] === "--out" && i + 1 < argv.length) args.out = path.resolve(argv[++i]);
-    else throw new Error(`unknown option ${argv[i]} (options: --build DIR --out DIR)`);
-  }
-  return args;
-}
 
 // The page told it is hidden, then shown again, as the browser tells it.
 async function hideAndShow(page) {
@@ -169,10 +155,7 @@ async function checkForeign(browser, base, out) {
 }
 
 runSuite("resume", async () => {
-  const args = parseArgs(process.argv.slice(2));
-  const site = path.join(args.build, "site");
-  await requireTestBuild(site);
-  await fs.mkdir(args.out, { recursive: true });
+  const { args, site } = await plainSuite(process.argv.slice(2), "resume");
   return {
     root: site,
     checks: async ({ browser, base, check }) => {
