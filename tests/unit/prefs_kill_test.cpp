@@ -36,6 +36,8 @@
 
 namespace fs = std::filesystem;
 
+using testing_harness::readFile;
+
 namespace {
 
 constexpr int kKills = 200;
@@ -83,14 +85,6 @@ class KeyDraw {
         if (::write(out, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) ::_exit(4);
     }
     ::_exit(0);
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // The file as the store writes it: the header, then whole "key=value" lines of known keys,

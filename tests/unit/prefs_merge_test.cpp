@@ -28,14 +28,11 @@
 namespace fs = std::filesystem;
 using engine::FilePrefs;
 
+using testing_harness::writeFile;
+
 namespace {
 
 const std::string kHeader = "# tilestack preferences 1\n";
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -26,22 +26,12 @@ using engine::FilePrefs;
 using engine::MemoryPrefs;
 using namespace std::string_literals;
 
+using testing_harness::readFile;
+using testing_harness::writeFile;
+
 namespace {
 
 const std::string kHeader = "# tilestack preferences 1\n";
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> entries(const std::string& dir) {
     std::vector<std::string> names;

@@ -19,20 +19,10 @@
 
 namespace fs = std::filesystem;
 
+using testing_harness::readFile;
+using testing_harness::writeFile;
+
 namespace {
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class SavedStoreTest : public testing_harness::PrefsDirTest {
   protected:
