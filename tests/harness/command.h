@@ -1,4 +1,5 @@
-// Runs a command line (through the shell) and returns its exit status and everything it printed.
+// Runs a command line (through the shell) and returns its exit status and everything it printed;
+// the game executable the build made, for the tests that run it.
 #pragma once
 
 #include <sys/wait.h>
@@ -7,6 +8,13 @@
 #include <string>
 
 namespace testing_harness {
+
+// The game executable of this build, or null when the build made none.
+#ifdef TS_TILESTACK_EXE
+inline const char* const kTilestackExe = TS_TILESTACK_EXE;
+#else
+inline const char* const kTilestackExe = nullptr;
+#endif
 
 struct CommandOutput {
     int status = -1; // the exit status, -1 when it did not exit normally

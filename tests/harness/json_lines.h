@@ -12,13 +12,6 @@
 
 namespace testing_harness {
 
-// The game executable of this build, or null when the build made none.
-#ifdef TS_TILESTACK_EXE
-inline const char* const kTilestackExe = TS_TILESTACK_EXE;
-#else
-inline const char* const kTilestackExe = nullptr;
-#endif
-
 using JsonLine = std::map<std::string, std::string>;
 
 struct CommandRun {

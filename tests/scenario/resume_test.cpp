@@ -28,6 +28,7 @@
 #include "game/play/play_extras.h"
 #include "game/play/play_script.h"
 #include "game/startup/start_script.h"
+#include "harness/command.h"
 #include "harness/game_harness.h"
 
 extern char** environ;
@@ -476,11 +477,7 @@ TEST_F(ResumeTest, ContinueNeverTouchesTheMenusChoiceOfLook) {
 
 // --- the real executable, killed ------------------------------------------------------------
 
-#ifdef TS_TILESTACK_EXE
-const char* const kExe = TS_TILESTACK_EXE;
-#else
-const char* const kExe = nullptr;
-#endif
+const char* const kExe = testing_harness::kTilestackExe;
 
 std::optional<game::SavedGame> readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -10,11 +10,7 @@
 
 namespace {
 
-#ifdef TS_TILESTACK_EXE
-const char* const kExe = TS_TILESTACK_EXE;
-#else
-const char* const kExe = nullptr;
-#endif
+const char* const kExe = testing_harness::kTilestackExe;
 
 using Result = testing_harness::CommandOutput;
 
