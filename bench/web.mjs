@@ -1,11 +1,14 @@
 #!/usr/bin/env node
 // The web game's figures, measured from outside the page in Debian's headless Chromium:
 //
-//   node bench/web.mjs --site DIR --route FILE --out FILE [--viewport WxH]
+//   node bench/web.mjs --site DIR --route FILE --out FILE [--viewport WxH] [--only STEPS]
 //
+//   (--only first,visit,slow,level,screens,phone picks steps; the first three need no --route)
 //   - download size: index.html, tilestack.js, tilestack.wasm and the packs of pictures
 //     (tilestack*.data and their loaders, the English pack, not the Chinese one), file by file,
 //     compressed as the test server serves them, and the WebAssembly by plain `gzip -9` too;
+//   - the first visit in English and in Chinese: the bytes the server sent, as served and as
+//     the same files uncompressed (see firstVisit);
 //   - navigation to the first drawn frame, from the page's own log line, in five fresh browser
 //     contexts (no cache), with no CPU throttling and with Chromium's CPU throttling at 4x;
 //   - frame times and draw calls of a level played in the page with the CPU throttled 4x, of all
