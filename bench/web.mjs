@@ -214,14 +214,19 @@ async function firstVisit(browser, args, server, lang) {
       if (Date.now() >= end) throw new Error("no first frame within 60 s");
       await pause(20);
     }
-    // The worker's cache complete: every file of its list is in it.
-    await page.waitForFunction(async () => {
-      const r = await navigator.serviceWorker.getRegistration();
-      if (!r || !r.active) return false;
-      const names = await caches.keys();
-      if (names.length !== 1) return false;
-      return (await (await caches.open(names[0])).keys()).length > 0;
-    }, null, { timeout: 60000, polling: 100 });
+    // The worker's cache complete: every file of its list is in it (polled from here, as
+    // waitForFunction takes the promise an async check returns for true).
+    for (const end = Date.now() + 60000; ; await pause(100)) {
+      const kept = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        if (!r || !r.active) return false;
+        const names = await caches.keys();
+        if (names.length !== 1) return false;
+        return (await (await caches.open(names[0])).keys()).length > 0;
+      });
+      if (kept) break;
+      if (Date.now() >= end) throw new Error("the service worker kept no files within 60 s");
+    }
     await pause(500);
     noErrors(record, "first visit");
   } finally {
