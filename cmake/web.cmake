@@ -183,7 +183,6 @@ if(TS_ASSETS_DIR)
     message(WARNING "web: no zopflipng (Debian's zopfli, scripts/deps.sh web); the pictures go as baked")
   endif()
   set(TS_WEB_ASSETS_DIR ${CMAKE_BINARY_DIR}/web-assets)
-  set(TS_WEB_SMALLER_FILES)
   # ts_web_file(<name in the assets folder> <variable>): the file the site takes for it.
   function(ts_web_file name var)
     if(TS_ZOPFLIPNG AND name MATCHES "\\.png$")
