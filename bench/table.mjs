@@ -166,10 +166,15 @@ async function main() {
   row(`Browser, same: the level list paged every 0.3 s (${paging.pages} pages for ${paging.taps} taps)`, screen(paging),
       "≥ 30 frames/s", yes(paging.fps >= 30));
   const dl = need(web.download, "the web download");
-  const visit = need(web.firstVisit, "the first visit");
-  const twice = visit.fetchedTwice.length ? `fetched twice: ${visit.fetchedTwice.join(", ")}` : "each file once";
-  row("Web: first visit, bytes as served (gzip by zopfli where the server compresses; the service worker's fetches included)",
-      `${visit.bytes.toLocaleString("en")} B, ${Object.keys(visit.files).length} files, ${twice}`, "≤ 1.0 MB, each file once", yes(visit.bytes <= 1e6 && !visit.fetchedTwice.length));
+  const visits = [need(web.firstVisit, "the first visit"), need(web.firstVisitZh, "the first visit in Chinese")];
+  const visitText = (v, name) => {
+    const twice = v.fetchedTwice.length ? `fetched twice: ${v.fetchedTwice.join(", ")}` : "each file once";
+    return `${name} ${v.bytes.toLocaleString("en")} B (uncompressed ${need(v.raw, "the uncompressed first visit").toLocaleString("en")} B), ` +
+      `${Object.keys(v.files).length} files, ${twice}`;
+  };
+  row("Web: first visit in English and in Chinese, bytes as served (gzip by zopfli where the server compresses; the service worker's fetches included) and by a server that compresses nothing",
+      `${visitText(visits[0], "English")}; ${visitText(visits[1], "Chinese")}`, "≤ 1.0 MB however served, each file once",
+      yes(visits.every((v) => v.bytes <= 1e6 && v.raw <= 1e6 && !v.fetchedTwice.length)));
   row("Web: the WebAssembly, code (all but its data segments) and gzipped whole as served (zopfli) and by plain `gzip -9` (a static host's own compression)",
       `code ${(dl.wasm.code / 1024).toFixed(0)} KiB, data segments ${(dl.wasm.data / 1024).toFixed(0)} KiB; ${(dl.wasm.gzip / 1024).toFixed(1)} KiB as served, ${(need(dl.wasm.gzip9, "gzip -9") / 1024).toFixed(1)} KiB by gzip -9`,
       "code ≤ 450 KB, ≤ 170 KB gzipped either way", yes(dl.wasm.code <= 450e3 && dl.wasm.gzip <= 170e3 && dl.wasm.gzip9 <= 170e3));

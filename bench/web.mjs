@@ -1,11 +1,14 @@
 #!/usr/bin/env node
 // The web game's figures, measured from outside the page in Debian's headless Chromium:
 //
-//   node bench/web.mjs --site DIR --route FILE --out FILE [--viewport WxH]
+//   node bench/web.mjs --site DIR --route FILE --out FILE [--viewport WxH] [--only STEPS]
 //
+//   (--only first,visit,slow,level,screens,phone picks steps; the first three need no --route)
 //   - download size: index.html, tilestack.js, tilestack.wasm and the packs of pictures
 //     (tilestack*.data and their loaders, the English pack, not the Chinese one), file by file,
 //     compressed as the test server serves them, and the WebAssembly by plain `gzip -9` too;
+//   - the first visit in English and in Chinese: the bytes the server sent, as served and as
+//     the same files uncompressed (see firstVisit);
 //   - navigation to the first drawn frame, from the page's own log line, in five fresh browser
 //     contexts (no cache), with no CPU throttling and with Chromium's CPU throttling at 4x;
 //   - frame times and draw calls of a level played in the page with the CPU throttled 4x, of all
@@ -49,7 +52,9 @@ function parseArgs(argv) {
     else if (argv[i] === "--only") args.only = value();
     else throw new Error(`unknown option ${argv[i]}`);
   }
-  if (!args.site || !args.route || !args.out) throw new Error("--site, --route and --out are needed");
+  if (!args.site || !args.out) throw new Error("--site and --out are needed");
+  if (!args.route && (!args.only || /level|screens|phone/.test(args.only)))
+    throw new Error("--route is needed (but for --only first,visit,slow)");
   const m = /^(\d+)x(\d+)$/.exec(args.viewport);
   if (!m) throw new Error("--viewport wants WxH");
   args.width = Number(m[1]);
@@ -193,44 +198,56 @@ async function firstFrame(browser, args, base, throttle) {
   return { throttle, loads: times, median: median(times), min: Math.min(...times), max: Math.max(...times) };
 }
 
-// A first visit as the server sees it: a fresh browser context opens the game, which draws its
-// first frame and then installs its service worker; once the worker holds every file, the
-// bytes the server sent for this visit (each response's body, gzipped where the server
-// gzips) are added up, file by file, with how often each was asked for.
-async function firstVisit(browser, args, server) {
+// A first visit as the server sees it: a fresh browser context opens the game in `lang` (a
+// system language name for the address's lang), which draws its first frame and then installs
+// its service worker; once the worker holds every file, the bytes the server sent for this
+// visit (each response's body, gzipped where the server gzips) are added up, file by file, with
+// how often each was asked for; `raw` is the same files' bytes as a server that compresses
+// nothing sends them.
+async function firstVisit(browser, args, server, lang) {
   const { context, page, record } = await openPage(browser, args);
   const from = server.sent.length;
   try {
-    await page.goto(`${server.base}/index.html`);
+    await page.goto(`${server.base}/index.html?lang=${lang}`);
     const end = Date.now() + 60000;
     while (!record.lines.some((l) => l.includes("web: first frame"))) {
       if (Date.now() >= end) throw new Error("no first frame within 60 s");
       await pause(20);
     }
-    // The worker's cache complete: every file of its list is in it.
-    await page.waitForFunction(async () => {
-      const r = await navigator.serviceWorker.getRegistration();
-      if (!r || !r.active) return false;
-      const names = await caches.keys();
-      if (names.length !== 1) return false;
-      return (await (await caches.open(names[0])).keys()).length > 0;
-    }, null, { timeout: 60000, polling: 100 });
+    // The worker's cache complete: every file of its list is in it (polled from here, as
+    // waitForFunction takes the promise an async check returns for true).
+    for (const end = Date.now() + 60000; ; await pause(100)) {
+      const kept = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        if (!r || !r.active) return false;
+        const names = await caches.keys();
+        if (names.length !== 1) return false;
+        return (await (await caches.open(names[0])).keys()).length > 0;
+      });
+      if (kept) break;
+      if (Date.now() >= end) throw new Error("the service worker kept no files within 60 s");
+    }
     await pause(500);
     noErrors(record, "first visit");
   } finally {
     await context.close();
   }
   const files = {};
-  let bytes = 0;
+  let bytes = 0, raw = 0;
   for (const { path: p, bytes: b } of server.sent.slice(from)) {
     const name = p.replace(/^\//, "") || "index.html";
-    files[name] ??= { requests: 0, bytes: 0 };
+    files[name] ??= { requests: 0, bytes: 0, raw: 0 };
     files[name].requests += 1;
     files[name].bytes += b;
     bytes += b;
+    if (b > 0) {
+      const size = (await fs.stat(path.join(args.site, name))).size;
+      files[name].raw += size;
+      raw += size;
+    }
   }
   const twice = Object.entries(files).filter(([, f]) => f.requests > 1 && f.bytes > 0).map(([n]) => n);
-  return { bytes, files, fetchedTwice: twice };
+  return { lang, bytes, raw, files, fetchedTwice: twice };
 }
 
 // Navigation to the first drawn frame on a slow phone network (Chromium's emulation): fresh
@@ -566,7 +583,8 @@ async function screenFrames(browser, args, base, route) {
 
 async function main() {
   const args = parseArgs(process.argv.slice(2));
-  const route = parseRoute(await fs.readFile(args.route, "utf8"), args.height);
+  // The route is needed by the steps that open a level or the level list.
+  const route = args.route ? parseRoute(await fs.readFile(args.route, "utf8"), args.height) : null;
   const result = { download: await downloadSize(args.site) };
 
   const server = await serve(args.site);
@@ -587,8 +605,11 @@ async function main() {
       result.firstFrame = await step("first frame", () => firstFrame(browser, args, base, 1));
     if (want("first"))
       result.firstFrameThrottled = await step("first frame, CPU 4x", () => firstFrame(browser, args, base, 4));
-    if (want("visit"))
-      result.firstVisit = await step("first visit", () => firstVisit(browser, args, server));
+    if (want("visit")) {
+      result.firstVisit = await step("first visit", () => firstVisit(browser, args, server, "English"));
+      result.firstVisitZh = await step("first visit in Chinese", () =>
+        firstVisit(browser, args, server, "ChineseSimplified"));
+    }
     if (want("slow"))
       result.firstFrameSlow = await step("first frame, slow network", () =>
         firstFrameSlow(browser, args, base, { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 }));

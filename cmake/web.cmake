@@ -141,21 +141,20 @@ if(TS_ASSETS_DIR)
   set(TS_WEB_START_zh Menu/title_zh.png Fonts/ui_zh.png Fonts/ui_zh.txt Menu/pb_play_zh.png
       Menu/PBS_Mahjong_zh.png Menu/PBS_Animal_zh.png Menu/PBS_Summer_zh.png)
   set(TS_WEB_START_FILES ${TS_WEB_START_COMMON} ${TS_WEB_START_en} ${TS_WEB_START_zh})
+  # Each pack's files, by their names in the assets folder.
   foreach(lang en zh)
-    set(TS_WEB_PACK_start-${lang})
+    set(TS_WEB_LIST_start-${lang})
     foreach(f ${TS_WEB_START_COMMON} ${TS_WEB_START_${lang}})
       if(EXISTS ${TS_ASSETS_DIR}/${f})
-        list(APPEND TS_WEB_PACK_start-${lang} ${TS_ASSETS_DIR}/${f}@/assets/${f})
+        list(APPEND TS_WEB_LIST_start-${lang} ${f})
       else()
         message(WARNING "web: ${TS_ASSETS_DIR}/${f} is missing; the start pack lacks it")
       endif()
     endforeach()
   endforeach()
-  set(rest_excludes ${TS_ASSETS_DIR}/Icons/* ${TS_ASSETS_DIR}/Sounds/* ${TS_ASSETS_DIR}/Sounds.stamp
-      ${TS_ASSETS_DIR}/manifest.txt ${TS_ASSETS_DIR}/LICENSES/*)
-  foreach(f ${TS_WEB_START_FILES})
-    list(APPEND rest_excludes ${TS_ASSETS_DIR}/${f})
-  endforeach()
+  file(GLOB_RECURSE rest_files RELATIVE ${TS_ASSETS_DIR} CONFIGURE_DEPENDS ${TS_ASSETS_DIR}/*)
+  list(FILTER rest_files EXCLUDE REGEX "^(Icons|Sounds|LICENSES)/|^Sounds\\.stamp$|^manifest\\.txt$")
+  list(REMOVE_ITEM rest_files ${TS_WEB_START_FILES})
   file(GLOB_RECURSE zh_files RELATIVE ${TS_ASSETS_DIR} CONFIGURE_DEPENDS ${TS_ASSETS_DIR}/*_zh.*)
   file(GLOB_RECURSE en_files RELATIVE ${TS_ASSETS_DIR} CONFIGURE_DEPENDS ${TS_ASSETS_DIR}/*_en.*)
   foreach(f ${zh_files})
@@ -168,15 +167,51 @@ if(TS_ASSETS_DIR)
   list(REMOVE_ITEM en_files ${TS_WEB_START_FILES})
   set(TS_WEB_PACKS start-en start-zh rest)
   foreach(lang en zh)
-    set(args)
-    foreach(f ${${lang}_files})
-      list(APPEND args ${TS_ASSETS_DIR}/${f}@/assets/${f})
-      list(APPEND rest_excludes ${TS_ASSETS_DIR}/${f})
-    endforeach()
-    set(TS_WEB_PACK_${lang} ${args})
+    set(TS_WEB_LIST_${lang} ${${lang}_files})
+    if(${lang}_files)
+      list(REMOVE_ITEM rest_files ${${lang}_files})
+    endif()
     list(APPEND TS_WEB_PACKS ${lang})
   endforeach()
-  set(TS_WEB_PACK_rest ${TS_ASSETS_DIR}@/assets --exclude ${rest_excludes})
+  set(TS_WEB_LIST_rest ${rest_files})
+
+  # The PNG files go into the packs and the site recompressed by zopflipng (Debian's zopfli), the
+  # same pixels in fewer bytes: about 6 % less over the pictures of a first visit. Made once per
+  # picture and bake, in build/.../web-assets; without zopflipng the baked files go as they are.
+  find_program(TS_ZOPFLIPNG zopflipng NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT TS_ZOPFLIPNG)
+    message(WARNING "web: no zopflipng (Debian's zopfli, scripts/deps.sh web); the pictures go as baked")
+  endif()
+  set(TS_WEB_ASSETS_DIR ${CMAKE_BINARY_DIR}/web-assets)
+  # ts_web_file(<name in the assets folder> <variable>): the file the site takes for it.
+  function(ts_web_file name var)
+    if(TS_ZOPFLIPNG AND name MATCHES "\\.png$")
+      set(out ${TS_WEB_ASSETS_DIR}/${name})
+      get_property(made GLOBAL PROPERTY TS_WEB_FILE_${name})
+      if(NOT made)
+        set_property(GLOBAL PROPERTY TS_WEB_FILE_${name} ON)
+        get_filename_component(dir ${out} DIRECTORY)
+        add_custom_command(OUTPUT ${out}
+          COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+          COMMAND ${TS_ZOPFLIPNG} -y --iterations=1 ${TS_ASSETS_DIR}/${name} ${out} > /dev/null
+          DEPENDS ${TS_ASSETS_DIR}/${name}
+          COMMENT "Recompressing ${name}"
+          VERBATIM)
+      endif()
+      set(${var} ${out} PARENT_SCOPE)
+    else()
+      set(${var} ${TS_ASSETS_DIR}/${name} PARENT_SCOPE)
+    endif()
+  endfunction()
+  foreach(pack ${TS_WEB_PACKS})
+    set(TS_WEB_PACK_${pack})
+    set(TS_WEB_DEPS_${pack})
+    foreach(f ${TS_WEB_LIST_${pack}})
+      ts_web_file(${f} file)
+      list(APPEND TS_WEB_PACK_${pack} ${file}@/assets/${f})
+      list(APPEND TS_WEB_DEPS_${pack} ${file})
+    endforeach()
+  endforeach()
   # The packs' loaders need the file system's calls on Module, which no --preload-file of the
   # link brings now.
   target_link_options(tilestack PRIVATE -sFORCE_FILESYSTEM=1)
@@ -203,7 +238,7 @@ if(TS_ASSETS_DIR)
               --preload ${TS_WEB_PACK_${pack}} --js-output=tilestack-${pack}.js
       ${minify_pack}
       WORKING_DIRECTORY ${TS_SITE_DIR}
-      DEPENDS ${TS_ASSET_FILES} ${stamp} ${CMAKE_CURRENT_LIST_FILE}
+      DEPENDS ${TS_ASSET_FILES} ${TS_WEB_DEPS_${pack}} ${stamp} ${CMAKE_CURRENT_LIST_FILE}
               ${CMAKE_SOURCE_DIR}/cmake/web_minify.cjs
       COMMENT "Packing pictures: tilestack-${pack}.data"
       VERBATIM)
@@ -229,7 +264,8 @@ list(REMOVE_ITEM TS_WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/sw.js)
 if(TS_ASSETS_DIR)
   foreach(icon icon-192 icon-512 maskable-512)
     if(EXISTS ${TS_ASSETS_DIR}/Icons/${icon}.png)
-      list(APPEND TS_WEB_PAGE_FILES ${TS_ASSETS_DIR}/Icons/${icon}.png)
+      ts_web_file(Icons/${icon}.png file)
+      list(APPEND TS_WEB_PAGE_FILES ${file})
     else()
       message(WARNING "web: ${TS_ASSETS_DIR}/Icons/${icon}.png is missing; the manifest lacks it")
     endif()

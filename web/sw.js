@@ -8,7 +8,8 @@
 // Versions: a new worker installs its whole cache (all files or none), then waits while an
 // older version runs in a page. Each file is taken from the browser's HTTP cache when it is
 // there, whatever its age (the page has just loaded most of them: fetching them again would
-// double a first visit's download), and kept only if its SHA-256 is this version's; one that
+// double a first visit's download; the page itself under the address it was opened at), and
+// kept only if its SHA-256 is this version's; one that
 // is not, or is not in the HTTP cache, is fetched from the server. It takes over when the page asks it
 // to, which the page does once the game has started (index.html): by then the running page holds
 // everything it needs in memory and asks the network for nothing more, so taking over mid-game
@@ -38,8 +39,25 @@ async function digest(response) {
   return Array.from(hash, (b) => b.toString(16).padStart(2, "0")).join("");
 }
 
+// The addresses the page was opened at (the folder, index.html, with a query or not): the HTTP
+// cache holds the page under that address, not under "index.html".
+async function pageAddresses() {
+  const pages = await self.clients.matchAll({ type: "window", includeUncontrolled: true });
+  const scope = new URL(self.registration.scope);
+  return pages.map((c) => new URL(c.url)).filter((u) => {
+    if (u.origin !== scope.origin || !u.pathname.startsWith(scope.pathname)) return false;
+    const name = u.pathname.slice(scope.pathname.length);
+    return name === "" || name === "index.html";
+  }).map((u) => u.origin + u.pathname + u.search);
+}
+
 // This version's copy of one file: the HTTP cache's if it is this version, else the server's.
 async function fetchFile(name) {
+  for (const address of name === "index.html" ? await pageAddresses() : []) {
+    const response = await fetch(new Request(address, { cache: "only-if-cached", mode: "same-origin" }))
+      .catch(() => null);
+    if (response && response.ok && (await digest(response)) === DIGESTS[name]) return response;
+  }
   for (const mode of ["force-cache", "reload"]) {
     const response = await fetch(new Request(name, { cache: mode }));
     if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);

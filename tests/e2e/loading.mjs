@@ -69,21 +69,34 @@ async function checkBar(browser, base, out) {
   }
 }
 
-// Every file of the first visit once, the start pack's pictures by a fetch (not the loader's
-// XMLHttpRequest, which some browsers do not match with a preload).
+// Every file of the first visit once, until the service worker holds them all, with the game
+// opened at its folder's address as a player opens it (the worker keeps the page as
+// "index.html"); the start pack's pictures by a fetch (not the loader's XMLHttpRequest, which
+// some browsers do not match with a preload).
 async function checkOnce(browser, base, server) {
   const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
   try {
     const kinds = {};
     page.on("request", (r) => { kinds[new URL(r.url()).pathname] = r.resourceType(); });
     const from = server.sent.length;
-    await page.goto(`${base}/index.html`);
+    await page.goto(`${base}/?seed=7`);
     await waitForFrames(page, 1);
     await page.waitForFunction(() => Module.tilestackRestPending === false, null, { timeout: 60000 });
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForTimeout(500);
+    // Polled from here: waitForFunction takes the promise an async check returns for true.
+    for (let end = Date.now() + 60000; ; await page.waitForTimeout(100)) {
+      const kept = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        const names = await caches.keys();
+        return !!r?.active && names.length === 1 && (await (await caches.open(names[0])).keys()).length > 0;
+      });
+      if (kept) break;
+      expect(Date.now() < end, "the service worker did not keep the game's files within 60 s");
+    }
     const counts = {};
-    for (const s of server.sent.slice(from)) counts[s.path] = (counts[s.path] || 0) + 1;
+    for (const s of server.sent.slice(from)) {
+      const file = s.path.endsWith("/") ? s.path + "index.html" : s.path; // the folder is its page
+      counts[file] = (counts[file] || 0) + 1;
+    }
     const twice = Object.entries(counts).filter(([, n]) => n > 1);
     expect(twice.length === 0, `asked for more than once: ${twice.map(([p, n]) => `${p} ${n}x`).join(", ")}`);
     expect(kinds["/tilestack-start-en.data"] === "fetch", `the start pack came by ${kinds["/tilestack-start-en.data"]}`);
