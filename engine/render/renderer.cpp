@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -150,9 +151,13 @@ struct BuildCache {
         World& me = world[&o]; // stays where it is as entries are added
         if (me.frame == frame) return me;
         const World* parent = o.parent() ? &of(*o.parent()) : nullptr;
-        const bool same = me.frame >= 0 && me.position == o.localPosition &&
-                          me.rotation == o.localRotation && me.scale == o.localScale &&
-                          me.parent == o.parent() && !(parent && parent->changed);
+        // Compared bit for bit (glm's comparisons are calls of their own in the size-optimised
+        // build); equal bits give the same matrix.
+        const bool same = me.frame >= 0 && me.parent == o.parent() &&
+                          !(parent && parent->changed) &&
+                          std::memcmp(&me.position, &o.localPosition, sizeof(Vec3)) == 0 &&
+                          std::memcmp(&me.rotation, &o.localRotation, sizeof(Quat)) == 0 &&
+                          std::memcmp(&me.scale, &o.localScale, sizeof(Vec3)) == 0;
         me.frame = frame;
         me.changed = !same;
         if (same) return me;
