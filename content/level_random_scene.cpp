@@ -6,6 +6,8 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/content.h"
 #include "content/language_pictures.h"
@@ -224,14 +226,16 @@ void build(Runtime& r) {
     auto& sl = sun.add<Light>();
     sl.intensity = 0.75f;
     sl.ambient = 0.6f;
-    // The sweeping light, in front of the models, from left to right.
+    // The sweeping light, just in front of the models, from left to right. It reaches a band
+    // of each model at a time (its range is short): a frame draws again only the tiles it
+    // reaches, before and after it moved.
     Object& light = r.create("DynamicLight");
-    light.localPosition = Vec3(-5.5f, -1.2f, -1.6f);
+    light.localPosition = Vec3(-5.5f, 0.3f, -1.0f);
     auto& pl = light.add<Light>();
     pl.type = LightType::Point;
     pl.color = Vec3(1.0f, 0.92f, 0.75f);
-    pl.intensity = 0.9f;
-    pl.range = 4.5f;
+    pl.intensity = 1.5f;
+    pl.range = 1.55f;
     pl.ambient = 0.0f;
 
     Object& cv = canvas(r, "Canvas");
@@ -276,31 +280,83 @@ void build(Runtime& r) {
     layoutUi(r);
 }
 
+// The preview tile, as few triangles as keep its look: a tile is a few pixels across in the
+// level list, and each triangle costs a software rasteriser about as much as a large one. A box
+// whose front (towards -z, the side the previews' cameras see) has its four edges cut by one
+// step and lit as if rounded, so that every tile's outline shows among its neighbours: the cut's
+// inner edge has the front's normal, its outer edge the side's. The sides and the back are
+// plain: twenty triangles, every one wound outwards.
+Mesh previewTileMesh() {
+    const Vec3 h = Vec3(0.24f, 0.33f, 0.16f) * 0.5f;
+    constexpr float r = 0.022f;
+    Mesh m;
+    m.path = "Meshes/PreviewTile";
+    // A convex polygon of the box, wound as seen from outside (the box holds the origin).
+    auto polygon = [&](std::vector<std::pair<Vec3, Vec3>> p) {
+        const Vec3 a = p[0].first, b = p[1].first, c = p[2].first;
+        Vec3 centre(0.0f);
+        for (const auto& [pos, n] : p) centre += pos;
+        if (glm::dot(glm::cross(b - a, c - a), centre) < 0.0f) std::reverse(p.begin(), p.end());
+        const unsigned base = static_cast<unsigned>(m.vertices.size());
+        for (const auto& [pos, n] : p) {
+            Vertex v;
+            v.position = pos;
+            v.normal = n;
+            m.vertices.push_back(v);
+        }
+        for (unsigned i = 1; i + 1 < p.size(); ++i)
+            m.indices.insert(m.indices.end(), {base, base + i, base + i + 1});
+    };
+    const Vec3 front(0, 0, -1), back(0, 0, 1);
+    const Vec2 corner[4] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+    auto at = [&](Vec2 c, float inset, float z) {
+        return Vec3(c.x * (h.x - inset), c.y * (h.y - inset), z);
+    };
+    polygon({{at(corner[0], r, -h.z), front},
+             {at(corner[1], r, -h.z), front},
+             {at(corner[2], r, -h.z), front},
+             {at(corner[3], r, -h.z), front}});
+    polygon({{at(corner[0], 0, h.z), back},
+             {at(corner[1], 0, h.z), back},
+             {at(corner[2], 0, h.z), back},
+             {at(corner[3], 0, h.z), back}});
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 c0 = corner[i], c1 = corner[(i + 1) % 4];
+        const Vec2 mid = 0.5f * (c0 + c1);
+        const Vec3 side(mid.x, mid.y, 0.0f);
+        polygon({{at(c0, r, -h.z), front},
+                 {at(c1, r, -h.z), front},
+                 {at(c1, 0, r - h.z), side},
+                 {at(c0, 0, r - h.z), side}});
+        polygon({{at(c0, 0, r - h.z), side},
+                 {at(c1, 0, r - h.z), side},
+                 {at(c1, 0, h.z), side},
+                 {at(c0, 0, h.z), side}});
+    }
+    m.subMeshes = {{0, static_cast<unsigned>(m.indices.size())}};
+    m.boundsMin = -h;
+    m.boundsMax = h;
+    m.closed = true;
+    return m;
+}
+
 } // namespace
 
 void registerLevelRandomScene(Runtime& rt) {
+    rt.resources().addMesh(previewTileMesh());
     rt.registerScene("LevelRandom", build);
     rt.resources().addTemplate("SimpleBox/MjBoxC_Simple", [](Runtime& r) -> Object& {
         Object& o = r.create("MjBoxC_Simple");
         auto& mr = o.add<MeshRenderer>();
-        mr.mesh = r.resources().loadMesh("Meshes/SimpleTile");
-        mr.materials = {r.resources().loadMaterial("SimpleBox/Face"),
-                        r.resources().loadMaterial("SimpleBox/Body"),
-                        r.resources().loadMaterial("SimpleBox/Back")};
+        mr.mesh = r.resources().loadMesh("Meshes/PreviewTile");
+        // One colour: the side that faces the previews' cameras.
+        mr.materials = {r.resources().loadMaterial("SimpleBox/Body")};
         return o;
     });
-    Material face;
-    face.path = "SimpleBox/Face";
-    face.color = Vec4(0.97f, 0.95f, 0.88f, 1.0f);
-    rt.resources().addMaterial(face);
     Material body;
     body.path = "SimpleBox/Body";
     body.color = Vec4(0.93f, 0.92f, 0.88f, 1.0f);
     rt.resources().addMaterial(body);
-    Material backM;
-    backM.path = "SimpleBox/Back";
-    backM.color = Vec4(0.12f, 0.5f, 0.34f, 1.0f);
-    rt.resources().addMaterial(backM);
 }
 
 } // namespace content

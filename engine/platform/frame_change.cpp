@@ -110,6 +110,42 @@ bool corners(const Camera::PixelRect& v, const Mat4& viewProjection, const Mesh&
     return true;
 }
 
+// Where a changed point light shines: a lit point farther than its range from it gets none of
+// its light (the mesh shader's falloff reaches zero there), before the change or after it.
+struct Reach {
+    Vec3 position;
+    float range;
+};
+
+// The spheres of the lights that differ between two passes with the same lights otherwise, or
+// none when the change may light anything (another ambient, a directional light changed, lights
+// added or taken away): then every lit instance is drawn again.
+std::vector<Reach> lightReach(const ViewPass& a, const ViewPass& b) {
+    std::vector<Reach> out;
+    if (!(a.ambient == b.ambient) || a.lights.size() != b.lights.size()) return out;
+    for (size_t i = 0; i < a.lights.size(); ++i) {
+        const LightData& x = a.lights[i];
+        const LightData& y = b.lights[i];
+        if (x == y) continue;
+        if (!x.point || !y.point) return {};
+        out.push_back({x.position, x.range});
+        out.push_back({y.position, y.range});
+    }
+    return out;
+}
+
+// Whether a mesh drawn with `model` comes within reach of one of the lights: its bounds'
+// sphere, with a margin for the shader's rounding.
+bool reaches(const std::vector<Reach>& lights, const Mesh& mesh, const Mat4& model) {
+    const Vec3 centre = Vec3(model * Vec4(0.5f * (mesh.boundsMin + mesh.boundsMax), 1.0f));
+    const float scale = std::max(
+        {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const float radius = 0.5f * glm::length(mesh.boundsMax - mesh.boundsMin) * scale;
+    for (const Reach& l : lights)
+        if (glm::length(centre - l.position) < l.range * 1.001f + radius + 1e-4f) return true;
+    return false;
+}
+
 // Adds to `box` the pixels in which pass `a` of `shown` and pass `b` of `next` differ, and
 // raises `motion` to the farthest a corner of a moved mesh went on screen (infinity for a change
 // that is no movement). A `motion` of infinity on entry is not measured further.
@@ -135,9 +171,13 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
         return;
     }
     // Other lights change the lit instances' pixels, each within its own box; unlit ones (a
-    // backdrop, sprites) stay as they were.
+    // backdrop, sprites) stay as they were, and so do lit ones that no changed light reaches.
     const bool sameLight = a.ambient == b.ambient && same(a.lights, b.lights);
     if (!sameLight) motion = kInfinity;
+    const std::vector<Reach> reach = sameLight ? std::vector<Reach>{} : lightReach(a, b);
+    auto relitInstance = [&](const Mesh& mesh, const Instance& was, const Instance& is) {
+        return reach.empty() || reaches(reach, mesh, was.model) || reaches(reach, mesh, is.model);
+    };
     // Only the camera or the instances moved: what they covered before and cover now. Nearest
     // first within a batch, instances may trade places as they move: each is measured from the
     // one of the same look that was closest on screen, looked for near its own place first.
@@ -151,11 +191,15 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
         const bool relit = !sameLight && batch.shading == Shading::Lit;
         before.resize(static_cast<size_t>(n));
         after.resize(static_cast<size_t>(n));
+        // Whether instance i must be drawn again.
+        std::vector<char> redraw(static_cast<size_t>(n));
         bool any = false;
         for (int i = 0; i < n; ++i) {
             const Instance& was = shown.instances[static_cast<size_t>(first + i)];
             const Instance& is = next.instances[static_cast<size_t>(first + i)];
-            if (!moved && !relit && was == is) continue;
+            redraw[static_cast<size_t>(i)] =
+                moved || !(was == is) || (relit && relitInstance(*batch.mesh, was, is));
+            if (!redraw[static_cast<size_t>(i)]) continue;
             any = true;
             if (!corners(a.viewport, aViewProjection, *batch.mesh, was.model,
                          before[static_cast<size_t>(i)]) ||
@@ -189,9 +233,8 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
             return d;
         };
         for (int i = 0; i < n; ++i) {
-            const Instance& was = shown.instances[static_cast<size_t>(first + i)];
             const Instance& is = next.instances[static_cast<size_t>(first + i)];
-            if (!moved && !relit && was == is) continue;
+            if (!redraw[static_cast<size_t>(i)]) continue;
             Box drawn;
             for (int k = 0; k < 8; ++k) {
                 drawn.add(before[static_cast<size_t>(i)][static_cast<size_t>(k)].x,

@@ -23,8 +23,15 @@ class PicturesAhead {
     virtual ~PicturesAhead() = default;
 };
 
+// What the list builder keeps from one frame to the next (renderer.cpp).
+struct BuildCache;
+struct BuildCacheDelete {
+    void operator()(BuildCache* c) const;
+};
+
 struct Renderer::Impl {
     DrawList list;
+    std::unique_ptr<BuildCache, BuildCacheDelete> cache;
     TextureTable textures;
     FontCache fonts;
     std::string assetRoot;

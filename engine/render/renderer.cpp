@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
@@ -122,16 +125,74 @@ Scene gather(Runtime& rt) {
     return s;
 }
 
+} // namespace
+
+// The objects' world matrices, kept from frame to frame: an object whose own place, turn and
+// scale and whose parent's matrix are those of the last frame keeps its matrix, and each is
+// worked out at most once a frame (the tiles of a board share their parents, whose matrices
+// localToWorld() would work out again for every tile). A matrix worked out is the product that
+// localToWorld() makes, in the same order.
+struct BuildCache {
+    struct World {
+        Vec3 position{0.0f}, scale{1.0f};
+        Quat rotation = kIdentity;
+        const Object* parent = nullptr;
+        Mat4 matrix{1.0f};
+        long long frame = -1; // the build that last looked at it
+        bool changed = true;  // in that build
+    };
+    std::unordered_map<const Object*, World> world;
+    long long frame = 0;
+    // The last sorted orders, pass by pass: most frames the items come in the same order and
+    // those still sort them.
+    std::vector<std::vector<unsigned>> opaqueOrder, blendedOrder;
+
+    const World& of(const Object& o) {
+        World& me = world[&o]; // stays where it is as entries are added
+        if (me.frame == frame) return me;
+        const World* parent = o.parent() ? &of(*o.parent()) : nullptr;
+        // Compared bit for bit (glm's comparisons are calls of their own in the size-optimised
+        // build); equal bits give the same matrix.
+        const bool same = me.frame >= 0 && me.parent == o.parent() &&
+                          !(parent && parent->changed) &&
+                          std::memcmp(&me.position, &o.localPosition, sizeof(Vec3)) == 0 &&
+                          std::memcmp(&me.rotation, &o.localRotation, sizeof(Quat)) == 0 &&
+                          std::memcmp(&me.scale, &o.localScale, sizeof(Vec3)) == 0;
+        me.frame = frame;
+        me.changed = !same;
+        if (same) return me;
+        me.position = o.localPosition;
+        me.rotation = o.localRotation;
+        me.scale = o.localScale;
+        me.parent = o.parent();
+        const Mat4 local = trs(o.localPosition, o.localRotation, o.localScale);
+        me.matrix = parent ? parent->matrix * local : local;
+        return me;
+    }
+    // Forgets the objects no build has looked at for a while (destroyed ones, mostly).
+    void sweep() {
+        if (++frame % 120 != 0) return;
+        for (auto it = world.begin(); it != world.end();)
+            it = it->second.frame < frame - 120 ? world.erase(it) : std::next(it);
+    }
+};
+
+void BuildCacheDelete::operator()(BuildCache* c) const {
+    delete c;
+}
+
+namespace {
+
 bool layerShown(const Camera& cam, const Object& o) {
     const int layer = std::clamp(o.layer, 0, 31);
     return (cam.cullingMask >> layer) & 1u;
 }
 
 void addMesh(std::vector<Item>& opaque, std::vector<Item>& blended, const MeshRenderer& r,
-             const Vec3& eye, TextureTable& tex, int group) {
+             const Vec3& eye, TextureTable& tex, int group, BuildCache& cache) {
     const Mesh* mesh = r.mesh.get();
     if (!mesh || mesh->subMeshes.empty()) return;
-    const Mat4 model = r.object().localToWorld();
+    const Mat4 model = cache.of(r.object()).matrix;
     const float distance = glm::length(Vec3(model[3]) - eye);
     for (int i = 0; i < static_cast<int>(mesh->subMeshes.size()); ++i) {
         if (mesh->subMeshes[static_cast<size_t>(i)].indexCount == 0) continue;
@@ -244,11 +305,49 @@ void addParticles(std::vector<Item>& blended, const ParticleBurst& b, const Vec3
     }
 }
 
-// Appends the items as batches of consecutive equal items.
-void emit(DrawList& list, ViewPass& pass, std::vector<Item>& items) {
-    for (size_t i = 0; i < items.size(); ++i) {
-        Item& it = items[i];
-        if (i == 0 || !sameBatch(items[i - 1], it)) {
+// What the items are sorted by, with their place in the list last.
+struct OpaqueKey {
+    int shading;
+    const Mesh* mesh;
+    int subMesh, texture;
+    float distance;
+    unsigned index;
+    bool operator<(const OpaqueKey& o) const {
+        return std::tie(shading, mesh, subMesh, texture, distance, index) <
+               std::tie(o.shading, o.mesh, o.subMesh, o.texture, o.distance, o.index);
+    }
+};
+struct BlendedKey {
+    int order;
+    float nearness; // minus the distance: farthest first
+    int group;
+    unsigned index;
+    bool operator<(const BlendedKey& o) const {
+        return std::tie(order, nearness, group, index) <
+               std::tie(o.order, o.nearness, o.group, o.index);
+    }
+};
+
+// The indices of `keys` (key i names item i) in the keys' order, in `order`. The order found
+// last time is taken again when it still holds: it does if it lists every key in rising order
+// (the keys differ from each other by their indices, so such a list holds each of them once).
+template <class Key> void sortedOrder(std::vector<Key>& keys, std::vector<unsigned>& order) {
+    bool holds = order.size() == keys.size();
+    for (size_t k = 0; holds && k < order.size(); ++k)
+        holds = order[k] < keys.size() && (k == 0 || keys[order[k - 1]] < keys[order[k]]);
+    if (holds) return;
+    std::sort(keys.begin(), keys.end());
+    order.clear();
+    for (const Key& k : keys) order.push_back(k.index);
+}
+
+// Appends the items, in the order of `order` (indices into `items`), as batches of consecutive
+// equal items.
+void emit(DrawList& list, ViewPass& pass, std::vector<Item>& items,
+          const std::vector<unsigned>& order) {
+    for (size_t k = 0; k < order.size(); ++k) {
+        Item& it = items[order[k]];
+        if (k == 0 || !sameBatch(items[order[k - 1]], it)) {
             DrawBatch b;
             b.mesh = it.mesh;
             b.subMesh = it.subMesh;
@@ -275,6 +374,12 @@ FrameStats buildDrawList(Runtime& rt, Renderer::Impl& r) {
     FrameStats stats;
 
     std::vector<Item> opaque, blended;
+    std::vector<OpaqueKey> opaqueKeys;
+    std::vector<BlendedKey> blendedKeys;
+    if (!r.cache) r.cache.reset(new BuildCache);
+    BuildCache& cache = *r.cache;
+    cache.sweep();
+    size_t passIndex = 0;
     for (Camera* cam : scene.cameras) {
         const Camera::PixelRect vp = cam->pixelRect();
         if (vp.w <= 0.0f || vp.h <= 0.0f) continue;
@@ -307,7 +412,7 @@ FrameStats buildDrawList(Runtime& rt, Renderer::Impl& r) {
         int group = 0;
         for (MeshRenderer* m : scene.meshes)
             if (m->visible && layerShown(*cam, m->object()))
-                addMesh(opaque, blended, *m, pass.eye, r.textures, group++);
+                addMesh(opaque, blended, *m, pass.eye, r.textures, group++, cache);
         for (SpriteRenderer* s : scene.sprites)
             if (s->visible && layerShown(*cam, s->object()))
                 addSprite(blended, *s, *cam, pass.eye, camRot, r.textures, group++);
@@ -315,22 +420,33 @@ FrameStats buildDrawList(Runtime& rt, Renderer::Impl& r) {
             if (layerShown(*cam, b->object()))
                 addParticles(blended, *b, pass.eye, camRot, r.textures, group++);
 
+        // The items are sorted by small keys that name them (an item is large, and a sort
+        // moves each one many times); ties keep the order the items were made in.
+        if (cache.opaqueOrder.size() <= passIndex) {
+            cache.opaqueOrder.resize(passIndex + 1);
+            cache.blendedOrder.resize(passIndex + 1);
+        }
         // Opaque: grouped by everything that needs its own draw call, and within a call
         // nearest first, so that the depth test turns away the covered parts of the tiles
         // below before their pixels are worked out.
-        std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-            return std::tie(a.shading, a.meshKey, a.subMesh, a.texture, a.distance) <
-                   std::tie(b.shading, b.meshKey, b.subMesh, b.texture, b.distance);
-        });
+        opaqueKeys.clear();
+        for (unsigned i = 0; i < opaque.size(); ++i) {
+            const Item& it = opaque[i];
+            opaqueKeys.push_back(
+                {static_cast<int>(it.shading), it.meshKey, it.subMesh, it.texture, it.distance, i});
+        }
+        sortedOrder(opaqueKeys, cache.opaqueOrder[passIndex]);
+        emit(list, pass, opaque, cache.opaqueOrder[passIndex]);
         // Blended: by sorting order, then farthest first; one renderer's items stay together
         // in their own order, so that equal neighbours share a draw call.
-        std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
-            if (a.order != b.order) return a.order < b.order;
-            if (a.distance != b.distance) return a.distance > b.distance;
-            return a.group < b.group;
-        });
-        emit(list, pass, opaque);
-        emit(list, pass, blended);
+        blendedKeys.clear();
+        for (unsigned i = 0; i < blended.size(); ++i) {
+            const Item& it = blended[i];
+            blendedKeys.push_back({it.order, -it.distance, it.group, i});
+        }
+        sortedOrder(blendedKeys, cache.blendedOrder[passIndex]);
+        emit(list, pass, blended, cache.blendedOrder[passIndex]);
+        ++passIndex;
         for (const DrawBatch& b : pass.batches) {
             stats.instances += b.instanceCount;
             stats.triangles +=

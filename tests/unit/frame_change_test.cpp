@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "engine/platform/frame_change.h"
 #include "engine/render/renderer.h"
+#include "engine/render/renderers.h"
 #include "harness/game_harness.h"
 
 namespace {
@@ -143,6 +145,69 @@ TEST_F(FrameDamageTest, AnythingButAMovementCountsAsBigAndAChangedScreenAsWhole)
 
 namespace {
 
+// A light that changes alone damages the lit instances it reaches, before or after the change;
+// any other change of the lights damages every lit instance. Two boxes side by side, the left
+// one near a point light.
+TEST(FrameDamageLights, APointLightDamagesOnlyTheInstancesWithinItsRange) {
+    auto box = std::make_shared<engine::Mesh>();
+    box->boundsMin = engine::Vec3(-0.5f);
+    box->boundsMax = engine::Vec3(0.5f);
+    box->subMeshes = {{0, 0}};
+    engine::DrawList shown;
+    shown.screenWidth = 800;
+    shown.screenHeight = 400;
+    engine::ViewPass pass;
+    pass.viewport = {0, 0, 800, 400};
+    // A camera at z = -10 looking along +z, as the engine's cameras look.
+    pass.view = glm::translate(engine::Mat4(1.0f), engine::Vec3(0, 0, 10));
+    pass.projection = glm::perspectiveLH_NO(glm::radians(40.0f), 2.0f, 0.1f, 50.0f);
+    pass.lights = {{true, engine::Vec3(-4, 0, -1.5f), engine::Vec3(0, 0, 1), engine::Vec3(1), 2.0f},
+                   {false, engine::Vec3(0), engine::Vec3(0, -1, 1), engine::Vec3(0.5f), 10.0f}};
+    engine::DrawBatch batch;
+    batch.mesh = box;
+    batch.instanceCount = 2;
+    pass.batches = {batch};
+    shown.passes = {pass};
+    for (const float x : {-4.0f, 4.0f}) {
+        engine::Instance in;
+        in.model = glm::translate(engine::Mat4(1.0f), engine::Vec3(x, 0, 0));
+        shown.instances.push_back(in);
+    }
+    struct Case {
+        const char* what;
+        void (*change)(engine::ViewPass&);
+        bool left, right; // the boxes damaged
+    };
+    const Case cases[] = {
+        {"the point light moves by the left box",
+         [](engine::ViewPass& p) { p.lights[0].position.x += 0.3f; }, true, false},
+        {"it brightens", [](engine::ViewPass& p) { p.lights[0].color *= 2.0f; }, true, false},
+        {"it jumps to the right box", [](engine::ViewPass& p) { p.lights[0].position.x = 5.0f; },
+         true, true},
+        {"it moves where neither box is, from the left one",
+         [](engine::ViewPass& p) { p.lights[0].position.y = 6.0f; }, true, false},
+        {"the directional light turns", [](engine::ViewPass& p) { p.lights[1].direction.x = 0.2f; },
+         true, true},
+        {"the ambient changes", [](engine::ViewPass& p) { p.ambient *= 0.5f; }, true, true},
+        {"a light is taken away", [](engine::ViewPass& p) { p.lights.pop_back(); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::DrawList next = shown;
+        c.change(next.passes[0]);
+        const engine::FrameDamage d = engine::frameDamage(shown, next);
+        ASSERT_TRUE(d.any);
+        ASSERT_FALSE(d.whole);
+        EXPECT_EQ(d.rect.x < 400, c.left) << d.rect.x;
+        EXPECT_EQ(d.rect.x + d.rect.w > 400, c.right) << d.rect.x + d.rect.w;
+    }
+    // Out of reach of both, before and after: the same pixels.
+    engine::DrawList far = shown, farther = shown;
+    far.passes[0].lights[0].position.y = 6.0f;
+    farther.passes[0].lights[0].position.y = 7.0f;
+    EXPECT_FALSE(engine::frameDamage(far, farther).any);
+}
+
 TEST_F(FrameDamageTest, TheLevelListsSweepingLightDamagesTheSixModelsAlone) {
     g.boot("LevelRandom");
     g.rt.screen().width = 2532;
@@ -167,6 +232,33 @@ TEST_F(FrameDamageTest, TheLevelListsSweepingLightDamagesTheSixModelsAlone) {
         EXPECT_EQ(in, 1) << "at " << p.x << ", " << p.y;
     }
     EXPECT_LT(area, 0.2f * 2532 * 1170) << "the models, not their views";
+
+    // Over a whole sweep, the light redraws the band of each model it reaches, and nothing at
+    // the ends of its way: far less than the six models every frame (what a change of the
+    // ambient light redraws).
+    auto areaOf = [](const engine::FrameDamage& f) {
+        float a = 0.0f;
+        for (const engine::Camera::PixelRect& p : f.parts) a += p.w * p.h;
+        return f.any ? a : 0.0f;
+    };
+    change.drawn(build());
+    engine::Light* sun = g.rt.find("Sun")->get<engine::Light>();
+    sun->ambient += 0.1f;
+    const float models = areaOf(change.damage(build()));
+    sun->ambient -= 0.1f;
+    float swept = 0.0f;
+    int still = 0;
+    const int frames = 132; // 2.2 s
+    for (int i = 0; i < frames; ++i) {
+        g.step();
+        const engine::FrameDamage f = change.damage(build());
+        swept += areaOf(f);
+        still += !f.any;
+        change.drawn(build());
+    }
+    EXPECT_GT(models, area);
+    EXPECT_LT(swept, 0.5f * models * frames);
+    EXPECT_GT(still, frames / 5) << "frames where the light reaches no model draw nothing";
 }
 
 } // namespace

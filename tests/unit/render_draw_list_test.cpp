@@ -365,7 +365,9 @@ TEST(RenderMeshes, TheTilesAreClosedWithoutCracksAndWoundOutwards) {
     MemoryPrefs prefs;
     Runtime rt(prefs);
     content::registerMeshes(rt);
-    for (const char* path : {"Meshes/Tile", "Meshes/TileSmall", "Meshes/SimpleTile"}) {
+    content::registerLevelRandomScene(rt); // the preview tile
+    for (const char* path :
+         {"Meshes/Tile", "Meshes/TileSmall", "Meshes/SimpleTile", "Meshes/PreviewTile"}) {
         SCOPED_TRACE(path);
         auto m = rt.resources().loadMesh(path);
         ASSERT_TRUE(m);

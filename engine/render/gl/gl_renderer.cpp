@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <system_error>
@@ -577,13 +578,18 @@ void dropMerged(Merged& m) {
 // A sum of the instances' bytes that stays the same in any order: each instance's own 64-bit
 // FNV-1a hash, added up. Nearest first, instances trade places as the camera turns while they
 // stand still; drawn opaque with the depth test, any order gives the same pixels.
+// The instance is hashed four bytes at a time, a quarter of the steps of byte by byte.
 unsigned long long instancesSum(const Instance* first, size_t n) {
+    static_assert(sizeof(Instance) % 4 == 0);
     unsigned long long sum = 1;
     const auto* bytes = reinterpret_cast<const unsigned char*>(first);
     for (size_t i = 0; i < n; ++i) {
         unsigned long long h = 14695981039346656037ull;
-        for (size_t k = 0; k < sizeof(Instance); ++k)
-            h = (h ^ bytes[i * sizeof(Instance) + k]) * 1099511628211ull;
+        for (size_t k = 0; k < sizeof(Instance); k += 4) {
+            std::uint32_t word;
+            std::memcpy(&word, bytes + i * sizeof(Instance) + k, 4);
+            h = (h ^ word) * 1099511628211ull;
+        }
         sum += h;
     }
     return sum;
