@@ -227,22 +227,10 @@ double portrait_width(const Extent& e) {
     return e.cols > 0 ? std::min(756.0 / e.cols, 920.0 / e.rows) : 0;
 }
 
-// Whether some upper tile of the layout bridges tiles below (brick, offset or woven stacking)
-// instead of standing straight on one.
-bool bridges(const Layout& l) {
-    for (int z = 1; z < l.layers(); ++z)
-        for (int r = 0; r < l.rows[static_cast<size_t>(z)]; ++r)
-            for (int c = 0; c < l.width; ++c)
-                if (l.has(z, c, r) && !l.has(z - 1, c, r)) return true;
-    return false;
-}
-
 // How far a candidate is from what the level should be; lower is better.
-double score_of(int level, double random, double bot, double side, double contact, const Extent& e,
-                bool bridged) {
+double score_of(int level, double random, double bot, double side, double contact,
+                const Extent& e) {
     double s = std::abs(random - target_share(level));
-    // Bridged stacks where they play as well: the figures read better than on straight piles.
-    if (!bridged) s += 0.05;
     if (level >= 10 && side < 0.06) s += 1.0;
     // The last hundred levels keep a fifth of their open tiles blocked by their sides.
     if (level >= kLevelCount - 100 && side < 0.2) s += 0.05;
@@ -300,14 +288,13 @@ void consider(int level, const Frame& frame, const std::vector<Design>& vs,
             const double slipP = slip_share(touch, portrait_width(e));
             const double contact =
                 0.5 * (slipL + slipP) + 2.0 * std::max(0.0, std::max(slipL, slipP) - 0.1);
-            results[i] =
-                Choice{*l,
-                       v.name,
-                       score_of(level, p.random_share, p.bot_share, side, contact, e, bridges(*l)),
-                       p.random_share,
-                       p.bot_share,
-                       side,
-                       contact};
+            results[i] = Choice{*l,
+                                v.name,
+                                score_of(level, p.random_share, p.bot_share, side, contact, e),
+                                p.random_share,
+                                p.bot_share,
+                                side,
+                                contact};
         }
     };
     std::vector<std::thread> pool;
@@ -332,8 +319,7 @@ void consider(int level, const Frame& frame, const std::vector<Design>& vs,
             const PlayFigures p = play_figures(b, kMoreDeals, static_cast<uint64_t>(level) + 5000);
             c.random = p.random_share;
             c.bot = p.bot_share;
-            c.score = score_of(level, c.random, c.bot, c.side, c.contact, extent_of(c.layout),
-                               bridges(c.layout));
+            c.score = score_of(level, c.random, c.bot, c.side, c.contact, extent_of(c.layout));
         }
     };
     std::vector<std::thread> more;
