@@ -65,7 +65,7 @@ std::vector<Vec4> picturesOnScreen(GameHarness& g) {
 class BonusPicturesTest : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
-        g.openLevel(30);
+        g.openLevel(28);
         ASSERT_TRUE(g.runUntil([&] { return g.play()->EnableTouchFlag; }, 10.0f));
         const auto& board = *g.board();
         for (int k = 1; k <= MakeCube::CardDefAmount; ++k)

@@ -5,7 +5,7 @@
 
 SHOTS_DIR holds level_000.png ... level_221.png, each the play screen at its start view (see
 tools/levelgen/contact_sheet.sh). Writes OUT_PREFIX_1.png (levels 0-110) and OUT_PREFIX_2.png
-(levels 111-221): every shot with the panel and the buttons cut off, at 0.6 of its size, labelled with its level
+(levels 111-221): every shot with the panel and the buttons cut off, at 0.3 of its size, labelled with its level
 number (0-based, as in docs/levels.md), in a few colours to keep the files small.
 """
 import os
@@ -15,7 +15,7 @@ from PIL import Image, ImageDraw
 
 COLUMNS = 6
 LEVELS = 222
-SCALE = 0.6
+SCALE = 0.3
 
 
 def main():
@@ -28,7 +28,7 @@ def main():
             img = Image.open(path).convert("RGB")
             w, h = img.size
             # The board lies between the panel along the top and the buttons at the bottom.
-            img = img.crop((0, int(h * 0.1), w, int(h * 0.78)))
+            img = img.crop((0, int(h * 0.11), w, int(h * 0.87)))
             img = img.resize((int(img.width * SCALE), int(img.height * SCALE)), Image.LANCZOS)
             cells.append((level, img))
         cw, ch = cells[0][1].size

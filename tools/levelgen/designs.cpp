@@ -178,13 +178,14 @@ std::vector<Design> variants(const Design& d, bool fixedRules, int level) {
             }
     // Lighter ones for the easiest.
     if (target > 0.45)
-        for (int run : {3, 4}) {
-            Design v = d;
-            v.rules = rules(Style::Stack, layers);
-            for (LayerRule& r : v.rules) r.maxRun = run;
-            v.weights = geometric(layers, 0.4);
-            out.push_back(std::move(v));
-        }
+        for (int run : {3, 4})
+            for (double q : {0.4, 0.28}) {
+                Design v = d;
+                v.rules = rules(Style::Stack, layers);
+                for (LayerRule& r : v.rules) r.maxRun = run;
+                v.weights = geometric(layers, q);
+                out.push_back(std::move(v));
+            }
     // Rows of pairs leave no tile blocked by its sides: for the first ten levels only.
     for (int spacing : {1, 2, 4, 5})
         if ((spacing > 2 || level < 10) && (spacing != 4 || target >= 0.2))
@@ -196,15 +197,15 @@ struct Choice {
     Layout layout;
     std::string name;
     double score = 1e9;
-    double random = 0, bot = 0, side = 0;
+    double random = 0, bot = 0, side = 0, contact = 0;
 };
 
-// How far a candidate is from what the level should be; lower is better.
 // The face width a level starts with on a phone, in CSS px, from the rows and columns its
 // tiles span (a tile spans two of each): the game's fit makes a level as large as the panel
-// and the buttons leave room for, so in landscape (844x390) the rows decide, in portrait
-// (390x844) the columns. Measured on the catalogue with the game's own play screen (the
-// report's start view): rows x width about 460, columns x width about 720.
+// and the buttons leave room for, so in landscape (844x390) mostly the rows decide and in
+// portrait (390x844) the columns. Fitted to the start views of the catalogue as the game
+// opens them (within about a pixel): landscape min(500 / rows, 1140 / columns), portrait
+// min(756 / columns, 920 / rows).
 struct Extent {
     int cols = 0, rows = 0;
 };
@@ -220,13 +221,15 @@ Extent extent_of(const Layout& l) {
     return c1 < 0 ? Extent{} : Extent{c1 - c0 + 2, r1 - r0 + 2};
 }
 double landscape_width(const Extent& e) {
-    return e.rows > 0 ? 460.0 / e.rows : 0;
+    return e.rows > 0 ? std::min(500.0 / e.rows, 1140.0 / e.cols) : 0;
 }
 double portrait_width(const Extent& e) {
-    return e.cols > 0 ? 720.0 / e.cols : 0;
+    return e.cols > 0 ? std::min(756.0 / e.cols, 920.0 / e.rows) : 0;
 }
 
-double score_of(int level, double random, double bot, double side, const Extent& e) {
+// How far a candidate is from what the level should be; lower is better.
+double score_of(int level, double random, double bot, double side, double contact,
+                const Extent& e) {
     double s = std::abs(random - target_share(level));
     if (level >= 10 && side < 0.06) s += 1.0;
     // The last hundred levels keep a fifth of their open tiles blocked by their sides.
@@ -236,10 +239,12 @@ double score_of(int level, double random, double bot, double side, const Extent&
     if (level >= kLevelCount - 70 && random > 0.16) s += 0.3;
     // The game's bot must rarely need a reshuffle.
     if (bot < 0.75) s += 0.5 + (0.75 - bot);
+    // Free tiles whose faces touch take each other's taps.
+    s += 3.0 * contact;
     // Large enough on a phone in both shapes.
-    s += 0.01 * std::max(0.0, 29.0 - landscape_width(e)) +
-         0.01 * std::max(0.0, 27.0 - portrait_width(e));
-    if (std::min(landscape_width(e), portrait_width(e)) < 20.5) s += 0.2;
+    s += 0.03 * std::max(0.0, 29.0 - landscape_width(e)) +
+         0.03 * std::max(0.0, 27.0 - portrait_width(e));
+    if (std::min(landscape_width(e), portrait_width(e)) < 20.5) s += 0.4;
     return s;
 }
 
@@ -276,12 +281,20 @@ void consider(int level, const Frame& frame, const std::vector<Design>& vs,
             const PlayFigures p = play_figures(b, kDeals, static_cast<uint64_t>(level));
             const double side = side_blocked_share(b);
             const Extent e = extent_of(*l);
+            const Contact touch = free_contact(b);
+            // Taps that would pick a touching free tile, over both shapes; a shape where
+            // more than a tenth of them would counts more.
+            const double slipL = slip_share(touch, landscape_width(e));
+            const double slipP = slip_share(touch, portrait_width(e));
+            const double contact =
+                0.5 * (slipL + slipP) + 2.0 * std::max(0.0, std::max(slipL, slipP) - 0.1);
             results[i] = Choice{*l,
                                 v.name,
-                                score_of(level, p.random_share, p.bot_share, side, e),
+                                score_of(level, p.random_share, p.bot_share, side, contact, e),
                                 p.random_share,
                                 p.bot_share,
-                                side};
+                                side,
+                                contact};
         }
     };
     std::vector<std::thread> pool;
@@ -306,7 +319,7 @@ void consider(int level, const Frame& frame, const std::vector<Design>& vs,
             const PlayFigures p = play_figures(b, kMoreDeals, static_cast<uint64_t>(level) + 5000);
             c.random = p.random_share;
             c.bot = p.bot_share;
-            c.score = score_of(level, c.random, c.bot, c.side, extent_of(c.layout));
+            c.score = score_of(level, c.random, c.bot, c.side, c.contact, extent_of(c.layout));
         }
     };
     std::vector<std::thread> more;
@@ -412,7 +425,10 @@ std::vector<Generated> generate_all() {
                 have = true;
             }
             seen.emplace_back(i, std::move(found));
-            if (have && (best.score < 0.04 || ++tried >= kFamiliesTried)) break;
+            // A level still far from what it should be tries a few families more.
+            if (have &&
+                (best.score < 0.04 || ++tried >= kFamiliesTried + (best.score > 0.25 ? 3 : 0)))
+                break;
         }
         // Every candidate like an earlier level: the best of them all the same.
         for (auto& [i, found] : seen) {
@@ -428,9 +444,12 @@ std::vector<Generated> generate_all() {
             std::exit(1);
         }
         if (std::getenv("LEVELGEN_DEBUG"))
-            std::fprintf(stderr, "level %d: %s random %.2f (target %.2f) bot %.2f side %.2f\n",
+            std::fprintf(stderr,
+                         "level %d: %s random %.2f (target %.2f) bot %.2f side %.2f contact %.3f "
+                         "extent %d x %d score %.3f\n",
                          level, best.name.c_str(), best.random, target_share(level), best.bot,
-                         best.side);
+                         best.side, best.contact, extent_of(best.layout).cols,
+                         extent_of(best.layout).rows, best.score);
         out[static_cast<size_t>(level)] = {best.layout, best.name};
         ++uses[chosen];
         last[chosen] = level;
