@@ -881,6 +881,15 @@ TEST_F(RobustTest, StormWanderingThroughAllScreens) {
     // Wherever it ended, the way back to the menu works by ordinary taps.
     d.run(1.0f);
     if (d.scene() == "MainGame") {
+        // A dialog the storm left open answers first, as a player's way back would.
+        if (d.shown("Panel/Canvas/PausePanel")) {
+            d.tapControl("Panel/Canvas/PausePanel/Pbx_GoOn");
+            d.run(0.3f);
+        }
+        if (d.shown("Panel/Canvas/RestartPanel")) {
+            d.tapControl("Panel/Canvas/RestartPanel/Box/Pbx_RestartNo");
+            d.run(0.3f);
+        }
         ASSERT_TRUE(d.runUntil([&] { return d.play()->KeyBusyTime <= 0.0f; }, 1.0f));
         d.tapControl(d.play()->GameOverType == 2 ? "Panel/Canvas/FinalPanel/Pbf_Home"
                                                  : "Panel/Canvas/ControlPanel/Pbm_Home");
