@@ -23,7 +23,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import {
-  LANDSCAPE, PHONE, PORTRAIT, chromium, expect, noErrors, openPage, runSuite, serve, sleep, waitForFrames,
+  LANDSCAPE, PHONE_1X, PORTRAIT, chromium, expect, noErrors, openPage, runSuite, serve, sleep, waitForFrames,
 } from "./browser.mjs";
 import { playToTheEnd, query, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
@@ -143,7 +143,7 @@ async function menuToList(page, out, name) {
 async function playThrough(browser, base, out, name) {
   const viewport = SCREENS[name];
   const plan = PLANS[name];
-  const { context, page, record } = await openPage(browser, { viewport, ...PHONE });
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE_1X });
   try {
     const progress = await load(page, context, `${base}/index.html?seed=7`, out, name);
     console.log(`     loading: ${progress[0]} … ${progress[progress.length - 1]}`);
@@ -271,7 +271,7 @@ function pngSize(bytes) {
 // context of a launched browser is.
 async function checkManifest(launch, base, site) {
   const profile = await fs.mkdtemp(path.join(os.tmpdir(), "tilestack-profile-"));
-  const context = await chromium.launchPersistentContext(profile, { ...launch, viewport: SCREENS.landscape, ...PHONE });
+  const context = await chromium.launchPersistentContext(profile, { ...launch, viewport: SCREENS.landscape, ...PHONE_1X });
   const page = context.pages()[0] ?? (await context.newPage());
   const record = { errors: [], lines: [] };
   page.on("pageerror", (e) => record.errors.push(`page error: ${e.message}`));
@@ -312,7 +312,7 @@ async function checkManifest(launch, base, site) {
 async function checkLanguagePacks(browser, server, out) {
   const pack = (lang) => new RegExp(`^/tilestack-(start-)?${lang}\\.(js|data)$`);
   for (const [name, own, other] of [["ChineseSimplified", "zh", "en"], ["English", "en", "zh"]]) {
-    const { context, page, record } = await openPage(browser, { viewport: LANDSCAPE, ...PHONE });
+    const { context, page, record } = await openPage(browser, { viewport: LANDSCAPE, ...PHONE_1X });
     const from = server.sent.length;
     try {
       await page.goto(`${server.base}/index.html?seed=7&lang=${name}`);
@@ -350,7 +350,7 @@ async function checkUpdate(browser, site, out) {
   await fs.cp(site, copy, { recursive: true });
   const server = await serve(copy);
   const { base } = server;
-  const { context, page, record } = await openPage(browser, { viewport: SCREENS.landscape, ...PHONE });
+  const { context, page, record } = await openPage(browser, { viewport: SCREENS.landscape, ...PHONE_1X });
   try {
     const swText = await fs.readFile(path.join(copy, "sw.js"), "utf8");
     const oldVersion = /const VERSION = "([0-9a-f]+)"/.exec(swText)?.[1];

@@ -11,7 +11,7 @@
 // test-results/e2e/loading).
 import path from "node:path";
 
-import { LANDSCAPE, PHONE, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
+import { LANDSCAPE, PHONE_1X, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
 import { decodePng } from "./png.mjs";
 import { query, plainSuite } from "./query.mjs";
 
@@ -37,7 +37,7 @@ function sampleBar() {
 }
 
 async function checkBar(browser, base, out) {
-  const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  const { context, page, record } = await openPage(browser, { ...PHONE_1X, viewport: LANDSCAPE });
   try {
     await slowNetwork(page);
     await page.addInitScript(sampleBar);
@@ -72,7 +72,7 @@ async function checkBar(browser, base, out) {
 // Every file of the first visit once, the start pack's pictures by a fetch (not the loader's
 // XMLHttpRequest, which some browsers do not match with a preload).
 async function checkOnce(browser, base, server) {
-  const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  const { context, page, record } = await openPage(browser, { ...PHONE_1X, viewport: LANDSCAPE });
   try {
     const kinds = {};
     page.on("request", (r) => { kinds[new URL(r.url()).pathname] = r.resourceType(); });
@@ -120,7 +120,7 @@ function partsDiffer(a, b, parts, tolerance = 24) {
 // of the screen and its bottom; the turning model on the right moves) must look the same, every
 // picture there and every text in the Chinese font.
 async function checkChineseMenu(browser, base, out) {
-  const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  const { context, page, record } = await openPage(browser, { ...PHONE_1X, viewport: LANDSCAPE });
   try {
     await slowNetwork(page);
     await page.goto(`${base}/index.html?lang=ChineseSimplified`);
