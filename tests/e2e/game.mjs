@@ -88,8 +88,10 @@ async function load(page, context, url, out, name) {
   await cdp.send("Network.emulateNetworkConditions", {
     offline: false, latency: 40, downloadThroughput: 500000, uploadThroughput: 250000,
   });
-  await page.goto(url);
-  await page.waitForFunction(() => /Loading… \d+(\.\d)? [KM]B of \d+(\.\d)? [KM]B/.test(document.getElementById("status").textContent),
+  // What the page has said so far, not what it says now: on a slow machine the download may be
+  // over by the time the navigation is seen to have begun.
+  await page.goto(url, { waitUntil: "commit" });
+  await page.waitForFunction(() => window.testLoading?.texts.some((t) => /Loading… \d+(\.\d)? [KM]B of \d+(\.\d)? [KM]B/.test(t)),
                              null, { timeout: 60000, polling: 20 });
   await page.screenshot({ path: path.join(out, `${name}-01-loading.png`) });
   await waitForFrames(page, 1, 60000);
@@ -148,7 +150,8 @@ async function playThrough(browser, base, out, name) {
     const progress = await load(page, context, `${base}/index.html?seed=7`, out, name);
     console.log(`     loading: ${progress[0]} … ${progress[progress.length - 1]}`);
     const shape = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
-    expect(shape[0] === viewport.width * 3 && shape[1] === viewport.height * 3, `canvas ${shape}`);
+    const ratio = PHONE_1X.deviceScaleFactor;
+    expect(shape[0] === viewport.width * ratio && shape[1] === viewport.height * ratio, `canvas ${shape}`);
     await sleep(350); // the loading screen fades out in 0.25 s
     await page.screenshot({ path: path.join(out, `${name}-02-first-frame.png`) });
 
