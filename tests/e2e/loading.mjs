@@ -13,7 +13,7 @@ import path from "node:path";
 
 import { LANDSCAPE, PHONE_1X, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
 import { decodePng } from "./png.mjs";
-import { query, plainSuite } from "./query.mjs";
+import { query, plainSuite, waitFor } from "./query.mjs";
 
 
 async function slowNetwork(page) {
@@ -125,8 +125,10 @@ async function checkChineseMenu(browser, base, out) {
     await slowNetwork(page);
     await page.goto(`${base}/index.html?lang=ChineseSimplified`);
     await waitForFrames(page, 1, 120000);
-    await page.waitForFunction(() => JSON.parse(Module.ccall("ts_test_query", "string", ["string"], [""])).scene === "Menu",
-                               null, { timeout: 60000, polling: 20 });
+    // The menu and its banner, which shows once its ad has loaded, a moment after the menu (on a
+    // fast machine the first picture could come before it).
+    await waitFor(page, ["HouseAds/Banner"], (q) => q.scene === "Menu" && q.objects["HouseAds/Banner"], "the menu with its banner", 60000);
+    await waitForFrames(page, (await page.evaluate(() => Module.tilestackFrames)) + 5);
     const pending = await page.evaluate(() => Module.tilestackRestPending);
     const first = await page.screenshot({ path: path.join(out, "menu-zh-first.png") });
     expect(pending, "the other packs were in before the menu showed: nothing was tested");
