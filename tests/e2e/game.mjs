@@ -432,10 +432,10 @@ runSuite("game", async () => {
     root: site,
     checks: async ({ browser, launch, server, base, check }) => {
       console.log(`Chromium ${browser.version()} (${launch.executablePath}), ${base}`);
-      for (const name of ["landscape", "portrait"])
-        if (wanted(name))
-          await check(`a game on a phone in ${name}: menu, list, a level by taps, records after a reload, offline`,
-                      () => playThrough(browser, base, args.out, name));
+      // The two shapes side by side, each in its own context (its own storage and worker).
+      await Promise.all(["landscape", "portrait"].filter(wanted).map((name) =>
+        check(`a game on a phone in ${name}: menu, list, a level by taps, records after a reload, offline`,
+              () => playThrough(browser, base, args.out, name))));
       if (wanted("language"))
         await check("a Chinese page gets the Chinese pictures alone and starts offline; an English page never the Chinese",
                     () => checkLanguagePacks(browser, server, args.out));

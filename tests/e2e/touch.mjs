@@ -398,8 +398,11 @@ runSuite("touch", async () => {
   await fs.mkdir(args.out, { recursive: true });
   return {
     root: site,
+    // The two shapes go side by side, each in its own contexts: most of a check is waiting for
+    // the game's animations, not work.
     checks: async ({ browser, base, check }) => {
-      for (const [name, viewport] of [["portrait", PORTRAIT], ["landscape", LANDSCAPE]].filter(([n]) => !args.only || n === args.only)) {
+      const shapes = [["portrait", PORTRAIT], ["landscape", LANDSCAPE]].filter(([n]) => !args.only || n === args.only);
+      await Promise.all(shapes.map(async ([name, viewport]) => {
         await check(`touch on a phone in ${name}: pinch and pan to a 44 px tile, a tap on it, back to the start view`,
                     () => touchPlay(browser, base, args.out, name, viewport));
         await check(`touch on a phone in ${name}: a blocked tap shakes, a tap just off a free tile picks it, a mismatch flashes`,
@@ -409,7 +412,7 @@ runSuite("touch", async () => {
                       () => aimByTouch(browser, base, args.out, name, viewport, at, 16));
         await check(`touch on a phone in ${name}: the view fits the tiles left after pairs and after Continue`,
                     () => viewFollows(browser, base, args.out, name, viewport));
-      }
+      }));
     },
   };
 });
