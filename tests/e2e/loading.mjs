@@ -13,7 +13,7 @@ import path from "node:path";
 
 import { LANDSCAPE, PHONE_1X, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
 import { decodePng } from "./png.mjs";
-import { query, plainSuite, waitFor } from "./query.mjs";
+import { query, plainSuite, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
 
 async function slowNetwork(page) {
@@ -125,9 +125,13 @@ async function checkChineseMenu(browser, base, out) {
     await slowNetwork(page);
     await page.goto(`${base}/index.html?lang=ChineseSimplified`);
     await waitForFrames(page, 1, 120000);
-    // The menu and its banner, which shows once its ad has loaded, a moment after the menu (on a
-    // fast machine the first picture could come before it).
-    await waitFor(page, ["HouseAds/Banner"], (q) => q.scene === "Menu" && q.objects["HouseAds/Banner"], "the menu with its banner", 60000);
+    // The menu and its own banner: the start screen's banner goes when the menu has been up a
+    // quarter of a second, and the menu's shows once its ad has loaded half a second later (a
+    // fast page was pictured in between). As in the screens suite: the menu, 0.6 s of game
+    // time, then the banner.
+    await waitForScene(page, "Menu");
+    await waitGameTime(page, 0.6);
+    await waitFor(page, ["HouseAds/Banner"], (q) => q.scene === "Menu" && q.objects["HouseAds/Banner"], "the menu's banner", 60000);
     await waitForFrames(page, (await page.evaluate(() => Module.tilestackFrames)) + 5);
     const pending = await page.evaluate(() => Module.tilestackRestPending);
     const first = await page.screenshot({ path: path.join(out, "menu-zh-first.png") });
