@@ -5,9 +5,9 @@
 # bar and first screen on a slow network, tests/e2e/loading.mjs, Web Audio's failures and late
 # start, tests/e2e/audio.mjs, pinch, pan, the start view, forgiving taps, the taps' feedback, the
 # aim and the view's fit of tests/e2e/touch.mjs, and every screen's controls and, in Chinese,
-# texts of tests/e2e/screens.mjs), all in one browser (tests/e2e/run.mjs); then the stored game
-# and records through kills of the browser, tests/e2e/durable.mjs, which starts and kills
-# browsers of its own.
+# texts of tests/e2e/screens.mjs), all in one browser, a few suites at a time (tests/e2e/run.mjs;
+# TS_E2E_JOBS=1 runs them one after another); beside them the stored game and records through
+# kills of the browser, tests/e2e/durable.mjs, which starts and kills browsers of its own.
 #
 #   scripts/e2e.sh [game.mjs options, e.g. --only portrait]
 #
@@ -48,10 +48,19 @@ mkdir -p test-results/e2e
 game_args=()
 [ $# -gt 0 ] && game_args=(--args "game=$*")
 status=0
-node tests/e2e/run.mjs --build build/web-test --out test-results/e2e "${game_args[@]}" \
-  smoke game faults resume loading audio touch screens || status=$?
+# The durable suite starts and kills browsers of its own; it runs beside the others, which share
+# one browser a few suites at a time (the longest first), and its lines follow theirs.
 t=$(date +%s)
-if node tests/e2e/durable.mjs --build build/web-test --out test-results/e2e/durable; then
+node tests/e2e/durable.mjs --build build/web-test --out test-results/e2e/durable \
+  > test-results/e2e/durable.log 2>&1 &
+durable=$!
+node tests/e2e/run.mjs --build build/web-test --out test-results/e2e "${game_args[@]}" \
+  touch game screens faults resume smoke loading audio || status=$?
+durable_status=0
+wait "$durable" || durable_status=$?
+echo "--- durable (tests/e2e/durable.mjs)"
+cat test-results/e2e/durable.log
+if [ "$durable_status" -eq 0 ]; then
   echo "  ok   durable (tests/e2e/durable.mjs, $(elapsed "$t"))"
 else
   echo "  FAIL durable (tests/e2e/durable.mjs, $(elapsed "$t"))"

@@ -5,6 +5,7 @@
 #
 # Usage: scripts/fuzz.sh [target...]       (default: every target)
 #   FUZZ_SECONDS=600 scripts/fuzz.sh       seconds per target (default 10)
+#   FUZZ_JOBS=1 scripts/fuzz.sh            targets at a time (default: the cores, nproc)
 # Targets: fuzz_board_layout fuzz_preview_layout fuzz_menu_layout fuzz_tile_name fuzz_prefs_file
 #          fuzz_saved_game
 #
@@ -43,39 +44,62 @@ cmake --build "$build" --target "${targets[@]}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failed=()
-summary=()
-for t in "${targets[@]}"; do
-  corpus="$scratch/$t"
+# One target: its lines go to $scratch/$t.out, its summary line to $scratch/$t.line, and
+# $scratch/$t.failed marks a failure.
+fuzz_one() {
+  local t=$1 corpus="$scratch/$1" log="$build/$1.log" out="$scratch/$1.out"
   mkdir -p "$corpus" "$build/crashes/$t"
   cp -R "tests/fuzz/corpus/$t/." "$corpus/"
-  dict=()
+  local dict=()
   [ -f "tests/fuzz/$t.dict" ] && dict=(-dict="tests/fuzz/$t.dict")
-  log="$build/$t.log"
-  echo "== $t: ${seconds} s from $(ls "$corpus" | wc -l) seed inputs"
+  echo "== $t: ${seconds} s from $(ls "$corpus" | wc -l) seed inputs" >"$out"
+  local start status=0
   start=$(date +%s%N)
   touch "$scratch/$t.start"
-  status=0
   # One input that takes over 25 s counts as a hang. A fixed seed (FUZZ_SEED, default 1) makes a
   # run repeatable up to how far it gets in its time; set another seed to explore elsewhere.
   TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/$t" "$corpus" "${dict[@]}" -max_total_time="$seconds" -max_len="$(max_len "$t")" \
     -seed="${FUZZ_SEED:-1}" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$root/$build/crashes/$t/" >"$log" 2>&1 || status=$?
+  local ms elapsed execs rate line
   ms=$((($(date +%s%N) - start) / 1000000))
   elapsed="$((ms / 1000)).$((ms % 1000 / 100))"
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   line=$(printf '%-20s %10s executions in %6s s (%s/s)' "$t" "${execs:-?}" "$elapsed" "${rate:-?}")
   if [ "$status" -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|fuzz check failed' "$log"; then
-    failed+=("$t")
+    touch "$scratch/$t.failed"
     line="$line  FAILED (exit $status)"
-    echo "---- $log (last 60 lines)"
-    tail -n 60 "$log"
-    find "$build/crashes/$t" -type f -newer "$scratch/$t.start" | sed 's|^|  kept: |'
+    {
+      echo "---- $log (last 60 lines)"
+      tail -n 60 "$log"
+      find "$build/crashes/$t" -type f -newer "$scratch/$t.start" | sed 's|^|  kept: |'
+    } >>"$out"
   fi
-  echo "$line"
-  summary+=("$line")
+  echo "$line" >>"$out"
+  echo "$line" >"$scratch/$t.line"
+}
+
+# The targets run as many at a time as there are cores (FUZZ_JOBS to choose), each for its
+# whole time; their lines are printed in the targets' order.
+jobs=${FUZZ_JOBS:-$(nproc)}
+running=0
+for t in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  fuzz_one "$t" &
+  running=$((running + 1))
+done
+wait
+failed=()
+summary=()
+for t in "${targets[@]}"; do
+  cat "$scratch/$t.out"
+  summary+=("$(cat "$scratch/$t.line")")
+  if [ -f "$scratch/$t.failed" ]; then failed+=("$t"); fi
 done
 
 echo "== fuzz summary"

@@ -9,7 +9,7 @@
 // source started is counted in the page, apart from the game's own counts.
 import path from "node:path";
 
-import { LANDSCAPE, PHONE, expect, frames, noErrors, openPage, runSuite, sleep, waitForFrames } from "./browser.mjs";
+import { LANDSCAPE, PHONE_1X, expect, frames, noErrors, openPage, runSuite, sleep, waitForFrames } from "./browser.mjs";
 import { removePair, plainSuite, waitFor } from "./query.mjs";
 
 
@@ -37,7 +37,7 @@ const FAULTS = {
 };
 
 async function openGame(browser, base, fault) {
-  const opened = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  const opened = await openPage(browser, { ...PHONE_1X, viewport: LANDSCAPE });
   await opened.context.addInitScript(countStarts);
   if (fault) await opened.context.addInitScript(fault);
   await opened.page.goto(`${base}/index.html?seed=5&scene=MainGame`);

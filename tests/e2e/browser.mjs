@@ -12,6 +12,13 @@ export { chromium };
 
 // A phone: three device pixels to a CSS pixel, a touch screen, mobile layout.
 export const PHONE = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// The same phone at one device pixel to a CSS pixel. SwiftShader draws a phone's 2532 x 1170
+// pixels at a few frames a second on two cores, and a page that draws fewer than ten frames a
+// second plays slower than the clock; what taps pick, the game's state and the sizes in CSS
+// pixels are the same at a ratio of 1 (the screens' controls to the last digit), several times
+// faster. What the pixel ratio itself changes (the canvas, the turns and resizes) is checked
+// at 3 (tests/e2e/smoke.mjs, tests/e2e/faults.mjs).
+export const PHONE_1X = { ...PHONE, deviceScaleFactor: 1 };
 export const PORTRAIT = { width: 390, height: 844 };
 export const LANDSCAPE = { width: 844, height: 390 };
 

@@ -23,7 +23,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import {
-  LANDSCAPE, PHONE, PORTRAIT, chromium, expect, noErrors, openPage, runSuite, serve, sleep, waitForFrames,
+  LANDSCAPE, PHONE_1X, PORTRAIT, chromium, expect, noErrors, openPage, runSuite, serve, sleep, waitForFrames,
 } from "./browser.mjs";
 import { playToTheEnd, query, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
@@ -88,8 +88,10 @@ async function load(page, context, url, out, name) {
   await cdp.send("Network.emulateNetworkConditions", {
     offline: false, latency: 40, downloadThroughput: 500000, uploadThroughput: 250000,
   });
-  await page.goto(url);
-  await page.waitForFunction(() => /Loading… \d+(\.\d)? [KM]B of \d+(\.\d)? [KM]B/.test(document.getElementById("status").textContent),
+  // What the page has said so far, not what it says now: on a slow machine the download may be
+  // over by the time the navigation is seen to have begun.
+  await page.goto(url, { waitUntil: "commit" });
+  await page.waitForFunction(() => window.testLoading?.texts.some((t) => /Loading… \d+(\.\d)? [KM]B of \d+(\.\d)? [KM]B/.test(t)),
                              null, { timeout: 60000, polling: 20 });
   await page.screenshot({ path: path.join(out, `${name}-01-loading.png`) });
   await waitForFrames(page, 1, 60000);
@@ -143,12 +145,13 @@ async function menuToList(page, out, name) {
 async function playThrough(browser, base, out, name) {
   const viewport = SCREENS[name];
   const plan = PLANS[name];
-  const { context, page, record } = await openPage(browser, { viewport, ...PHONE });
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE_1X });
   try {
     const progress = await load(page, context, `${base}/index.html?seed=7`, out, name);
     console.log(`     loading: ${progress[0]} … ${progress[progress.length - 1]}`);
     const shape = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
-    expect(shape[0] === viewport.width * 3 && shape[1] === viewport.height * 3, `canvas ${shape}`);
+    const ratio = PHONE_1X.deviceScaleFactor;
+    expect(shape[0] === viewport.width * ratio && shape[1] === viewport.height * ratio, `canvas ${shape}`);
     await sleep(350); // the loading screen fades out in 0.25 s
     await page.screenshot({ path: path.join(out, `${name}-02-first-frame.png`) });
 
@@ -271,7 +274,7 @@ function pngSize(bytes) {
 // context of a launched browser is.
 async function checkManifest(launch, base, site) {
   const profile = await fs.mkdtemp(path.join(os.tmpdir(), "tilestack-profile-"));
-  const context = await chromium.launchPersistentContext(profile, { ...launch, viewport: SCREENS.landscape, ...PHONE });
+  const context = await chromium.launchPersistentContext(profile, { ...launch, viewport: SCREENS.landscape, ...PHONE_1X });
   const page = context.pages()[0] ?? (await context.newPage());
   const record = { errors: [], lines: [] };
   page.on("pageerror", (e) => record.errors.push(`page error: ${e.message}`));
@@ -312,7 +315,7 @@ async function checkManifest(launch, base, site) {
 async function checkLanguagePacks(browser, server, out) {
   const pack = (lang) => new RegExp(`^/tilestack-(start-)?${lang}\\.(js|data)$`);
   for (const [name, own, other] of [["ChineseSimplified", "zh", "en"], ["English", "en", "zh"]]) {
-    const { context, page, record } = await openPage(browser, { viewport: LANDSCAPE, ...PHONE });
+    const { context, page, record } = await openPage(browser, { viewport: LANDSCAPE, ...PHONE_1X });
     const from = server.sent.length;
     try {
       await page.goto(`${server.base}/index.html?seed=7&lang=${name}`);
@@ -350,7 +353,7 @@ async function checkUpdate(browser, site, out) {
   await fs.cp(site, copy, { recursive: true });
   const server = await serve(copy);
   const { base } = server;
-  const { context, page, record } = await openPage(browser, { viewport: SCREENS.landscape, ...PHONE });
+  const { context, page, record } = await openPage(browser, { viewport: SCREENS.landscape, ...PHONE_1X });
   try {
     const swText = await fs.readFile(path.join(copy, "sw.js"), "utf8");
     const oldVersion = /const VERSION = "([0-9a-f]+)"/.exec(swText)?.[1];
@@ -429,10 +432,10 @@ runSuite("game", async () => {
     root: site,
     checks: async ({ browser, launch, server, base, check }) => {
       console.log(`Chromium ${browser.version()} (${launch.executablePath}), ${base}`);
-      for (const name of ["landscape", "portrait"])
-        if (wanted(name))
-          await check(`a game on a phone in ${name}: menu, list, a level by taps, records after a reload, offline`,
-                      () => playThrough(browser, base, args.out, name));
+      // The two shapes side by side, each in its own context (its own storage and worker).
+      await Promise.all(["landscape", "portrait"].filter(wanted).map((name) =>
+        check(`a game on a phone in ${name}: menu, list, a level by taps, records after a reload, offline`,
+              () => playThrough(browser, base, args.out, name))));
       if (wanted("language"))
         await check("a Chinese page gets the Chinese pictures alone and starts offline; an English page never the Chinese",
                     () => checkLanguagePacks(browser, server, args.out));

@@ -11,9 +11,9 @@
 // test-results/e2e/loading).
 import path from "node:path";
 
-import { LANDSCAPE, PHONE, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
+import { LANDSCAPE, PHONE_1X, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
 import { decodePng } from "./png.mjs";
-import { query, plainSuite } from "./query.mjs";
+import { query, plainSuite, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
 
 async function slowNetwork(page) {
@@ -37,7 +37,7 @@ function sampleBar() {
 }
 
 async function checkBar(browser, base, out) {
-  const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  const { context, page, record } = await openPage(browser, { ...PHONE_1X, viewport: LANDSCAPE });
   try {
     await slowNetwork(page);
     await page.addInitScript(sampleBar);
@@ -74,7 +74,7 @@ async function checkBar(browser, base, out) {
 // "index.html"); the start pack's pictures by a fetch (not the loader's XMLHttpRequest, which
 // some browsers do not match with a preload).
 async function checkOnce(browser, base, server) {
-  const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  const { context, page, record } = await openPage(browser, { ...PHONE_1X, viewport: LANDSCAPE });
   try {
     const kinds = {};
     page.on("request", (r) => { kinds[new URL(r.url()).pathname] = r.resourceType(); });
@@ -133,13 +133,19 @@ function partsDiffer(a, b, parts, tolerance = 24) {
 // of the screen and its bottom; the turning model on the right moves) must look the same, every
 // picture there and every text in the Chinese font.
 async function checkChineseMenu(browser, base, out) {
-  const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  const { context, page, record } = await openPage(browser, { ...PHONE_1X, viewport: LANDSCAPE });
   try {
     await slowNetwork(page);
     await page.goto(`${base}/index.html?lang=ChineseSimplified`);
     await waitForFrames(page, 1, 120000);
-    await page.waitForFunction(() => JSON.parse(Module.ccall("ts_test_query", "string", ["string"], [""])).scene === "Menu",
-                               null, { timeout: 60000, polling: 20 });
+    // The menu and its own banner: the start screen's banner goes when the menu has been up a
+    // quarter of a second, and the menu's shows once its ad has loaded half a second later (a
+    // fast page was pictured in between). As in the screens suite: the menu, 0.6 s of game
+    // time, then the banner.
+    await waitForScene(page, "Menu");
+    await waitGameTime(page, 0.6);
+    await waitFor(page, ["HouseAds/Banner"], (q) => q.scene === "Menu" && q.objects["HouseAds/Banner"], "the menu's banner", 60000);
+    await waitForFrames(page, (await page.evaluate(() => Module.tilestackFrames)) + 5);
     const pending = await page.evaluate(() => Module.tilestackRestPending);
     const first = await page.screenshot({ path: path.join(out, "menu-zh-first.png") });
     expect(pending, "the other packs were in before the menu showed: nothing was tested");

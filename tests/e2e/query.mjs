@@ -43,14 +43,25 @@ export function query(page, paths = []) {
   );
 }
 
-// Polls the query until `test` returns something truthy; returns that.
+// Polls the query until `test` returns something truthy; returns that. It gives up once
+// `timeout` ms have passed on the clock and as much in the game's own time: on a slow machine a
+// frame counts 0.1 s at most, so the game's animations and locks take longer than the clock says,
+// and the game is given all of its time. A game whose clock stands gives up a minute later.
 export async function waitFor(page, paths, test, what, timeout = 60000) {
-  const end = Date.now() + timeout;
+  const start = Date.now();
   let last = null;
-  while (Date.now() < end) {
+  let played = 0; // ms of game time seen to pass (a reload starts its clock again)
+  let before = null;
+  for (;;) {
     last = await query(page, paths);
     const result = last && test(last); // null until the game has installed its query
     if (result) return result;
+    if (last) {
+      if (before !== null && last.time > before) played += (last.time - before) * 1000;
+      before = last.time;
+    }
+    const waited = Date.now() - start;
+    if (waited >= timeout && (played >= timeout || waited >= timeout + 60000)) break;
     await sleep(40);
   }
   throw new Error(`waited ${timeout} ms for ${what}; last answer: ${JSON.stringify(last).slice(0, 600)}`);

@@ -13,7 +13,7 @@
 // Screenshots go to --out (default test-results/e2e/resume).
 import path from "node:path";
 
-import { LANDSCAPE, PHONE, PORTRAIT, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
+import { LANDSCAPE, PHONE_1X, PORTRAIT, expect, noErrors, openPage, runSuite, waitForFrames } from "./browser.mjs";
 import { query, removePair, plainSuite, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
 const ITEM = "tilestack.savedgame";
@@ -42,7 +42,7 @@ function board(text) {
 }
 
 async function checkReload(browser, base, out, name, viewport) {
-  const { context, page, record } = await openPage(browser, { ...PHONE, viewport });
+  const { context, page, record } = await openPage(browser, { ...PHONE_1X, viewport });
   try {
     // Every navigator.vibrate call is counted (Chromium has none to feel).
     await context.addInitScript(() => {
@@ -130,7 +130,7 @@ async function checkReload(browser, base, out, name, viewport) {
 
 // A saved game that does not read back: dropped with a log line, the menu as always.
 async function checkForeign(browser, base, out) {
-  const { context, page, record } = await openPage(browser, { ...PHONE, viewport: LANDSCAPE });
+  const { context, page, record } = await openPage(browser, { ...PHONE_1X, viewport: LANDSCAPE });
   try {
     await context.addInitScript((k) => {
       if (!sessionStorage.getItem("seeded")) {

@@ -1,12 +1,13 @@
 #!/usr/bin/env node
-// Every screen of the screens list (tests/screens/screens.json) on a phone (pixel ratio 3,
-// portrait and landscape), in English and in Chinese (the browser's language zh-CN): the menu
-// with its banner, the help, the interstitial, the level list, the play screen, Restart's
-// question (Cancel keeps the game, Restart deals anew), the pause cover and the final panel of a
-// level played by taps (with its time and best). On each, every control that takes presses is
-// at least 44 CSS px on each side and lies under a folder the list gives for that screen, and
-// each listed folder shows a control; in Chinese no shown text has a Latin letter. A screenshot
-// of each screen goes to --out.
+// Every screen of the screens list (tests/screens/screens.json) on a phone (portrait and
+// landscape, at a pixel ratio of 1: the controls' rectangles in CSS px are the same as at 3, to
+// the last digit, and SwiftShader draws them several times faster), in English and in Chinese (the
+// browser's language zh-CN): the menu with its banner, the help, the interstitial, the level list,
+// the play screen, Restart's question (Cancel keeps the game, Restart deals anew), the pause cover
+// and the final panel of a level played by taps (with its time and best). On each, every control
+// that takes presses is at least 44 CSS px on each side and lies under a folder the list gives for
+// that screen, and each listed folder shows a control; in Chinese no shown text has a Latin
+// letter. A screenshot of each screen goes to --out.
 //
 //   node tests/e2e/screens.mjs [--build DIR] [--out DIR] [--only portrait|landscape|small] [--lang en|zh]
 //
@@ -17,7 +18,7 @@ import { promises as fs } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { LANDSCAPE, PHONE, PORTRAIT, expect, noErrors, openPage, runSuite } from "./browser.mjs";
+import { LANDSCAPE, PHONE_1X, PORTRAIT, expect, noErrors, openPage, runSuite } from "./browser.mjs";
 import { playToTheEnd, query, removePair, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -157,7 +158,7 @@ const WALK = Object.fromEntries([
 async function walk(browser, base, out, shape, lang) {
   const viewport = shape === "small" ? SMALL : SHAPES[shape];
   const chinese = lang === "zh";
-  const { context, page, record } = await openPage(browser, { viewport, ...PHONE, locale: LANGUAGES[lang] });
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE_1X, locale: LANGUAGES[lang] });
   const problems = [];
   const seen = { controls: 0, texts: 0 };
   try {

@@ -1,12 +1,12 @@
 #!/usr/bin/env node
-// Touch play on a phone (pixel ratio 3, portrait and landscape) with real multi-touch events:
-// on the largest level a pinch and a two-finger pan bring the leftmost tile of the middle row
-// to 44 CSS pixels or more and a tap there picks it; the view button and a double tap on the
-// background bring the start view back. On the same level at its start view, a tap on a
+// Touch play on a phone (portrait and landscape, at a pixel ratio of 1: see PHONE_1X) with real
+// multi-touch events: on the largest level a pinch and a two-finger pan bring the leftmost tile of
+// the middle row to 44 CSS pixels or more and a tap there picks it; the view button and a double
+// tap on the background bring the start view back. On the same level at its start view, a tap on a
 // blocked tile far from the free ones shakes it, a tap just off a free tile's edge picks that
-// tile, and a second pick of another face flashes both. Real taps around free tiles (levels 1
-// and 212) pick the tile they land on, else the nearest; after pairs the view fits the tiles
-// left, also after a reload and Continue.
+// tile, and a second pick of another face flashes both. Real taps around free tiles (levels 1 and
+// 212) pick the tile they land on, else the nearest; after pairs the view fits the tiles left,
+// also after a reload and Continue.
 //
 //   node tests/e2e/touch.mjs [--build DIR] [--out DIR] [--only portrait|landscape]
 //
@@ -16,7 +16,7 @@ import { promises as fs } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { LANDSCAPE, PHONE, PORTRAIT, expect, noErrors, openPage, runSuite, sleep } from "./browser.mjs";
+import { LANDSCAPE, PHONE_1X, PORTRAIT, expect, noErrors, openPage, runSuite, sleep } from "./browser.mjs";
 import { query, removePair, requireTestBuild, tapObject, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -96,7 +96,7 @@ async function toLevel(page, { level = LEVEL, pages = ["217", "211"], slot = 2 }
 const near = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < 1e-3;
 
 async function touchPlay(browser, base, out, name, viewport) {
-  const { context, page, record } = await openPage(browser, { viewport, ...PHONE });
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE_1X });
   const cdp = await context.newCDPSession(page);
   const { width, height } = viewport;
   try {
@@ -196,7 +196,7 @@ async function besideTile(page, tile, width) {
 }
 
 async function tapFeedback(browser, base, out, name, viewport) {
-  const { context, page, record } = await openPage(browser, { viewport, ...PHONE });
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE_1X });
   try {
     await page.goto(`${base}/index.html?seed=7`);
     await toLevel(page);
@@ -276,7 +276,7 @@ const atRest = (page, what) =>
 // picks that very tile, and a pick of another tile by a tap that reached none (the reach's
 // pick) is the nearest; the share aimed is printed for the closing figure.
 async function aimByTouch(browser, base, out, name, viewport, { level, pages, slot }, taps) {
-  const { context, page, record } = await openPage(browser, { viewport, ...PHONE });
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE_1X });
   try {
     await page.goto(`${base}/index.html?seed=7`);
     await toLevel(page, { level, pages, slot });
@@ -344,7 +344,7 @@ async function pairsUntilTheFitMoves(page, what) {
 // view fits them; zoomed by a pinch it stays; continued after a reload the saved view comes
 // back, and the view button and a double tap return to the fit of the tiles left.
 async function viewFollows(browser, base, out, name, viewport) {
-  const { context, page, record } = await openPage(browser, { viewport, ...PHONE });
+  const { context, page, record } = await openPage(browser, { viewport, ...PHONE_1X });
   const cdp = await context.newCDPSession(page);
   const { width, height } = viewport;
   try {
@@ -398,8 +398,11 @@ runSuite("touch", async () => {
   await fs.mkdir(args.out, { recursive: true });
   return {
     root: site,
+    // The two shapes go side by side, each in its own contexts: most of a check is waiting for
+    // the game's animations, not work.
     checks: async ({ browser, base, check }) => {
-      for (const [name, viewport] of [["portrait", PORTRAIT], ["landscape", LANDSCAPE]].filter(([n]) => !args.only || n === args.only)) {
+      const shapes = [["portrait", PORTRAIT], ["landscape", LANDSCAPE]].filter(([n]) => !args.only || n === args.only);
+      await Promise.all(shapes.map(async ([name, viewport]) => {
         await check(`touch on a phone in ${name}: pinch and pan to a 44 px tile, a tap on it, back to the start view`,
                     () => touchPlay(browser, base, args.out, name, viewport));
         await check(`touch on a phone in ${name}: a blocked tap shakes, a tap just off a free tile picks it, a mismatch flashes`,
@@ -409,7 +412,7 @@ runSuite("touch", async () => {
                       () => aimByTouch(browser, base, args.out, name, viewport, at, 16));
         await check(`touch on a phone in ${name}: the view fits the tiles left after pairs and after Continue`,
                     () => viewFollows(browser, base, args.out, name, viewport));
-      }
+      }));
     },
   };
 });
