@@ -178,9 +178,17 @@ if(TS_ASSETS_DIR)
   # The PNG files go into the packs and the site recompressed by zopflipng (Debian's zopfli), the
   # same pixels in fewer bytes: about 6 % less over the pictures of a first visit. Made once per
   # picture and bake, in build/.../web-assets; without zopflipng the baked files go as they are.
-  find_program(TS_ZOPFLIPNG zopflipng NO_CMAKE_FIND_ROOT_PATH)
-  if(NOT TS_ZOPFLIPNG)
-    message(WARNING "web: no zopflipng (Debian's zopfli, scripts/deps.sh web); the pictures go as baked")
+  # The test build (scripts/e2e.sh) turns it off: the pixels are the same, and it would cost CI
+  # more than a minute of CPU.
+  option(TS_WEB_RECOMPRESS "Recompress the site's PNG files with zopflipng" ON)
+  if(TS_WEB_RECOMPRESS)
+    find_program(TS_ZOPFLIPNG zopflipng NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT TS_ZOPFLIPNG)
+      message(WARNING "web: no zopflipng (Debian's zopfli, scripts/deps.sh web); the pictures go as baked")
+    endif()
+  else()
+    unset(TS_ZOPFLIPNG CACHE)
+    set(TS_ZOPFLIPNG "")
   endif()
   set(TS_WEB_ASSETS_DIR ${CMAKE_BINARY_DIR}/web-assets)
   # ts_web_file(<name in the assets folder> <variable>): the file the site takes for it.

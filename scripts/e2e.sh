@@ -40,7 +40,8 @@ if [ -z "$assets" ] || [ ! -f "$assets/manifest.txt" ] || [ ! -d "$assets/Sounds
     -DTS_SOUNDS_DIR="$assets/Sounds" >/dev/null
   cmake --build build/web-test-sound --target ts_sounds
 fi
-cmake --preset web -B build/web-test -DTS_ASSETS_DIR="$assets" -DTS_TEST_HOOKS=ON >/dev/null
+cmake --preset web -B build/web-test -DTS_ASSETS_DIR="$assets" -DTS_TEST_HOOKS=ON \
+  -DTS_WEB_RECOMPRESS=OFF >/dev/null
 cmake --build build/web-test --target tilestack ts_web_tests
 echo "e2e: built in $(elapsed "$step")"
 
