@@ -65,7 +65,8 @@ async function checkFault(browser, base, out, name, fault) {
   }
 }
 
-// The context runs 1.5 s after it is first asked to; the sounds of the first pair come before.
+// The context runs only once the game has asked for two sounds (the first pair's picks; at most
+// 30 s after it is first asked to run), however slowly the test's taps come.
 async function checkLateStart(browser, base) {
   const late = () => {
     const Real = window.AudioContext;
@@ -76,7 +77,15 @@ async function checkLateStart(browser, base) {
       }
       resume() {
         if (!this.testGate)
-          this.testGate = new Promise((r) => setTimeout(r, 1500)).then(() => {
+          this.testGate = new Promise((r) => {
+            const end = performance.now() + 30000;
+            const poll = setInterval(() => {
+              if (Module.tilestackAudio?.played >= 2 || performance.now() > end) {
+                clearInterval(poll);
+                r();
+              }
+            }, 20);
+          }).then(() => {
             window.testAskedBeforeRunning = Module.tilestackAudio.played;
             return super.resume();
           });
@@ -87,7 +96,7 @@ async function checkLateStart(browser, base) {
   const { context, page, record } = await openGame(browser, base, late);
   try {
     await removePair(page);
-    await page.waitForFunction(() => window.testAskedBeforeRunning !== undefined, null, { timeout: 10000 });
+    await page.waitForFunction(() => window.testAskedBeforeRunning !== undefined, null, { timeout: 40000 });
     await sleep(500);
     const seen = await page.evaluate(() => ({
       before: window.testAskedBeforeRunning, asked: Module.tilestackAudio.played, started: window.testStarts,

@@ -16,24 +16,28 @@ import { decodePng } from "./png.mjs";
 import { query, plainSuite, waitFor, waitForScene, waitGameTime } from "./query.mjs";
 
 
-async function slowNetwork(page) {
+async function slowNetwork(page, megabits = 1.6) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Network.enable");
-  await cdp.send("Network.emulateNetworkConditions", {
-    offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
-  });
+  await throttle(cdp, megabits);
   return cdp;
 }
 
-// The bar's width at every animation frame until the game's first frame, in page time.
+function throttle(cdp, megabits) {
+  return cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: 150, downloadThroughput: megabits * 1e6 / 8, uploadThroughput: 0.75e6 / 8,
+  });
+}
+
+// The bar's width every 20 ms until the game's first frame, in page time (a timer, not animation
+// frames, which a slow machine draws few of).
 function sampleBar() {
   window.testBar = [];
-  const sample = () => {
+  const timer = setInterval(() => {
     const fill = document.getElementById("fill");
     if (fill) window.testBar.push({ t: performance.now(), width: parseFloat(fill.style.width) || 0 });
-    if (!(window.Module && Module.tilestackFrames > 0)) requestAnimationFrame(sample);
-  };
-  requestAnimationFrame(sample);
+    if (window.Module && Module.tilestackFrames > 0) clearInterval(timer);
+  }, 20);
 }
 
 async function checkBar(browser, base, out) {
@@ -54,13 +58,13 @@ async function checkBar(browser, base, out) {
       samples: window.testBar,
       wasmEnd: performance.getEntriesByType("resource").find((e) => e.name.endsWith("/tilestack.wasm")).responseEnd,
     }));
-    // A frame's sample can trail the last bytes by one frame.
+    // A sample can trail the last bytes by one tick.
     const early = samples.filter((s) => s.t < wasmEnd - 50);
     expect(early.length > 10, `only ${early.length} samples while the program arrived`);
     const full = early.find((s) => s.width >= 99.5);
     expect(!full, `the bar read ${full?.width} % ${Math.round(wasmEnd - full?.t)} ms before the program was in`);
     const between = early.filter((s) => s.width > 20 && s.width < 90).length;
-    expect(between >= 5, `the bar was between 20 and 90 % in ${between} frames only`);
+    expect(between >= 5, `the bar was between 20 and 90 % in ${between} samples only`);
     expect(samples.every((s, i) => i === 0 || s.width >= samples[i - 1].width), "the bar went back");
     expect(samples[samples.length - 1].width >= 99.5, `the bar ended at ${samples[samples.length - 1].width} %`);
     noErrors(record);
@@ -135,9 +139,12 @@ function partsDiffer(a, b, parts, tolerance = 24) {
 async function checkChineseMenu(browser, base, out) {
   const { context, page, record } = await openPage(browser, { ...PHONE_1X, viewport: LANDSCAPE });
   try {
-    await slowNetwork(page);
+    const cdp = await slowNetwork(page);
     await page.goto(`${base}/index.html?lang=ChineseSimplified`);
     await waitForFrames(page, 1, 120000);
+    // Slower still once the game draws, so that the other packs are on their way while the menu
+    // comes up however slowly this machine draws it.
+    await throttle(cdp, 0.2);
     // The menu and its own banner: the start screen's banner goes when the menu has been up a
     // quarter of a second, and the menu's shows once its ad has loaded half a second later (a
     // fast page was pictured in between). As in the screens suite: the menu, 0.6 s of game
@@ -149,6 +156,7 @@ async function checkChineseMenu(browser, base, out) {
     const pending = await page.evaluate(() => Module.tilestackRestPending);
     const first = await page.screenshot({ path: path.join(out, "menu-zh-first.png") });
     expect(pending, "the other packs were in before the menu showed: nothing was tested");
+    await throttle(cdp, 1.6);
     await page.waitForFunction(() => Module.tilestackRestPending === false, null, { timeout: 60000 });
     await page.waitForTimeout(500);
     const later = await page.screenshot({ path: path.join(out, "menu-zh-complete.png") });
