@@ -184,6 +184,7 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
     const bool moved = !(a.view == b.view && a.projection == b.projection && a.eye == b.eye);
     using Corners = std::array<Vec2, 8>;
     std::vector<Corners> before, after;
+    std::vector<char> redraw; // whether instance i must be drawn again
     // Computed once: the same product as projection * view * model, term by term.
     const Mat4 aViewProjection = a.projection * a.view, bViewProjection = b.projection * b.view;
     for (const DrawBatch& batch : a.batches) {
@@ -191,8 +192,7 @@ void passDamage(const DrawList& shown, const ViewPass& a, const DrawList& next, 
         const bool relit = !sameLight && batch.shading == Shading::Lit;
         before.resize(static_cast<size_t>(n));
         after.resize(static_cast<size_t>(n));
-        // Whether instance i must be drawn again.
-        std::vector<char> redraw(static_cast<size_t>(n));
+        redraw.assign(static_cast<size_t>(n), 0);
         bool any = false;
         for (int i = 0; i < n; ++i) {
             const Instance& was = shown.instances[static_cast<size_t>(first + i)];
